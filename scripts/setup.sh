@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what building and testing need on a Debian machine (run as root).
+# Idempotent and quiet when everything is already there.
+set -euo pipefail
+
+need_pkgs=(cmake make g++-mingw-w64-i686 googletest wine wine32 xvfb xdotool
+           x11-utils imagemagick fonts-wine fonts-liberation2)
+# The machine may carry its own Node.js with a bundled npm, which Debian's npm conflicts with.
+command -v npm >/dev/null 2>&1 || need_pkgs+=(nodejs npm)
+
+missing=()
+for p in "${need_pkgs[@]}"; do
+  arch_p="$p"
+  [ "$p" = wine32 ] && arch_p="wine32:i386"
+  dpkg-query -W -f='${Status}' "$arch_p" 2>/dev/null | grep -q "install ok installed" || missing+=("$arch_p")
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+  fi
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

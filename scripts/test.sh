@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The test command: installs what is missing, builds everything and runs all
+# tests under Wine on a private Xvfb display.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
+build=${SKINOR_BUILD:-$root/build}
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+      -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$(nproc)"
+source "$root/scripts/xvfb.sh"
+source "$root/scripts/wine-env.sh" "$build/wineprefix"
+cleanup() { wineserver -k 2>/dev/null || true; stop_xvfb; }
+trap cleanup EXIT
+cd "$build"
+ctest --output-on-failure -j "$(nproc)" "$@"

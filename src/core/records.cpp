@@ -1,0 +1,38 @@
+// Index convention, element rectangles, colours and the release order of an
+// element's GDI+ objects.
+#include "core/records.h"
+
+namespace core {
+
+TGPImgRec* Element(TSkinor& ui, int32_t index) noexcept {
+    if (index == kBackgroundIndex) return &ui.Background;
+    return Layer(ui, index);
+}
+
+TGPImgRec* Layer(TSkinor& ui, int32_t index) noexcept {
+    if (index < 0 || size_t(index) >= ui.Layers.size()) return nullptr;
+    return &ui.Layers[size_t(index)];
+}
+
+RECT ElementRect(const TGPImgRec& e) noexcept {
+    // Wrapping sums: absurd sizes from a script must not be undefined behaviour.
+    return RECT{e.Left, e.Top, LONG(uint32_t(e.Left) + uint32_t(e.Width)),
+                LONG(uint32_t(e.Top) + uint32_t(e.Height))};
+}
+
+COLORREF ResolveColor(TColor color) noexcept {
+    if (color < 0) return ::GetSysColor(int(uint32_t(color) & 0xFF));
+    return COLORREF(color);
+}
+
+void ReleaseGdiplusObjects(TGPImgRec& e) noexcept {
+    e.SourceImage.reset();
+    e.FrameCache.reset();
+    e.FrameBitmap.reset();
+    e.Font.reset();
+    for (auto& brush : e.TextBrushes) brush.reset();
+    e.TextFormat.reset();
+    e.Attributes.reset();
+}
+
+}  // namespace core

@@ -1,0 +1,108 @@
+// The skin's records: one TGPImgRec per drawable element, one TSkinor per
+// attached window, with the enumerations, the index convention and colours.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gdiplus.h"
+#include "platform/win32.h"
+
+namespace core {
+
+enum SizeModeValue : uint8_t { smNatural = 0, smStretch = 1, smCrop = 2 };
+enum KindValue : uint8_t { ikImage = 0, ikButton = 1, ikCheckBox = 2, ikArea = 3, ikRadio = 4 };
+enum StateValue : uint8_t { isNormal = 0, isHover = 1, isPressed = 2, isDisabled = 3 };
+
+// Index convention.
+constexpr int32_t kBackgroundIndex = -1;
+constexpr int32_t kNoIndex = -2;
+
+using TColor = int32_t;
+using ClickProc = void(__stdcall*)(HWND wnd, int32_t index);
+using ShowProc = void(__stdcall*)(HWND wnd);
+
+struct TGPImgRec {
+    // nullopt is "no picture"; a present but empty owner is a picture that
+    // failed to load, which renders as a transparent frame of its size.
+    std::optional<platform::Bitmap> SourceImage;
+    platform::Bitmap FrameBitmap;
+    platform::CachedBitmap FrameCache;
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t SrcLeft = 0;
+    int32_t SrcTop = 0;
+    int32_t HitMargin = 0;
+    uint8_t SizeMode = smNatural;
+    uint8_t Kind = ikImage;
+    bool Visible = false;
+    bool Enabled = false;
+    uint8_t State = isNormal;
+    bool Checked = false;
+    HCURSOR Cursor = nullptr;
+    platform::ImageAttributes Attributes;
+    std::string Text;
+    platform::Font Font;
+    bool GdiText = false;
+    platform::GdiFont GdiFont;
+    std::array<platform::SolidBrush, 8> TextBrushes;
+    platform::RectF TextRect;
+    platform::StringFormat TextFormat;
+    ClickProc OnClick = nullptr;
+};
+
+struct TSkinor {
+    HWND Wnd = nullptr;
+    TSkinor* Prev = nullptr;
+    TSkinor* Next = nullptr;
+    platform::Bitmap BackBuffer;
+    platform::Graphics BackGraphics;
+    int32_t BufWidth = 0;
+    int32_t BufHeight = 0;
+    TGPImgRec Background;
+    COLORREF BackColor = 0;
+    std::vector<TGPImgRec> Layers;
+    WNDPROC OldWndProc = nullptr;
+    int32_t OrigWidth = 0;
+    int32_t OrigHeight = 0;
+    int32_t OrigStyle = 0;
+    int32_t OrigExStyle = 0;
+    int32_t HoverIndex = kNoIndex;
+    int32_t PressIndex = kNoIndex;
+    bool Draggable = false;
+    bool Dragging = false;
+    RECT DragWindowRect{};
+    POINT DragCursor{};
+    ShowProc OnShow = nullptr;
+    // Distinguishes this record from a later one that reuses its address, so
+    // the window procedure can tell whether a callback released it.
+    uint32_t Serial = 0;
+};
+
+// The element an index names (-1 the background), or nullptr outside the
+// index convention.
+TGPImgRec* Element(TSkinor& ui, int32_t index) noexcept;
+// A layer (index 0 and up), or nullptr.
+TGPImgRec* Layer(TSkinor& ui, int32_t index) noexcept;
+
+// The element's rectangle in client coordinates, right and bottom exclusive.
+RECT ElementRect(const TGPImgRec& e) noexcept;
+
+COLORREF ResolveColor(TColor color) noexcept;
+constexpr uint32_t ColorRefToArgb(COLORREF c, uint8_t alpha) noexcept {
+    return uint32_t(alpha) << 24 | (c & 0xFF) << 16 | ((c >> 8) & 0xFF) << 8 | ((c >> 16) & 0xFF);
+}
+
+// Releases an element's objects in the order detaching and teardown use:
+// SourceImage, FrameCache, FrameBitmap, Font, TextBrushes 0 to 7, TextFormat,
+// Attributes. The GDI font is released by the caller, whose place for it differs.
+void ReleaseGdiplusObjects(TGPImgRec& e) noexcept;
+
+}  // namespace core

@@ -1,0 +1,230 @@
+// SkinWndProc: painting, resizing, the pointer state machine, clicks, window
+// dragging, cursors and the shown notification.
+#include "input/window_proc.h"
+
+#include "core/registry.h"
+#include "input/hit_test.h"
+#include "render/compose.h"
+#include "render/frame.h"
+
+namespace input {
+namespace {
+
+using core::TGPImgRec;
+using core::TSkinor;
+
+// What a handler leaves to the dispatcher: pass the message on, or answer it.
+struct Outcome {
+    bool passOn;
+    LRESULT result;
+};
+constexpr Outcome kPassOn{true, 0};
+constexpr Outcome Answer(LRESULT r) { return {false, r}; }
+
+void SetState(TSkinor& ui, int32_t index, uint8_t state) {
+    core::Element(ui, index)->State = state;
+    render::RenderLayer(ui, index);
+}
+
+// The pointer has left the element `index`; HoverIndex is the caller's to change.
+void LeaveHover(TSkinor& ui, int32_t index) {
+    TGPImgRec* e = core::Element(ui, index);
+    if (!e) return;
+    if (e->Enabled) {
+        if (index >= 0) SetState(ui, index, core::isNormal);
+        render::Compose(ui);
+    } else if (e->State != core::isDisabled) {
+        SetState(ui, index, core::isDisabled);
+        render::Compose(ui);
+    }
+}
+
+// The pointer is over a disabled layer or the disabled background.
+void OverDisabled(TSkinor& ui, int32_t index) {
+    if (core::Element(ui, index)->State != core::isDisabled) SetState(ui, index, core::isDisabled);
+    TGPImgRec* hovered = core::Layer(ui, ui.HoverIndex);
+    if (hovered && hovered->State != core::isDisabled) {
+        SetState(ui, ui.HoverIndex, core::isNormal);
+        ui.HoverIndex = core::kNoIndex;
+        render::Compose(ui);
+    }
+}
+
+void Press(TSkinor& ui, int32_t index, UINT msg) {
+    ui.PressIndex = index;
+    if (index >= 0) SetState(ui, index, core::isPressed);
+    render::Compose(ui);
+    if (msg == WM_LBUTTONDOWN && ui.Draggable && index == core::kBackgroundIndex) {
+        ::GetWindowRect(ui.Wnd, &ui.DragWindowRect);
+        ::GetCursorPos(&ui.DragCursor);
+        ui.Dragging = true;
+        ::SetCapture(ui.Wnd);
+    }
+}
+
+// Runs last for its message: the click callback may release `ui`.
+void Release(TSkinor& ui, int32_t index, platform::FpuShield& fpu) {
+    HWND wnd = ui.Wnd;
+    uint32_t serial = ui.Serial;
+    if (ui.PressIndex == index) {
+        if (TGPImgRec* layer = core::Layer(ui, index)) {
+            if (layer->Kind == core::ikRadio)
+                layer->Checked = true;
+            else if (layer->Kind == core::ikCheckBox)
+                layer->Checked = !layer->Checked;
+            SetState(ui, index, core::isHover);
+        }
+        render::Compose(ui);
+        if (core::ClickProc onClick = core::Element(ui, index)->OnClick) {
+            bool dragging = ui.Dragging;
+            fpu.CallHost([&] { onClick(wnd, index); });
+            if (!core::IsLive(&ui, serial)) {
+                // Detached or torn down inside the callback: only the capture
+                // taken for the move is ours to give back.
+                if (dragging && ::GetCapture() == wnd) ::ReleaseCapture();
+                return;
+            }
+        }
+    }
+    ui.PressIndex = core::kNoIndex;
+    if (ui.Dragging) {
+        ui.Dragging = false;
+        ::ReleaseCapture();
+    }
+}
+
+void Move(TSkinor& ui, int32_t index, platform::FpuShield& fpu) {
+    if (ui.HoverIndex != index) {
+        LeaveHover(ui, ui.HoverIndex);
+        if (index >= 0)
+            SetState(ui, index, ui.PressIndex == index ? core::isPressed : core::isHover);
+        render::Compose(ui);
+        if (auto track = core::Process().TrackMouseEventProc) {
+            TRACKMOUSEEVENT t{sizeof(TRACKMOUSEEVENT), TME_LEAVE, ui.Wnd, HOVER_DEFAULT};
+            track(&t);
+        }
+        ui.HoverIndex = index;
+    }
+    if (ui.Dragging) {
+        POINT c{};
+        ::GetCursorPos(&c);
+        int x = ui.DragWindowRect.left + c.x - ui.DragCursor.x;
+        int y = ui.DragWindowRect.top + c.y - ui.DragCursor.y;
+        HWND wnd = ui.Wnd;
+        // The window's own procedure sees the move synchronously; nothing here
+        // touches `ui` afterwards.
+        fpu.CallHost([&] {
+            return ::SetWindowPos(wnd, nullptr, x, y, 0, 0,
+                                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        });
+    }
+}
+
+Outcome OnPointer(TSkinor& ui, UINT msg, platform::FpuShield& fpu) {
+    POINT pt{};
+    ::GetCursorPos(&pt);
+    ::ScreenToClient(ui.Wnd, &pt);
+    int32_t index = HitTest(ui, pt);
+    if (!core::Element(ui, index)->Enabled) {
+        OverDisabled(ui, index);
+        return kPassOn;
+    }
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        Press(ui, index, msg);
+        break;
+    case WM_LBUTTONUP:
+        Release(ui, index, fpu);
+        break;
+    case WM_MOUSEMOVE:
+        Move(ui, index, fpu);
+        break;
+    default:
+        break;
+    }
+    return kPassOn;
+}
+
+Outcome OnSetCursor(TSkinor& ui) {
+    HCURSOR cursor = nullptr;
+    if (TGPImgRec* layer = core::Layer(ui, ui.HoverIndex))
+        cursor = layer->Cursor;
+    else if (ui.HoverIndex == core::kBackgroundIndex)
+        cursor = ui.Background.Cursor;
+    if (!cursor) return kPassOn;
+    ::SetCursor(cursor);
+    return Answer(0);
+}
+
+Outcome OnSize(TSkinor& ui) {
+    render::RebuildBackBuffer(ui);
+    render::Compose(ui);
+    return kPassOn;
+}
+
+Outcome OnCancelMode(TSkinor& ui) {
+    if (ui.Dragging) {
+        ui.Dragging = false;
+        ::ReleaseCapture();
+    }
+    return kPassOn;
+}
+
+Outcome OnMouseLeave(TSkinor& ui) {
+    LeaveHover(ui, ui.HoverIndex);
+    ui.HoverIndex = core::kNoIndex;
+    return kPassOn;
+}
+
+Outcome OnUiShown(TSkinor& ui, platform::FpuShield& fpu) {
+    if (core::ShowProc onShow = ui.OnShow) {
+        HWND wnd = ui.Wnd;
+        fpu.CallHost([&] { onShow(wnd); });
+    }
+    return Answer(0);
+}
+
+Outcome Dispatch(TSkinor& ui, UINT msg, WPARAM wp, platform::FpuShield& fpu) {
+    switch (msg) {
+    case WM_SIZE:
+        return OnSize(ui);
+    case WM_ERASEBKGND:
+        render::PaintBackBuffer(ui, reinterpret_cast<HDC>(wp));
+        return Answer(0);
+    case WM_SHOWWINDOW:
+        if (wp & 0xFF) ::PostMessageA(ui.Wnd, WM_UI_SHOWN, 0, 0);
+        return kPassOn;
+    case WM_CANCELMODE:
+        return OnCancelMode(ui);
+    case WM_SETCURSOR:
+        return OnSetCursor(ui);
+    case WM_MOUSELEAVE:
+        return OnMouseLeave(ui);
+    case WM_UI_SHOWN:
+        return OnUiShown(ui, fpu);
+    default:
+        if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSEWHEEL) return OnPointer(ui, msg, fpu);
+        return kPassOn;
+    }
+}
+
+}  // namespace
+
+LRESULT CALLBACK SkinWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    platform::FpuShield fpu;
+    TSkinor* ui = core::FindUI(wnd);
+    if (!ui) return 0;
+    // Read before handling: a callback may release the record.
+    WNDPROC old = ui->OldWndProc;
+    Outcome out = kPassOn;
+    try {
+        out = Dispatch(*ui, msg, wp, fpu);
+    } catch (...) {
+        out = kPassOn;
+    }
+    if (!out.passOn) return out.result;
+    return fpu.CallHost([&] { return ::CallWindowProcA(old, wnd, msg, wp, lp); });
+}
+
+}  // namespace input

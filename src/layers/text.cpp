@@ -1,0 +1,60 @@
+// SetImgText: the caption's text, rectangle, alignment, fonts and colours.
+#include <string>
+
+#include "core/registry.h"
+#include "layers/layers.h"
+#include "render/frame.h"
+#include "render/geometry.h"
+
+namespace layers {
+namespace {
+
+constexpr int kBold = 1, kItalic = 2, kUnderline = 4, kStrikeout = 8;
+
+int32_t GdiFontHeight(float fontSize) noexcept {
+    platform::ScreenDC screen;
+    int dpi = ::GetDeviceCaps(screen.get(), LOGPIXELSY);
+    return -::MulDiv(render::RoundHalfEven(fontSize), dpi, 72);
+}
+
+}  // namespace
+
+bool SetImgText(HWND wnd, int32_t index, const char* text, int32_t textLeft, int32_t textTop,
+                int32_t textWidth, int32_t textHeight, int32_t hAlign, int32_t vAlign,
+                const char* fontName, float fontSize, int32_t style, const TCaptionColor* colors,
+                bool gdiText) {
+    core::TSkinor* ui = core::FindUI(wnd);
+    if (!ui) return false;
+    core::TGPImgRec* e = core::Element(*ui, index);
+    // Without a colour block there is nothing to draw the caption with.
+    if (!e || !colors) return false;
+    // Copies first, so that nothing below can fail halfway.
+    std::string caption = text ? text : "";
+    const char* face = fontName ? fontName : "";
+    std::wstring wideFace = platform::AnsiToWide(face);
+
+    e->Font.reset();
+    e->TextFormat.reset();
+    e->GdiFont.reset();
+    e->GdiFont = platform::CreateGdiFont(GdiFontHeight(fontSize), (style & kBold) ? FW_BOLD : FW_NORMAL,
+                                         style & kItalic, style & kUnderline, style & kStrikeout,
+                                         face);
+    e->GdiText = gdiText;
+    e->Text = std::move(caption);
+    {
+        platform::FontFamily family = platform::CreateFontFamily(wideFace.c_str());
+        e->Font = platform::CreateGpFont(family, fontSize, style, platform::kUnitPoint);
+    }
+    for (size_t i = 0; i < e->TextBrushes.size(); ++i) {
+        e->TextBrushes[i].reset();
+        COLORREF c = core::ResolveColor(colors[i].Color);
+        e->TextBrushes[i] = platform::CreateBrush(core::ColorRefToArgb(c, colors[i].Alpha));
+    }
+    e->TextRect = {float(textLeft), float(textTop), float(textWidth), float(textHeight)};
+    e->TextFormat = platform::CreateStringFormat(0, 0);
+    platform::SetStringAlignment(e->TextFormat, hAlign, vAlign);
+    render::RenderLayer(*ui, index);
+    return true;
+}
+
+}  // namespace layers

@@ -1,0 +1,242 @@
+// The GDI+ flat API behind the owners of gdiplus.h. No status is reported
+// upward: a failed creation yields an empty owner.
+#include "platform/gdiplus.h"
+
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <cstdint>
+
+namespace gdi = Gdiplus::DllExports;
+
+namespace platform {
+namespace {
+
+int liveObjects = 0;
+
+template <typename T>
+T* Counted(Gdiplus::GpStatus status, T* p) noexcept {
+    if (status != Gdiplus::Ok) return nullptr;
+    if (p) ++liveObjects;
+    return p;
+}
+
+// Largest pixel count a bitmap may have. Wine computes stride x height in
+// 32-bit arithmetic, so a larger request could wrap around to a small block.
+constexpr int64_t kMaxBitmapBytes = INT32_MAX;
+
+}  // namespace
+
+int LiveObjects() noexcept { return liveObjects; }
+void AdjustLiveObjects(int delta) noexcept { liveObjects += delta; }
+
+void DisposeBitmap(Gdiplus::GpBitmap* p) noexcept {
+    gdi::GdipDisposeImage(p);
+    --liveObjects;
+}
+void DeleteGraphics(Gdiplus::GpGraphics* p) noexcept {
+    gdi::GdipDeleteGraphics(p);
+    --liveObjects;
+}
+void DeleteCachedBitmap(Gdiplus::GpCachedBitmap* p) noexcept {
+    gdi::GdipDeleteCachedBitmap(p);
+    --liveObjects;
+}
+void DisposeImageAttributes(Gdiplus::GpImageAttributes* p) noexcept {
+    gdi::GdipDisposeImageAttributes(p);
+    --liveObjects;
+}
+void DeleteFont(Gdiplus::GpFont* p) noexcept {
+    gdi::GdipDeleteFont(p);
+    --liveObjects;
+}
+void DeleteFontFamily(Gdiplus::GpFontFamily* p) noexcept {
+    gdi::GdipDeleteFontFamily(p);
+    --liveObjects;
+}
+void DeleteBrush(Gdiplus::GpSolidFill* p) noexcept {
+    gdi::GdipDeleteBrush(p);
+    --liveObjects;
+}
+void DeleteStringFormat(Gdiplus::GpStringFormat* p) noexcept {
+    gdi::GdipDeleteStringFormat(p);
+    --liveObjects;
+}
+
+ULONG_PTR GdiplusStart() noexcept {
+    Gdiplus::GdiplusStartupInput input;
+    input.GdiplusVersion = 1;
+    input.DebugEventCallback = nullptr;
+    input.SuppressBackgroundThread = FALSE;
+    input.SuppressExternalCodecs = FALSE;
+    ULONG_PTR token = 0;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return 0;
+    return token;
+}
+
+void GdiplusStop(ULONG_PTR token) noexcept { Gdiplus::GdiplusShutdown(token); }
+
+Bitmap CreateBitmapFromFile(const wchar_t* path) noexcept {
+    Gdiplus::GpBitmap* b = nullptr;
+    if (!path) return Bitmap();
+    Gdiplus::GpStatus s = gdi::GdipCreateBitmapFromFile(path, &b);
+    return Bitmap(Counted(s, b));
+}
+
+Bitmap CreateBlankBitmap(int width, int height) noexcept {
+    if (width <= 0 || height <= 0) return Bitmap();
+    if (int64_t(width) * int64_t(height) * 4 > kMaxBitmapBytes) return Bitmap();
+    Gdiplus::GpBitmap* b = nullptr;
+    Gdiplus::GpStatus s =
+        gdi::GdipCreateBitmapFromScan0(width, height, 0, kPixelFormat32bppARGB, nullptr, &b);
+    return Bitmap(Counted(s, b));
+}
+
+unsigned ImageWidth(const Bitmap& b) noexcept {
+    UINT w = 0;
+    if (b && gdi::GdipGetImageWidth(reinterpret_cast<Gdiplus::GpImage*>(b.get()), &w) != Gdiplus::Ok)
+        w = 0;
+    return w;
+}
+
+unsigned ImageHeight(const Bitmap& b) noexcept {
+    UINT h = 0;
+    if (b && gdi::GdipGetImageHeight(reinterpret_cast<Gdiplus::GpImage*>(b.get()), &h) != Gdiplus::Ok)
+        h = 0;
+    return h;
+}
+
+bool ReadPixel(const Bitmap& b, int x, int y, uint32_t* argb) noexcept {
+    if (!b || x < 0 || y < 0) return false;
+    if (unsigned(x) >= ImageWidth(b) || unsigned(y) >= ImageHeight(b)) return false;
+    Gdiplus::ARGB v = 0;
+    if (gdi::GdipBitmapGetPixel(b.get(), x, y, &v) != Gdiplus::Ok) return false;
+    *argb = v;
+    return true;
+}
+
+Graphics GraphicsOnBitmap(const Bitmap& b) noexcept {
+    if (!b) return Graphics();
+    Gdiplus::GpGraphics* g = nullptr;
+    Gdiplus::GpStatus s =
+        gdi::GdipGetImageGraphicsContext(reinterpret_cast<Gdiplus::GpImage*>(b.get()), &g);
+    return Graphics(Counted(s, g));
+}
+
+Graphics GraphicsOnDC(HDC dc) noexcept {
+    if (!dc) return Graphics();
+    Gdiplus::GpGraphics* g = nullptr;
+    Gdiplus::GpStatus s = gdi::GdipCreateFromHDC(dc, &g);
+    return Graphics(Counted(s, g));
+}
+
+void SetInterpolationMode(const Graphics& g, int mode) noexcept {
+    if (g) gdi::GdipSetInterpolationMode(g.get(), Gdiplus::InterpolationMode(mode));
+}
+
+void SetTextRenderingHint(const Graphics& g, int hint) noexcept {
+    if (g) gdi::GdipSetTextRenderingHint(g.get(), Gdiplus::TextRenderingHint(hint));
+}
+
+GraphicsDC::GraphicsDC(const Graphics& g) noexcept {
+    if (!g) return;
+    HDC dc = nullptr;
+    if (gdi::GdipGetDC(g.get(), &dc) == Gdiplus::Ok && dc) {
+        g_ = g.get();
+        dc_ = dc;
+    }
+}
+
+GraphicsDC::~GraphicsDC() {
+    if (dc_) gdi::GdipReleaseDC(g_, dc_);
+}
+
+void FillRectangle(const Graphics& g, const SolidBrush& brush, int x, int y, int w, int h) noexcept {
+    if (g && brush) gdi::GdipFillRectangleI(g.get(), brush.get(), x, y, w, h);
+}
+
+void DrawImageRectRect(const Graphics& g, const Bitmap& image, RectF dst, RectF src,
+                       const ImageAttributes& attributes) noexcept {
+    if (!g || !image) return;
+    gdi::GdipDrawImageRectRect(g.get(), reinterpret_cast<Gdiplus::GpImage*>(image.get()), dst.X,
+                               dst.Y, dst.Width, dst.Height, src.X, src.Y, src.Width, src.Height,
+                               Gdiplus::UnitPixel, attributes.get(), nullptr, nullptr);
+}
+
+void DrawImageRect(const Graphics& g, const Bitmap& image, int x, int y, int w, int h) noexcept {
+    if (g && image)
+        gdi::GdipDrawImageRectI(g.get(), reinterpret_cast<Gdiplus::GpImage*>(image.get()), x, y, w, h);
+}
+
+CachedBitmap CreateCachedBitmap(const Bitmap& b, const Graphics& g) noexcept {
+    if (!b || !g) return CachedBitmap();
+    Gdiplus::GpCachedBitmap* c = nullptr;
+    Gdiplus::GpStatus s = gdi::GdipCreateCachedBitmap(b.get(), g.get(), &c);
+    return CachedBitmap(Counted(s, c));
+}
+
+void DrawCachedBitmap(const Graphics& g, const CachedBitmap& c, int x, int y) noexcept {
+    if (g && c) gdi::GdipDrawCachedBitmap(g.get(), c.get(), x, y);
+}
+
+ImageAttributes CreateImageAttributes() noexcept {
+    Gdiplus::GpImageAttributes* a = nullptr;
+    Gdiplus::GpStatus s = gdi::GdipCreateImageAttributes(&a);
+    return ImageAttributes(Counted(s, a));
+}
+
+void SetColorMatrix(const ImageAttributes& a, const float (&m)[25]) noexcept {
+    if (!a) return;
+    Gdiplus::ColorMatrix cm;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c) cm.m[r][c] = m[r * 5 + c];
+    gdi::GdipSetImageAttributesColorMatrix(a.get(), Gdiplus::ColorAdjustTypeBitmap, TRUE, &cm,
+                                           nullptr, Gdiplus::ColorMatrixFlagsDefault);
+}
+
+SolidBrush CreateBrush(uint32_t argb) noexcept {
+    Gdiplus::GpSolidFill* b = nullptr;
+    Gdiplus::GpStatus s = gdi::GdipCreateSolidFill(argb, &b);
+    return SolidBrush(Counted(s, b));
+}
+
+uint32_t BrushColor(const SolidBrush& b) noexcept {
+    Gdiplus::ARGB c = 0;
+    if (b && gdi::GdipGetSolidFillColor(b.get(), &c) != Gdiplus::Ok) c = 0;
+    return c;
+}
+
+FontFamily CreateFontFamily(const wchar_t* name) noexcept {
+    if (!name) return FontFamily();
+    Gdiplus::GpFontFamily* f = nullptr;
+    Gdiplus::GpStatus s = gdi::GdipCreateFontFamilyFromName(name, nullptr, &f);
+    return FontFamily(Counted(s, f));
+}
+
+Font CreateGpFont(const FontFamily& family, float size, int style, int unit) noexcept {
+    if (!family) return Font();
+    Gdiplus::GpFont* f = nullptr;
+    Gdiplus::GpStatus s = gdi::GdipCreateFont(family.get(), size, style, Gdiplus::Unit(unit), &f);
+    return Font(Counted(s, f));
+}
+
+StringFormat CreateStringFormat(int flags, LANGID language) noexcept {
+    Gdiplus::GpStringFormat* f = nullptr;
+    Gdiplus::GpStatus s = gdi::GdipCreateStringFormat(flags, language, &f);
+    return StringFormat(Counted(s, f));
+}
+
+void SetStringAlignment(const StringFormat& f, int align, int lineAlign) noexcept {
+    if (!f) return;
+    gdi::GdipSetStringFormatAlign(f.get(), Gdiplus::StringAlignment(align));
+    gdi::GdipSetStringFormatLineAlign(f.get(), Gdiplus::StringAlignment(lineAlign));
+}
+
+void DrawString(const Graphics& g, const wchar_t* text, const Font& font, RectF layout,
+                const StringFormat& format, const SolidBrush& brush) noexcept {
+    if (!g || !text || !font || !brush) return;
+    Gdiplus::RectF r(layout.X, layout.Y, layout.Width, layout.Height);
+    gdi::GdipDrawString(g.get(), text, -1, font.get(), &r, format.get(), brush.get());
+}
+
+}  // namespace platform

@@ -1,0 +1,144 @@
+// Move-only owners over the GDI+ flat API and the few drawing calls the skin
+// needs. Only this unit and gdiplus.cpp speak raw GDI+; an empty owner makes
+// every call on it, or with it as an argument, do nothing.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <utility>
+
+namespace Gdiplus {
+class GpImage;
+class GpBitmap;
+class GpGraphics;
+class GpCachedBitmap;
+class GpImageAttributes;
+class GpFont;
+class GpFontFamily;
+class GpSolidFill;
+class GpStringFormat;
+}  // namespace Gdiplus
+
+namespace platform {
+
+template <typename T, auto Close>
+class Unique {
+public:
+    Unique() = default;
+    explicit Unique(T h) noexcept : h_(h) {}
+    Unique(Unique&& o) noexcept : h_(std::exchange(o.h_, T{})) {}
+    Unique& operator=(Unique&& o) noexcept {
+        if (this != &o) reset(o.release());
+        return *this;
+    }
+    Unique(const Unique&) = delete;
+    Unique& operator=(const Unique&) = delete;
+    ~Unique() { reset(); }
+
+    T get() const noexcept { return h_; }
+    T release() noexcept { return std::exchange(h_, T{}); }
+    T* put() noexcept {
+        reset();
+        return &h_;
+    }
+    void reset(T h = T{}) noexcept {
+        if (h_) Close(h_);
+        h_ = h;
+    }
+    explicit operator bool() const noexcept { return h_ != T{}; }
+
+private:
+    T h_{};
+};
+
+// Deleters; each also lowers the live-object count.
+void DisposeBitmap(Gdiplus::GpBitmap* p) noexcept;
+void DeleteGraphics(Gdiplus::GpGraphics* p) noexcept;
+void DeleteCachedBitmap(Gdiplus::GpCachedBitmap* p) noexcept;
+void DisposeImageAttributes(Gdiplus::GpImageAttributes* p) noexcept;
+void DeleteFont(Gdiplus::GpFont* p) noexcept;
+void DeleteFontFamily(Gdiplus::GpFontFamily* p) noexcept;
+void DeleteBrush(Gdiplus::GpSolidFill* p) noexcept;
+void DeleteStringFormat(Gdiplus::GpStringFormat* p) noexcept;
+
+using Bitmap = Unique<Gdiplus::GpBitmap*, &DisposeBitmap>;
+using Graphics = Unique<Gdiplus::GpGraphics*, &DeleteGraphics>;
+using CachedBitmap = Unique<Gdiplus::GpCachedBitmap*, &DeleteCachedBitmap>;
+using ImageAttributes = Unique<Gdiplus::GpImageAttributes*, &DisposeImageAttributes>;
+using Font = Unique<Gdiplus::GpFont*, &DeleteFont>;
+using FontFamily = Unique<Gdiplus::GpFontFamily*, &DeleteFontFamily>;
+using SolidBrush = Unique<Gdiplus::GpSolidFill*, &DeleteBrush>;
+using StringFormat = Unique<Gdiplus::GpStringFormat*, &DeleteStringFormat>;
+
+struct RectF {
+    float X = 0, Y = 0, Width = 0, Height = 0;
+};
+
+// GDI+ objects and GDI fonts made by this library and not yet released.
+int LiveObjects() noexcept;
+void AdjustLiveObjects(int delta) noexcept;
+
+// GDI+ start and stop; GdiplusStart returns 0 when GDI+ could not start.
+ULONG_PTR GdiplusStart() noexcept;
+void GdiplusStop(ULONG_PTR token) noexcept;
+
+constexpr int kPixelFormat32bppARGB = 0x26200A;
+constexpr int kInterpolationHighQualityBicubic = 7;
+constexpr int kTextRenderingClearTypeGridFit = 5;
+constexpr int kUnitPoint = 3;
+
+Bitmap CreateBitmapFromFile(const wchar_t* path) noexcept;
+// A width x height ARGB bitmap with every pixel transparent black; empty for
+// sizes GDI+ refuses (zero, negative, or too large to allocate).
+Bitmap CreateBlankBitmap(int width, int height) noexcept;
+// Pixel size; 0 for an empty bitmap or one that holds no picture.
+unsigned ImageWidth(const Bitmap& b) noexcept;
+unsigned ImageHeight(const Bitmap& b) noexcept;
+// The ARGB value of one pixel, or false when it cannot be read.
+bool ReadPixel(const Bitmap& b, int x, int y, uint32_t* argb) noexcept;
+
+Graphics GraphicsOnBitmap(const Bitmap& b) noexcept;
+Graphics GraphicsOnDC(HDC dc) noexcept;
+void SetInterpolationMode(const Graphics& g, int mode) noexcept;
+void SetTextRenderingHint(const Graphics& g, int hint) noexcept;
+
+// A GDI device context that draws into the surface's bitmap; given back when
+// the lease ends.
+class GraphicsDC {
+public:
+    explicit GraphicsDC(const Graphics& g) noexcept;
+    ~GraphicsDC();
+    GraphicsDC(const GraphicsDC&) = delete;
+    GraphicsDC& operator=(const GraphicsDC&) = delete;
+    HDC get() const noexcept { return dc_; }
+
+private:
+    Gdiplus::GpGraphics* g_ = nullptr;
+    HDC dc_ = nullptr;
+};
+
+void FillRectangle(const Graphics& g, const SolidBrush& brush, int x, int y, int w, int h) noexcept;
+// Draws the source rectangle (pixels) of an image scaled into the destination
+// rectangle through optional image attributes.
+void DrawImageRectRect(const Graphics& g, const Bitmap& image, RectF dst, RectF src,
+                       const ImageAttributes& attributes) noexcept;
+void DrawImageRect(const Graphics& g, const Bitmap& image, int x, int y, int w, int h) noexcept;
+CachedBitmap CreateCachedBitmap(const Bitmap& b, const Graphics& g) noexcept;
+void DrawCachedBitmap(const Graphics& g, const CachedBitmap& c, int x, int y) noexcept;
+
+ImageAttributes CreateImageAttributes() noexcept;
+// A 5 x 5 row-major colour matrix for bitmaps, enabled, default flags.
+void SetColorMatrix(const ImageAttributes& a, const float (&m)[25]) noexcept;
+
+SolidBrush CreateBrush(uint32_t argb) noexcept;
+uint32_t BrushColor(const SolidBrush& b) noexcept;
+
+FontFamily CreateFontFamily(const wchar_t* name) noexcept;
+Font CreateGpFont(const FontFamily& family, float size, int style, int unit) noexcept;
+StringFormat CreateStringFormat(int flags, LANGID language) noexcept;
+void SetStringAlignment(const StringFormat& f, int align, int lineAlign) noexcept;
+void DrawString(const Graphics& g, const wchar_t* text, const Font& font, RectF layout,
+                const StringFormat& format, const SolidBrush& brush) noexcept;
+
+}  // namespace platform
