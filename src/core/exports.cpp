@@ -63,7 +63,7 @@ uint8_t __stdcall SetImgEvents(HWND wnd, int32_t index, core::ClickProc callback
 uint8_t __stdcall SetImgText(HWND wnd, int32_t index, const char* text, int32_t textLeft,
                              int32_t textTop, int32_t textWidth, int32_t textHeight,
                              int32_t hAlign, int32_t vAlign, const char* fontName, float fontSize,
-                             int32_t style, const layers::TCaptionColor* colors, uint8_t gdiText) {
+                             int32_t style, const core::TCaptionColor* colors, uint8_t gdiText) {
     return Guarded<uint8_t>(0, [&] {
         return AsBool(layers::SetImgText(wnd, index, text, textLeft, textTop, textWidth,
                                          textHeight, hAlign, vAlign, fontName, fontSize, style,

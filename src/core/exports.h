@@ -24,7 +24,7 @@ uint8_t __stdcall SetImgEvents(HWND wnd, int32_t index, core::ClickProc callback
 uint8_t __stdcall SetImgText(HWND wnd, int32_t index, const char* text, int32_t textLeft,
                              int32_t textTop, int32_t textWidth, int32_t textHeight,
                              int32_t hAlign, int32_t vAlign, const char* fontName, float fontSize,
-                             int32_t style, const layers::TCaptionColor* colors, uint8_t gdiText);
+                             int32_t style, const core::TCaptionColor* colors, uint8_t gdiText);
 int32_t __stdcall AddImgToLayers(HWND wnd, const char* fileName, int32_t left, int32_t top,
                                  int32_t width, int32_t height, int32_t srcLeft, int32_t srcTop,
                                  int32_t hitMargin, uint8_t sizeMode, uint8_t kind,

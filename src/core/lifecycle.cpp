@@ -95,7 +95,12 @@ bool Detach(HWND wnd) noexcept {
     if (ui->OldWndProc)
         ::SetWindowLongA(wnd, GWL_WNDPROC, reinterpret_cast<LONG>(ui->OldWndProc));
     ReleaseRecordObjects(*ui);
-    ::SetWindowLongA(wnd, GWL_STYLE, ui->OrigStyle);
+    // Every style bit comes back but WS_VISIBLE: writing it through
+    // SetWindowLongA would show the hidden window without WM_SHOWWINDOW or a
+    // repaint (and show a window hidden since attaching); ShowWindow below
+    // decides visibility.
+    LONG visibleBit = ::GetWindowLongA(wnd, GWL_STYLE) & WS_VISIBLE;
+    ::SetWindowLongA(wnd, GWL_STYLE, (ui->OrigStyle & ~WS_VISIBLE) | visibleBit);
     ::SetWindowLongA(wnd, GWL_EXSTYLE, ui->OrigExStyle);
     ::SetWindowPos(wnd, nullptr, 0, 0, ui->OrigWidth, ui->OrigHeight,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOOWNERZORDER);

@@ -27,6 +27,16 @@ using TColor = int32_t;
 using ClickProc = void(__stdcall*)(HWND wnd, int32_t index);
 using ShowProc = void(__stdcall*)(HWND wnd);
 
+// One caption colour entry as the script passes it (TColor, alpha, 3 fill bytes): 8 bytes.
+#pragma pack(push, 1)
+struct TCaptionColor {
+    int32_t Color;
+    uint8_t Alpha;
+    uint8_t Fill[3];
+};
+#pragma pack(pop)
+static_assert(sizeof(TCaptionColor) == 8);
+
 struct TGPImgRec {
     // nullopt is "no picture"; a present but empty owner is a picture that
     // failed to load, which renders as a transparent frame of its size.

@@ -28,19 +28,10 @@ bool SetImgAlpha(HWND wnd, int32_t index, float alpha);
 bool SetImgEvents(HWND wnd, int32_t index, core::ClickProc callback);
 bool SetSkinorEvents(HWND wnd, core::ShowProc callback);
 
-// One caption colour entry as the script passes it: 8 bytes.
-#pragma pack(push, 1)
-struct TCaptionColor {
-    int32_t Color;
-    uint8_t Alpha;
-    uint8_t Fill[3];
-};
-#pragma pack(pop)
-static_assert(sizeof(TCaptionColor) == 8);
 
 bool SetImgText(HWND wnd, int32_t index, const char* text, int32_t textLeft, int32_t textTop,
                 int32_t textWidth, int32_t textHeight, int32_t hAlign, int32_t vAlign,
-                const char* fontName, float fontSize, int32_t style, const TCaptionColor* colors,
+                const char* fontName, float fontSize, int32_t style, const core::TCaptionColor* colors,
                 bool gdiText);
 
 }  // namespace layers

@@ -21,7 +21,7 @@ int32_t GdiFontHeight(float fontSize) noexcept {
 
 bool SetImgText(HWND wnd, int32_t index, const char* text, int32_t textLeft, int32_t textTop,
                 int32_t textWidth, int32_t textHeight, int32_t hAlign, int32_t vAlign,
-                const char* fontName, float fontSize, int32_t style, const TCaptionColor* colors,
+                const char* fontName, float fontSize, int32_t style, const core::TCaptionColor* colors,
                 bool gdiText) {
     core::TSkinor* ui = core::FindUI(wnd);
     if (!ui) return false;

@@ -1,0 +1,422 @@
+// Records, registry, lifecycle, composition and the floating-point boundary,
+// on real top-level windows.
+#include <windows.h>
+
+#include <cmath>
+#include <limits>
+
+#include "core/exports.h"
+#include "core/registry.h"
+#include "input/window_proc.h"
+#include "platform/gdiplus.h"
+#include "support/harness.h"
+
+namespace {
+
+using ts::TestWindow;
+
+LONG WndProcOf(HWND w) { return ::GetWindowLongA(w, GWL_WNDPROC); }
+LONG Skin() { return reinterpret_cast<LONG>(&input::SkinWndProc); }
+
+SIZE OuterSize(HWND w) {
+    RECT r{};
+    ::GetWindowRect(w, &r);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+// Gives the window a back buffer without any element: a resize rebuilds it.
+void Resize(HWND w, int width, int height) {
+    ::SetWindowPos(w, nullptr, 0, 0, width, height,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+TEST(Colors, ResolveColorAndArgb) {
+    EXPECT_EQ(core::ResolveColor(255), 255u);
+    EXPECT_EQ(core::ResolveColor(0), 0u);
+    EXPECT_EQ(core::ResolveColor(int32_t(0x80000000u | 15)), ::GetSysColor(15));
+    EXPECT_EQ(core::ResolveColor(int32_t(0xFF12340Fu)), ::GetSysColor(15));
+    EXPECT_EQ(core::ColorRefToArgb(0x00332211, 255), 0xFF112233u);
+    EXPECT_EQ(core::ColorRefToArgb(0xAA332211, 128), 0x80112233u) << "top byte plays no part";
+}
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { live0 = platform::LiveObjects(); }
+    void TearDown() override {
+        UninitSkinor();
+        EXPECT_EQ(platform::LiveObjects(), live0);
+        EXPECT_EQ(core::Process().UIFirst, nullptr);
+    }
+    int live0 = 0;
+};
+
+TEST_F(Lifecycle, AttachInstallsProcedureAndFreshRecord) {
+    TestWindow w;
+    LONG own = WndProcOf(w);
+    EXPECT_EQ(AttachSkinor(w, 1, 0x00112233), 1);
+    EXPECT_EQ(WndProcOf(w), Skin());
+    core::TSkinor& ui = ts::UI(w);
+    EXPECT_EQ(reinterpret_cast<LONG>(ui.OldWndProc), own);
+    EXPECT_EQ(ui.BackColor, 0x00112233u);
+    EXPECT_TRUE(ui.Draggable);
+    EXPECT_EQ(ui.HoverIndex, -2);
+    EXPECT_EQ(ui.PressIndex, -2);
+    EXPECT_EQ(ui.OrigWidth, 400);
+    EXPECT_EQ(ui.OrigHeight, 300);
+    EXPECT_FALSE(ui.BackBuffer);
+    const core::TGPImgRec& bg = ui.Background;
+    EXPECT_FALSE(bg.SourceImage);
+    EXPECT_FALSE(bg.Visible);
+    EXPECT_FALSE(bg.Enabled);
+    EXPECT_EQ(bg.State, 0);
+    EXPECT_EQ(bg.OnClick, nullptr);
+    EXPECT_TRUE(ui.Layers.empty());
+
+    // Messages the skin does not handle reach the window's own procedure.
+    w.ClearLog();
+    ::SendMessageA(w, WM_USER + 5, 0, 0);
+    EXPECT_EQ(w.Count(WM_USER + 5), 1);
+}
+
+TEST_F(Lifecycle, AttachRefusesZeroAndAcceptsADeadHandle) {
+    EXPECT_EQ(AttachSkinor(nullptr, 0, 0), 0);
+    EXPECT_EQ(core::Process().UIFirst, nullptr);
+    HWND dead = reinterpret_cast<HWND>(0x7FFF0001);
+    EXPECT_EQ(AttachSkinor(dead, 0, 0), 1);
+    EXPECT_EQ(ts::UI(dead).OldWndProc, nullptr);
+    EXPECT_EQ(DetachSkinor(dead), 1);
+}
+
+TEST_F(Lifecycle, ReattachChangesOnlyColourPressAndDraggable) {
+    TestWindow w;
+    ASSERT_EQ(AttachSkinor(w, 1, 0x000000FF), 1);
+    core::TSkinor& ui = ts::UI(w);
+    ui.HoverIndex = -1;
+    ui.PressIndex = -1;
+    ui.OrigWidth = 123;
+    WNDPROC old = ui.OldWndProc;
+    EXPECT_EQ(AttachSkinor(w, 0, int32_t(0x80000000u | 15)), 1);
+    core::TSkinor& again = ts::UI(w);
+    EXPECT_EQ(&again, &ui);
+    EXPECT_EQ(ui.BackColor, ::GetSysColor(15));
+    EXPECT_FALSE(ui.Draggable);
+    EXPECT_EQ(ui.PressIndex, -2);
+    EXPECT_EQ(ui.HoverIndex, -1);
+    EXPECT_EQ(ui.OrigWidth, 123);
+    EXPECT_EQ(ui.OldWndProc, old) << "the procedure is not installed a second time";
+    EXPECT_EQ(core::Process().UIFirst, core::Process().UILast);
+}
+
+TEST_F(Lifecycle, ListKeepsAttachOrderThroughDetaches) {
+    TestWindow a, b, c, d;
+    for (HWND h : {a.get(), b.get(), c.get(), d.get()}) ASSERT_EQ(AttachSkinor(h, 0, 0), 1);
+    auto order = [] {
+        std::vector<HWND> v;
+        for (core::TSkinor* p = core::Process().UIFirst; p; p = p->Next) {
+            if (p->Next) EXPECT_EQ(p->Next->Prev, p);
+            v.push_back(p->Wnd);
+        }
+        return v;
+    };
+    EXPECT_EQ(order(), (std::vector<HWND>{a, b, c, d}));
+    EXPECT_EQ(DetachSkinor(b), 1);  // middle
+    EXPECT_EQ(order(), (std::vector<HWND>{a, c, d}));
+    EXPECT_EQ(DetachSkinor(d), 1);  // last
+    EXPECT_EQ(core::Process().UILast->Wnd, c.get());
+    EXPECT_EQ(DetachSkinor(a), 1);  // first
+    EXPECT_EQ(core::Process().UIFirst->Wnd, c.get());
+    EXPECT_EQ(core::Process().UILast->Wnd, c.get());
+    EXPECT_EQ(core::Process().UIFirst->Prev, nullptr);
+    EXPECT_EQ(DetachSkinor(a), 0) << "twice";
+    EXPECT_NE(core::FindUI(c), nullptr);
+}
+
+TEST_F(Lifecycle, DetachRestoresProcedureStylesAndSize) {
+    struct Case {
+        bool atAttach, atDetach;
+    };
+    for (Case c : {Case{true, true}, Case{false, false}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(::testing::Message() << "visible at attach " << c.atAttach << ", at detach "
+                                          << c.atDetach);
+        TestWindow w(400, 300, c.atAttach, 150, 120, WS_POPUP | WS_BORDER);
+        LONG own = WndProcOf(w);
+        LONG style = ::GetWindowLongA(w, GWL_STYLE);
+        LONG ex = ::GetWindowLongA(w, GWL_EXSTYLE);
+        ASSERT_EQ(AttachSkinor(w, 0, 0), 1);
+        ::SetWindowLongA(w, GWL_STYLE, style | WS_THICKFRAME);
+        ::SetWindowLongA(w, GWL_EXSTYLE, ex | WS_EX_TOOLWINDOW);
+        ::SetWindowPos(w, nullptr, 200, 180, 250, 150, SWP_NOZORDER | SWP_NOACTIVATE);
+        ::ShowWindow(w, c.atDetach ? SW_SHOWNOACTIVATE : SW_HIDE);
+        w.ClearLog();
+        EXPECT_EQ(DetachSkinor(w), 1);
+        EXPECT_EQ(WndProcOf(w), own);
+        EXPECT_EQ(::GetWindowLongA(w, GWL_STYLE) & ~WS_VISIBLE, style & ~WS_VISIBLE);
+        EXPECT_EQ(::GetWindowLongA(w, GWL_EXSTYLE), ex);
+        SIZE s = OuterSize(w);
+        EXPECT_EQ(s.cx, 400);
+        EXPECT_EQ(s.cy, 300);
+        RECT r{};
+        ::GetWindowRect(w, &r);
+        EXPECT_EQ(r.left, 200) << "position stays";
+        EXPECT_EQ(r.top, 180);
+        EXPECT_EQ(::IsWindowVisible(w) != 0, c.atDetach) << "a hidden window stays hidden";
+        // Hiding happens while the record is unlinked, so the skin answers those
+        // messages itself; showing again is a real show through the own procedure.
+        EXPECT_EQ(w.Count(WM_SHOWWINDOW), c.atDetach ? 1 : 0);
+        EXPECT_EQ(core::FindUI(w), nullptr);
+    }
+}
+
+TEST_F(Lifecycle, DetachedWindowStartsAgainFromEmpty) {
+    TestWindow w;
+    ASSERT_EQ(AttachSkinor(w, 0, 0), 1);
+    ASSERT_EQ(AddImgToLayers(w, "", 0, 0, 10, 10, 0, 0, 0, 0, 0, 1, 1, 1.0f, nullptr), 0);
+    ASSERT_EQ(DetachSkinor(w), 1);
+    ASSERT_EQ(AttachSkinor(w, 0, 0), 1);
+    EXPECT_TRUE(ts::UI(w).Layers.empty());
+    EXPECT_FALSE(ts::UI(w).Background.SourceImage);
+}
+
+TEST_F(Lifecycle, UninitRestoresEveryProcedureAndLeavesWindowsAsTheyAre) {
+    TestWindow a, b;
+    LONG ownA = WndProcOf(a), ownB = WndProcOf(b);
+    ASSERT_EQ(AttachSkinor(a, 0, 0), 1);
+    ASSERT_EQ(AttachSkinor(b, 0, 0), 1);
+    ::SetWindowPos(b, nullptr, 0, 0, 222, 111, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(UninitSkinor(), 1);
+    EXPECT_EQ(WndProcOf(a), ownA);
+    EXPECT_EQ(WndProcOf(b), ownB);
+    EXPECT_EQ(core::Process().UIFirst, nullptr);
+    EXPECT_EQ(core::Process().UILast, nullptr);
+    EXPECT_FALSE(core::Process().GdiplusRunning);
+    EXPECT_TRUE(::IsWindowVisible(a));
+    EXPECT_EQ(OuterSize(b).cx, 222) << "no size is restored";
+    EXPECT_EQ(UninitSkinor(), 1) << "a second teardown does not stop GDI+ again";
+}
+
+TEST_F(Lifecycle, AttachAfterUninitStartsGdiplusAgain) {
+    TestWindow w;
+    ASSERT_EQ(AttachSkinor(w, 0, 0), 1);
+    ASSERT_EQ(UninitSkinor(), 1);
+    EXPECT_EQ(SetImgVisible(w, -1, 1), 0);
+    EXPECT_EQ(AddImgToLayers(w, "", 0, 0, 5, 5, 0, 0, 0, 0, 0, 1, 1, 1.0f, nullptr), -1);
+    ASSERT_EQ(AttachSkinor(w, 0, 0x0000FF00), 1);
+    EXPECT_TRUE(core::Process().GdiplusRunning);
+    Resize(w, 300, 200);
+    EXPECT_EQ(ApplyChanges(w), 1);
+    EXPECT_EQ(ts::BufferPixel(w, 10, 10), 0xFF00FF00u);
+}
+
+TEST_F(Lifecycle, UnknownWindowGetsFailureValues) {
+    TestWindow w;
+    ASSERT_EQ(AttachSkinor(w, 0, 0), 1);
+    HWND other = reinterpret_cast<HWND>(0x12340);
+    core::TCaptionColor colors[8]{};
+    EXPECT_EQ(DetachSkinor(other), 0);
+    EXPECT_EQ(ApplyChanges(other), 0);
+    EXPECT_EQ(SetBGImage(other, "", 0, 0, 1, 1, 0, 1, 1.0f, nullptr), 0);
+    EXPECT_EQ(AddImgToLayers(other, "", 0, 0, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1.0f, nullptr), -1);
+    EXPECT_EQ(SetImgBounds(other, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(SetImgVisible(other, -1, 1), 0);
+    EXPECT_EQ(GetImgChecked(other, -1), 0);
+    EXPECT_EQ(SetImgChecked(other, -1, 1), 0);
+    EXPECT_EQ(SetImgPosition(other, 0, 1, 1), 0);
+    EXPECT_EQ(SetImgEnabled(other, -1, 1), 0);
+    EXPECT_EQ(SetImgAlpha(other, -1, 1.0f), 0);
+    EXPECT_EQ(SetImgEvents(other, -1, nullptr), 0);
+    EXPECT_EQ(SetSkinorEvents(other, nullptr), 0);
+    EXPECT_EQ(SetImgText(other, -1, "x", 0, 0, 1, 1, 0, 0, "Arial", 9.0f, 0, colors, 0), 0);
+    EXPECT_EQ(input::SkinWndProc(other, WM_USER, 0, 0), 0) << "no record: nothing passed on";
+    EXPECT_TRUE(ts::UI(w).Layers.empty());
+    EXPECT_FALSE(ts::UI(w).Background.Visible);
+}
+
+void __stdcall NoClick(HWND, int32_t) {}
+
+bool IsFree(void* p) {
+    MEMORY_BASIC_INFORMATION mbi{};
+    ::VirtualQuery(p, &mbi, sizeof mbi);
+    return mbi.State == MEM_FREE;
+}
+
+TEST_F(Lifecycle, UninitReleasesEachClickBlockOnce) {
+    TestWindow a, b;
+    ASSERT_EQ(AttachSkinor(a, 0, 0), 1);
+    ASSERT_EQ(AttachSkinor(b, 0, 0), 1);
+    void* shared = ::VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE);
+    void* own = ::VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE);
+    void* replaced = ::VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE);
+    // A block reserved again at the address just freed would be released by a
+    // second VirtualFree of the shared address: watch for that.
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(AddImgToLayers(a, "", 0, 0, 4, 4, 0, 0, 0, 0, 1, 1, 1, 1.0f, nullptr), i);
+    auto cb = [](void* p) { return reinterpret_cast<core::ClickProc>(p); };
+    ASSERT_EQ(SetImgEvents(a, 0, cb(shared)), 1);
+    ASSERT_EQ(SetImgEvents(a, 1, cb(shared)), 1);
+    ASSERT_EQ(SetImgEvents(b, -1, cb(replaced)), 1);
+    ASSERT_EQ(SetImgEvents(b, -1, cb(shared)), 1);
+    ASSERT_EQ(SetImgEvents(a, -1, cb(own)), 1);
+    ASSERT_EQ(AddImgToLayers(b, "", 0, 0, 4, 4, 0, 0, 0, 0, 1, 1, 1, 1.0f, nullptr), 0);
+    ASSERT_EQ(SetImgEvents(b, 0, &NoClick), 1) << "an address that is no block";
+    EXPECT_EQ(UninitSkinor(), 1);
+    EXPECT_TRUE(IsFree(shared));
+    EXPECT_TRUE(IsFree(own));
+    EXPECT_FALSE(IsFree(replaced)) << "a replaced callback stays the script's";
+    ::VirtualFree(replaced, 0, MEM_RELEASE);
+}
+
+TEST_F(Lifecycle, DetachDoesNotReleaseClickBlocks) {
+    TestWindow w;
+    ASSERT_EQ(AttachSkinor(w, 0, 0), 1);
+    void* block = ::VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE);
+    ASSERT_EQ(SetImgEvents(w, -1, reinterpret_cast<core::ClickProc>(block)), 1);
+    ASSERT_EQ(DetachSkinor(w), 1);
+    EXPECT_EQ(UninitSkinor(), 1);
+    EXPECT_FALSE(IsFree(block));
+    ::VirtualFree(block, 0, MEM_RELEASE);
+}
+
+TEST_F(Lifecycle, DetachAndTeardownReleaseEveryObject) {
+    TestWindow a, b;
+    ASSERT_EQ(AttachSkinor(a, 0, 0), 1);
+    ASSERT_EQ(AttachSkinor(b, 0, 0), 1);
+    core::TCaptionColor colors[8]{};
+    for (HWND h : {a.get(), b.get()}) {
+        ASSERT_EQ(SetBGImage(h, "", 0, 0, 50, 50, 0, 1, 1.0f, nullptr), 1);
+        ASSERT_EQ(AddImgToLayers(h, "", 0, 0, 20, 20, 0, 0, 0, 0, 1, 1, 1, 0.5f, nullptr), 0);
+        ASSERT_EQ(SetImgText(h, 0, "Go", 0, 0, 20, 20, 1, 1, "Arial", 9.0f, 1, colors, 0), 1);
+        ASSERT_EQ(ApplyChanges(h), 1);
+    }
+    EXPECT_GT(platform::LiveObjects(), live0);
+    int withBoth = platform::LiveObjects();
+    ASSERT_EQ(DetachSkinor(a), 1);
+    EXPECT_LT(platform::LiveObjects(), withBoth);
+    EXPECT_GT(platform::LiveObjects(), live0);
+    ASSERT_EQ(UninitSkinor(), 1);
+    EXPECT_EQ(platform::LiveObjects(), live0);
+}
+
+class Composition : public Lifecycle {};
+
+TEST_F(Composition, ApplyChangesNeedsABackBufferThenFillsOpaque) {
+    TestWindow w(400, 300);
+    ASSERT_EQ(AttachSkinor(w, 0, 0x0000FF00), 1);
+    EXPECT_EQ(ApplyChanges(w), 0);
+    ts::Capture before = ts::PaintErase(w, 400, 300, 0x00123456);
+    EXPECT_EQ(before.At(5, 5), 0x00123456u) << "no buffer: nothing painted";
+    Resize(w, 401, 300);
+    Resize(w, 400, 300);
+    ASSERT_TRUE(ts::UI(w).BackBuffer);
+    EXPECT_EQ(ts::UI(w).BufWidth, 400);
+    EXPECT_EQ(ts::UI(w).BufHeight, 300);
+    EXPECT_EQ(ApplyChanges(w), 1);
+    for (int y = 0; y < 300; y += 7)
+        for (int x = 0; x < 400; x += 7) ASSERT_EQ(ts::BufferPixel(w, x, y), 0xFF00FF00u) << x << "," << y;
+    EXPECT_EQ(ts::BufferPixel(w, 399, 299), 0xFF00FF00u);
+}
+
+TEST_F(Composition, RebuiltBufferPaintsNothingUntilComposed) {
+    TestWindow w(200, 100);
+    ASSERT_EQ(AttachSkinor(w, 0, 0x000000FF), 1);
+    Resize(w, 210, 100);  // rebuilds and composes
+    ts::Capture red = ts::PaintErase(w, 210, 100, 0x00123456);
+    EXPECT_EQ(red.At(20, 20) & 0xFFFFFF, 0x00FF0000u);
+    EXPECT_EQ(red.At(209, 99) & 0xFFFFFF, 0x00FF0000u);
+    // A background without a picture rebuilds the buffer and does not compose it.
+    ASSERT_EQ(SetBGImage(w, "", 0, 0, 10, 10, 0, 1, 1.0f, nullptr), 1);
+    ts::Capture clear = ts::PaintErase(w, 210, 100, 0x00123456);
+    EXPECT_EQ(clear.At(20, 20), 0x00123456u);
+    ASSERT_EQ(ApplyChanges(w), 1);
+    EXPECT_EQ(ts::PaintErase(w, 210, 100, 0x00123456).At(20, 20) & 0xFFFFFF, 0x00FF0000u);
+}
+
+TEST_F(Composition, EraseBackgroundIsAnsweredWithoutTheOwnProcedure) {
+    TestWindow w(100, 100);
+    ASSERT_EQ(AttachSkinor(w, 0, 0), 1);
+    w.ClearLog();
+    ts::Capture c = ts::PaintErase(w, 100, 100);
+    (void)c;
+    EXPECT_EQ(w.Count(WM_ERASEBKGND), 0);
+}
+
+TEST_F(Composition, SizeRebuildsAndComposesBeforeTheOwnProcedure) {
+    TestWindow w(300, 200);
+    ASSERT_EQ(AttachSkinor(w, 0, 0x00FF0000), 1);  // blue
+    int seenWidth = -1;
+    uint32_t seenPixel = 0;
+    ts::OwnProcHook() = [&](HWND h, UINT msg) {
+        if (h != w.get() || msg != WM_SIZE) return;
+        core::TSkinor* ui = core::FindUI(h);
+        if (!ui) return;
+        seenWidth = ui->BufWidth;
+        seenPixel = ts::BufferPixel(h, 320, 10);
+    };
+    Resize(w, 350, 220);
+    ts::OwnProcHook() = nullptr;
+    EXPECT_EQ(seenWidth, 350);
+    EXPECT_EQ(seenPixel, 0xFF0000FFu);
+    EXPECT_EQ(ts::UI(w).BufHeight, 220);
+}
+
+// Calls every export with floating-point exceptions unmasked as a Delphi host
+// leaves them, feeding the Single arguments NaN and infinities.
+TEST_F(Lifecycle, ExportsKeepTheHostsFloatingPointEnvironment) {
+    TestWindow w(200, 150);
+    const uint16_t hostCw = 0x1332;
+    const uint32_t hostMxcsr = 0x1900;
+    uint16_t savedCw = ts::GetX87ControlWord();
+    uint32_t savedMx = ts::GetMxcsr();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    core::TCaptionColor colors[8]{};
+    std::string pic = ts::WriteStrip("fpu.png", 8, 8, {0xFFFF0000, 0x80FF0000, 0xFF00FF00, 0xFF0000FF});
+    int calls = 0;
+    auto host = [&](auto&& call) {
+        ts::SetX87ControlWord(hostCw);
+        ts::SetMxcsr(hostMxcsr);
+        // Bit 6 of the x87 control word always reads back as 1.
+        const uint16_t expectCw = ts::GetX87ControlWord();
+        call();
+        uint16_t cw = ts::GetX87ControlWord();
+        uint32_t mx = ts::GetMxcsr();
+        ts::SetX87ControlWord(savedCw);
+        ts::SetMxcsr(savedMx);
+        EXPECT_EQ(cw, expectCw) << "call " << calls;
+        EXPECT_EQ(cw & 0x3F, hostCw & 0x3F) << "call " << calls;
+        EXPECT_EQ(mx & 0xFFC0, hostMxcsr) << "call " << calls;
+        ++calls;
+    };
+    host([&] { AttachSkinor(w, 1, 0); });
+    for (float a : {nan, inf, -inf, 0.0f}) {
+        host([&] { SetBGImage(w, pic.c_str(), 0, 0, 0, 0, 1, 1, a, nullptr); });
+        host([&] { AddImgToLayers(w, pic.c_str(), 0, 0, 0, -5, 0, 0, 0, 1, 1, 1, 1, a, nullptr); });
+        host([&] { AddImgToLayers(w, "", 3, 3, 0, 0, 0, 0, 7, 1, 0, 1, 1, a, nullptr); });
+        int32_t drawn = -1;
+        host([&] { drawn = AddImgToLayers(w, pic.c_str(), 5, 5, 0, 0, 0, 0, 0, 0, 0, 1, 1, a, nullptr); });
+        host([&] { AddImgToLayers(w, pic.c_str(), 9, 9, 37, 91, 0, 0, 3, 1, 1, 1, 1, a, nullptr); });
+        host([&] { SetImgAlpha(w, drawn, 0.5f); });
+        host([&] { SetImgAlpha(w, drawn, a); });
+        host([&] { SetImgText(w, drawn, "Txt", 0, 0, 8, 8, 1, 1, "Arial", a, 0, colors, 0); });
+        host([&] { ApplyChanges(w); });
+        host([&] { SetImgAlpha(w, 0, a); });
+        host([&] { SetImgAlpha(w, -1, a); });
+        host([&] { SetImgText(w, 0, "Txt", 0, 0, 0, 0, 1, 1, "Arial", a, 0, colors, 0); });
+        host([&] { SetImgText(w, -1, "Txt", 0, 0, 5, 5, 1, 1, "Arial", a, 0, colors, 1); });
+    }
+    host([&] { SetImgBounds(w, 0, 0, 0, 0, 0, 0, 0, 5, 1, 1); });
+    host([&] { SetImgVisible(w, 0, 1); });
+    host([&] { SetImgChecked(w, 0, 1); });
+    host([&] { GetImgChecked(w, 0); });
+    host([&] { SetImgEnabled(w, 0, 0); });
+    host([&] { SetImgPosition(w, 0, 5, 5); });
+    host([&] { SetImgEvents(w, 0, nullptr); });
+    host([&] { SetSkinorEvents(w, nullptr); });
+    host([&] { ApplyChanges(w); });
+    host([&] { ts::PaintErase(w, 200, 150); });
+    host([&] { ts::SendPointer(w, WM_MOUSEMOVE, 4, 4); });
+    host([&] { Resize(w, 190, 150); });
+    host([&] { DetachSkinor(w); });
+    host([&] { UninitSkinor(); });
+}
+
+}  // namespace

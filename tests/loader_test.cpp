@@ -1,0 +1,213 @@
+// The built Skinor.dll as a host sees it: loaded with LoadLibraryA, its export
+// and import tables read from the image, its functions called through raw
+// stdcall frames with the stack pointer checked.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Export {
+    const char* name;
+    WORD ordinal;
+    int args;
+};
+
+const Export kExports[] = {
+    {"ApplyChanges", 1, 1},  {"SetImgBounds", 2, 11},    {"SetImgAlpha", 3, 3},
+    {"SetImgPosition", 4, 4}, {"SetImgChecked", 5, 3},   {"GetImgChecked", 6, 2},
+    {"SetImgEnabled", 7, 3}, {"SetImgVisible", 8, 3},    {"SetImgEvents", 9, 3},
+    {"SetImgText", 10, 14},  {"AddImgToLayers", 11, 15}, {"SetBGImage", 12, 10},
+    {"SetSkinorEvents", 13, 2}, {"UninitSkinor", 14, 0}, {"DetachSkinor", 15, 1},
+    {"AttachSkinor", 16, 3},
+};
+
+// Pushes the arguments right to left, calls, and reports how far the stack
+// pointer moved across the call: 0 when the callee removed exactly its bytes.
+uint32_t CallStdcall(void* fn, const std::vector<uint32_t>& args, int32_t* espDelta) {
+    uint32_t eax;
+    int32_t delta;
+    const uint32_t* a = args.data();
+    int n = int(args.size());
+    __asm__ volatile(
+        "movl %%esp, %%esi\n\t"
+        "movl %[n], %%ecx\n\t"
+        "1:\n\t"
+        "testl %%ecx, %%ecx\n\t"
+        "jz 2f\n\t"
+        "decl %%ecx\n\t"
+        "pushl (%[a],%%ecx,4)\n\t"
+        "jmp 1b\n\t"
+        "2:\n\t"
+        "call *%[fn]\n\t"
+        "movl %%esp, %%edx\n\t"
+        "subl %%esi, %%edx\n\t"
+        "movl %%esi, %%esp\n\t"
+        : "=&a"(eax), "=&d"(delta)
+        : [fn] "b"(fn), [a] "D"(a), [n] "m"(n)
+        : "ecx", "esi", "memory", "cc");
+    *espDelta = delta;
+    return eax;
+}
+
+uint32_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+class Loader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dll = ::LoadLibraryA("Skinor.dll");
+        ASSERT_NE(dll, nullptr) << ::GetLastError();
+    }
+    void TearDown() override {
+        if (dll) {
+            Call("UninitSkinor", {});
+            ::FreeLibrary(dll);
+        }
+    }
+    void* Proc(const char* name) { return reinterpret_cast<void*>(::GetProcAddress(dll, name)); }
+    // Calls an export by name and checks the callee cleaned the stack.
+    uint32_t Call(const char* name, const std::vector<uint32_t>& args) {
+        void* fn = Proc(name);
+        if (!fn) {
+            ADD_FAILURE() << name << " not exported";
+            return 0;
+        }
+        int32_t delta = 0;
+        uint32_t r = CallStdcall(fn, args, &delta);
+        EXPECT_EQ(delta, 0) << name << " left the stack unbalanced";
+        return r;
+    }
+    const BYTE* Image() const { return reinterpret_cast<const BYTE*>(dll); }
+    const IMAGE_NT_HEADERS* Nt() const {
+        auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(Image());
+        return reinterpret_cast<const IMAGE_NT_HEADERS*>(Image() + dos->e_lfanew);
+    }
+    HMODULE dll = nullptr;
+};
+
+TEST_F(Loader, ExportsExactlyTheSixteenNamesWithTheirOrdinals) {
+    const IMAGE_DATA_DIRECTORY& d = Nt()->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    auto ed = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(Image() + d.VirtualAddress);
+    ASSERT_EQ(ed->NumberOfNames, 16u);
+    ASSERT_EQ(ed->NumberOfFunctions, 16u);
+    auto names = reinterpret_cast<const DWORD*>(Image() + ed->AddressOfNames);
+    auto ordinals = reinterpret_cast<const WORD*>(Image() + ed->AddressOfNameOrdinals);
+    std::map<std::string, WORD> table;
+    for (DWORD i = 0; i < ed->NumberOfNames; ++i)
+        table[reinterpret_cast<const char*>(Image() + names[i])] = WORD(ordinals[i] + ed->Base);
+    for (const Export& e : kExports) {
+        ASSERT_TRUE(table.count(e.name)) << e.name;
+        EXPECT_EQ(table[e.name], e.ordinal) << e.name;
+        EXPECT_EQ(Proc(e.name), reinterpret_cast<void*>(::GetProcAddress(dll, MAKEINTRESOURCEA(e.ordinal))))
+            << e.name;
+    }
+    EXPECT_EQ(Proc("_AttachSkinor@12"), nullptr) << "names are undecorated";
+}
+
+TEST_F(Loader, ImportsOnlyWindowsSystemLibraries) {
+    const IMAGE_DATA_DIRECTORY& d = Nt()->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    auto desc = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(Image() + d.VirtualAddress);
+    std::set<std::string> imported;
+    for (; desc->Name; ++desc) {
+        std::string n = reinterpret_cast<const char*>(Image() + desc->Name);
+        for (char& c : n) c = char(std::tolower(static_cast<unsigned char>(c)));
+        imported.insert(n);
+    }
+    const std::set<std::string> allowed{"kernel32.dll", "user32.dll", "gdi32.dll", "gdiplus.dll",
+                                        "msvcrt.dll"};
+    for (const std::string& n : imported) EXPECT_TRUE(allowed.count(n)) << n;
+    EXPECT_TRUE(imported.count("gdiplus.dll"));
+    EXPECT_FALSE(imported.count("comctl32.dll")) << "looked up at run time only";
+}
+
+TEST_F(Loader, EveryExportCleansItsArgumentsAndFailsForAnUnknownWindow) {
+    const uint32_t unknown = 0x4321;
+    for (const Export& e : kExports) {
+        if (std::string(e.name) == "AttachSkinor" || std::string(e.name) == "UninitSkinor") continue;
+        std::vector<uint32_t> args(size_t(e.args), 0);
+        args[0] = unknown;
+        uint32_t r = Call(e.name, args);
+        if (std::string(e.name) == "AddImgToLayers")
+            EXPECT_EQ(int32_t(r), -1) << e.name;
+        else
+            EXPECT_EQ(r & 0xFF, 0u) << e.name;
+    }
+    EXPECT_EQ(Call("AttachSkinor", {0, 1, 0}) & 0xFF, 0u);
+    EXPECT_EQ(Call("UninitSkinor", {}) & 0xFF, 1u);
+}
+
+LRESULT CALLBACK OwnProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_USER + 7) return 0x5A5A;
+    return ::DefWindowProcA(w, m, wp, lp);
+}
+
+HWND MakeWindow() {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = OwnProc;
+        wc.hInstance = ::GetModuleHandleA(nullptr);
+        wc.lpszClassName = "SkinorLoaderTest";
+        ::RegisterClassA(&wc);
+        registered = true;
+    }
+    HWND w = ::CreateWindowExA(0, "SkinorLoaderTest", "", WS_POPUP | WS_VISIBLE, 50, 50, 200, 120,
+                               nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    return w;
+}
+
+TEST_F(Loader, BooleanArgumentsReadOnlyTheLowByteAndResultsAreOne) {
+    HWND w = MakeWindow();
+    uint32_t hw = uint32_t(reinterpret_cast<uintptr_t>(w));
+    EXPECT_EQ(Call("AttachSkinor", {hw, 0xABCDEF00u, 0x00FF00}) & 0xFF, 1u);
+    ASSERT_EQ(Call("SetBGImage", {hw, 0, 0, 0, 100, 50, 0, 0xFFFFFF01u, Bits(1.0f), 0}) & 0xFF, 1u);
+    EXPECT_EQ(Call("SetImgChecked", {hw, uint32_t(-1), 0x12345600u}) & 0xFF, 1u);
+    EXPECT_EQ(Call("GetImgChecked", {hw, uint32_t(-1)}) & 0xFF, 0u) << "upper bytes ignored";
+    EXPECT_EQ(Call("SetImgChecked", {hw, uint32_t(-1), 0xFFFFFF02u}) & 0xFF, 1u);
+    EXPECT_EQ(Call("GetImgChecked", {hw, uint32_t(-1)}) & 0xFF, 1u) << "true is exactly 1";
+    uint32_t idx = Call("AddImgToLayers", {hw, 0, 1, 2, 30, 20, 0, 0, 0, 0xAAAAAA01u, 0xBBBBBB02u,
+                                           0xCCCCCC01u, 0xDDDDDD00u, Bits(0.5f), 0});
+    EXPECT_EQ(idx, 0u);
+    EXPECT_EQ(Call("SetImgEnabled", {hw, 0, 0x77777701u}) & 0xFF, 1u);
+    EXPECT_EQ(Call("SetImgPosition", {hw, uint32_t(-1), 3, 3}) & 0xFF, 0u);
+    EXPECT_EQ(Call("SetImgAlpha", {hw, 0, Bits(std::numeric_limits<float>::quiet_NaN())}) & 0xFF, 1u);
+    EXPECT_EQ(Call("ApplyChanges", {hw}) & 0xFF, 1u);
+    EXPECT_EQ(Call("DetachSkinor", {hw}) & 0xFF, 1u);
+    ::DestroyWindow(w);
+}
+
+TEST_F(Loader, FreeLibraryGivesAttachedWindowsTheirProcedureBack) {
+    HWND w = MakeWindow();
+    LONG own = ::GetWindowLongA(w, GWL_WNDPROC);
+    uint32_t hw = uint32_t(reinterpret_cast<uintptr_t>(w));
+    ASSERT_EQ(Call("AttachSkinor", {hw, 1, 0}) & 0xFF, 1u);
+    ASSERT_NE(::GetWindowLongA(w, GWL_WNDPROC), own);
+    ASSERT_TRUE(::FreeLibrary(dll));
+    dll = nullptr;
+    EXPECT_EQ(::GetWindowLongA(w, GWL_WNDPROC), own);
+    // The window keeps working: messages, a resize, a repaint and destruction.
+    EXPECT_EQ(::SendMessageA(w, WM_USER + 7, 0, 0), 0x5A5A);
+    ::SetWindowPos(w, nullptr, 0, 0, 150, 100, SWP_NOMOVE | SWP_NOZORDER);
+    ::RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_TRUE(::DestroyWindow(w));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::LoadLibraryA("comctl32.dll");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

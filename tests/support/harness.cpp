@@ -1,0 +1,257 @@
+// Test rig implementation. Test code may use GDI+ directly: it only makes
+// pictures and reads pixels.
+#include "support/harness.h"
+
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <cstdlib>
+#include <map>
+#include <stdexcept>
+
+#include "core/registry.h"
+#include "platform/gdiplus.h"
+
+namespace gdi = Gdiplus::DllExports;
+
+namespace ts {
+namespace {
+
+}  // namespace
+std::function<void(HWND, UINT)>& OwnProcHook();
+namespace {
+
+std::map<HWND, std::vector<UINT>>& Logs() {
+    static std::map<HWND, std::vector<UINT>> logs;
+    return logs;
+}
+
+LRESULT CALLBACK LoggingProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto it = Logs().find(wnd);
+    if (it != Logs().end()) it->second.push_back(msg);
+    if (OwnProcHook()) OwnProcHook()(wnd, msg);
+    return ::DefWindowProcA(wnd, msg, wp, lp);
+}
+
+const char* WindowClass() {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA wc{};
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = LoggingProc;
+        wc.hInstance = ::GetModuleHandleA(nullptr);
+        wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        wc.lpszClassName = "SkinorTestWindow";
+        ::RegisterClassA(&wc);
+        registered = true;
+    }
+    return "SkinorTestWindow";
+}
+
+// GDI+ for the rig's own pictures, independent of the library's start and stop.
+void EnsureGdiplus() {
+    static ULONG_PTR token = 0;
+    if (token) return;
+    Gdiplus::GdiplusStartupInput in;
+    Gdiplus::GdiplusStartup(&token, &in, nullptr);
+}
+
+std::wstring Wide(const std::string& s) {
+    return std::wstring(s.begin(), s.end());
+}
+
+const CLSID kPngEncoder = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+
+uint32_t ReadPixel(const platform::Bitmap& b, int x, int y) {
+    uint32_t v = 0xDEADBEEF;
+    platform::ReadPixel(b, x, y, &v);
+    return v;
+}
+
+}  // namespace
+
+std::function<void(HWND, UINT)>& OwnProcHook() {
+    static std::function<void(HWND, UINT)> hook;
+    return hook;
+}
+
+TestWindow::TestWindow(int width, int height, bool visible, int x, int y, DWORD style) {
+    wnd_ = ::CreateWindowExA(0, WindowClass(), "Skinor test", style, x, y, width, height, nullptr,
+                             nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    Logs()[wnd_];
+    if (visible) {
+        ::ShowWindow(wnd_, SW_SHOWNOACTIVATE);
+        ::UpdateWindow(wnd_);
+    }
+    Pump();
+}
+
+TestWindow::~TestWindow() {
+    ::DestroyWindow(wnd_);
+    Logs().erase(wnd_);
+    Pump();
+}
+
+const std::vector<UINT>& TestWindow::Received() const { return Logs()[wnd_]; }
+
+int TestWindow::Count(UINT msg) const {
+    int n = 0;
+    for (UINT m : Received()) n += m == msg;
+    return n;
+}
+
+void TestWindow::ClearLog() { Logs()[wnd_].clear(); }
+
+WNDPROC TestWindowProc() { return LoggingProc; }
+
+void Pump() {
+    MSG m;
+    while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&m);
+        ::DispatchMessageA(&m);
+    }
+}
+
+bool WaitFor(const std::function<bool()>& pred, int ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > deadline) return pred();
+        Pump();
+        ::Sleep(5);
+    }
+    return true;
+}
+
+void ValidateAll(HWND wnd) { ::ValidateRect(wnd, nullptr); }
+
+RECT UpdateRect(HWND wnd) {
+    RECT r{};
+    if (!::GetUpdateRect(wnd, &r, FALSE)) r = RECT{};
+    return r;
+}
+
+Capture PaintErase(HWND wnd, int width, int height, uint32_t prefill) {
+    Capture c;
+    c.width = width;
+    c.height = height;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    ::ReleaseDC(nullptr, screen);
+    HBITMAP dib = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(dc, dib);
+    auto* px = static_cast<uint32_t*>(bits);
+    for (int i = 0; i < width * height; ++i) px[i] = prefill;
+    ::SendMessageA(wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ::GdiFlush();
+    c.pixels.assign(px, px + size_t(width) * size_t(height));
+    ::SelectObject(dc, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(dc);
+    return c;
+}
+
+core::TSkinor& UI(HWND wnd) {
+    core::TSkinor* ui = core::FindUI(wnd);
+    if (!ui) throw std::runtime_error("window is not attached");
+    return *ui;
+}
+
+uint32_t BufferPixel(HWND wnd, int x, int y) { return ReadPixel(UI(wnd).BackBuffer, x, y); }
+
+uint32_t FramePixel(HWND wnd, int index, int x, int y) {
+    core::TGPImgRec* e = core::Element(UI(wnd), index);
+    return e ? ReadPixel(e->FrameBitmap, x, y) : 0xDEADBEEF;
+}
+
+bool SaveBuffer(HWND wnd, const std::wstring& path) {
+    core::TSkinor* ui = core::FindUI(wnd);
+    if (!ui || !ui->BackBuffer) return false;
+    return gdi::GdipSaveImageToFile(reinterpret_cast<Gdiplus::GpImage*>(ui->BackBuffer.get()),
+                                    path.c_str(), &kPngEncoder, nullptr) == Gdiplus::Ok;
+}
+
+std::string TempDir() {
+    static std::string dir;
+    if (dir.empty()) {
+        char base[MAX_PATH];
+        ::GetTempPathA(MAX_PATH, base);
+        dir = std::string(base) + "skinor-test-" + std::to_string(::GetCurrentProcessId());
+        ::CreateDirectoryA(dir.c_str(), nullptr);
+    }
+    return dir;
+}
+
+std::string TempPath(const std::string& name) { return TempDir() + "\\" + name; }
+
+std::string WritePng(const std::string& name, int width, int height,
+                     const std::function<uint32_t(int, int)>& fn) {
+    EnsureGdiplus();
+    std::string path = TempPath(name);
+    Gdiplus::GpBitmap* b = nullptr;
+    gdi::GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &b);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) gdi::GdipBitmapSetPixel(b, x, y, fn(x, y));
+    gdi::GdipSaveImageToFile(reinterpret_cast<Gdiplus::GpImage*>(b), Wide(path).c_str(),
+                             &kPngEncoder, nullptr);
+    gdi::GdipDisposeImage(reinterpret_cast<Gdiplus::GpImage*>(b));
+    return path;
+}
+
+std::string WriteStrip(const std::string& name, int width, int frameHeight,
+                       const std::vector<uint32_t>& colors) {
+    return WritePng(name, width, frameHeight * int(colors.size()),
+                    [&](int, int y) { return colors[size_t(y / frameHeight)]; });
+}
+
+uint16_t GetX87ControlWord() {
+    uint16_t cw;
+    __asm__ volatile("fnstcw %0" : "=m"(cw));
+    return cw;
+}
+
+void SetX87ControlWord(uint16_t cw) { __asm__ volatile("fnclex\n\tfldcw %0" ::"m"(cw)); }
+
+uint32_t GetMxcsr() {
+    uint32_t v;
+    __asm__ volatile("stmxcsr %0" : "=m"(v));
+    return v;
+}
+
+void SetMxcsr(uint32_t v) { __asm__ volatile("ldmxcsr %0" ::"m"(v)); }
+
+void PointerTo(HWND wnd, int x, int y) {
+    POINT p{x, y};
+    ::ClientToScreen(wnd, &p);
+    ::SetCursorPos(p.x, p.y);
+}
+
+LRESULT SendPointer(HWND wnd, UINT msg, int x, int y) {
+    PointerTo(wnd, x, y);
+    return ::SendMessageA(wnd, msg, msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK ? MK_LBUTTON : 0,
+                          MAKELPARAM(x, y));
+}
+
+::testing::AssertionResult ArgbNear(const char* ae, const char* ee, const char*, uint32_t actual,
+                                    uint32_t expected, int tolerance) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        int a = int((actual >> shift) & 0xFF), e = int((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance) {
+            char buf[160];
+            std::snprintf(buf, sizeof buf, "%s is 0x%08X, %s is 0x%08X (tolerance %d per channel)",
+                          ae, unsigned(actual), ee, unsigned(expected), tolerance);
+            return ::testing::AssertionFailure() << buf;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace ts
