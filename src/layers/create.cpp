@@ -46,6 +46,10 @@ bool SetBGImage(HWND wnd, const char* fileName, int32_t left, int32_t top, int32
     bool fromFile = fileName && *fileName;
     std::wstring path = platform::AnsiToWide(fileName);
     core::TGPImgRec& bg = ui->Background;
+    // The area the old picture covered repaints too, or it would keep showing
+    // where the new one does not reach.
+    RECT old = core::ElementRect(bg);
+    if (bg.FrameBitmap) platform::Invalidate(wnd, &old);
     bg.Left = left;
     bg.Top = top;
     bg.Width = width;
@@ -127,6 +131,9 @@ bool SetImgBounds(HWND wnd, int32_t index, int32_t left, int32_t top, int32_t wi
     if (!ui) return false;
     core::TGPImgRec* l = core::Layer(*ui, index);
     if (!l) return false;
+    // The rectangle the layer leaves repaints as well as its new one.
+    RECT old = core::ElementRect(*l);
+    platform::Invalidate(wnd, &old);
     l->Left = left;
     l->Top = top;
     l->Width = width;
