@@ -1,0 +1,1033 @@
+// Hit testing and the pointer state machine on real windows under Wine: hit
+// rectangles, alpha sampling, states, clicks, window moves, cursors, leave
+// tracking, the shown notification, and callbacks that detach or tear down.
+#include <windows.h>
+
+#include <malloc.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/exports.h"
+#include "core/registry.h"
+#include "input/hit_test.h"
+#include "input/window_proc.h"
+#include "platform/gdiplus.h"
+#include "render/geometry.h"
+#include "support/harness.h"
+
+// Every allocation of this program goes through these. While a watch is open,
+// freed blocks are filled with a pattern and held back instead of returned,
+// so that a write through a dangling pointer shows as a changed byte.
+namespace freed {
+struct Block {
+    unsigned char* p;
+    size_t n;
+};
+constexpr size_t kMax = 1 << 14;
+constexpr unsigned char kFill = 0xDD;
+Block held[kMax];
+size_t count = 0;
+bool on = false;
+}  // namespace freed
+
+void* operator new(size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void* operator new[](size_t n) { return operator new(n); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
+void* operator new[](size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    if (freed::on && freed::count < freed::kMax) {
+        // malloc'd by every operator new above, so msvcrt knows its size.
+        size_t n = _msize(p);
+        std::memset(p, freed::kFill, n);
+        freed::held[freed::count++] = {static_cast<unsigned char*>(p), n};
+        return;
+    }
+    std::free(p);
+}
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, size_t) noexcept { operator delete(p); }
+
+namespace {
+
+using core::TGPImgRec;
+using core::TSkinor;
+using ts::TestWindow;
+
+constexpr UINT kXButtonDown = 0x020B, kXButtonUp = 0x020C, kXButtonDblClk = 0x020D;
+constexpr UINT kMouseHWheel = 0x020E;
+constexpr UINT kMarker = WM_APP + 7;
+
+// Opens a window on freed memory; Close() reports how many freed blocks were
+// written to after their release.
+class FreedMemoryWatch {
+public:
+    FreedMemoryWatch() {
+        freed::count = 0;
+        freed::on = true;
+    }
+    ~FreedMemoryWatch() { Close(); }
+    bool Holds(const void* p) const {
+        for (size_t i = 0; i < freed::count; ++i)
+            if (freed::held[i].p == p) return true;
+        return false;
+    }
+    int Close() {
+        if (!freed::on) return written_;
+        freed::on = false;
+        for (size_t i = 0; i < freed::count; ++i) {
+            const freed::Block& b = freed::held[i];
+            for (size_t k = 0; k < b.n; ++k)
+                if (b.p[k] != freed::kFill) {
+                    ++written_;
+                    break;
+                }
+        }
+        return written_;
+    }
+    // Gives the held blocks back; call after the last Holds().
+    void Release() {
+        Close();
+        for (size_t i = 0; i < freed::count; ++i) std::free(freed::held[i].p);
+        freed::count = 0;
+    }
+
+private:
+    int written_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Pictures: strips of 40 x 20 frames, each frame one solid colour, so that the
+// frame an element shows can be read back from any pixel in its middle.
+
+constexpr int kW = 40, kH = 20;
+constexpr uint32_t kFrameColors[8] = {0xFFC00000, 0xFF00C000, 0xFF0000C0, 0xFFC0C000,
+                                      0xFFC000C0, 0xFF00C0C0, 0xFF606060, 0xFFFFFFFF};
+constexpr uint32_t kBgColor = 0xFF3070B0;
+
+const std::string& Strip(uint8_t kind) {
+    static std::map<int, std::string> paths;
+    int frames = render::FrameCount(kind);
+    std::string& p = paths[frames];
+    if (p.empty())
+        p = ts::WriteStrip("frames" + std::to_string(frames) + ".png", kW, kH,
+                           std::vector<uint32_t>(kFrameColors, kFrameColors + frames));
+    return p;
+}
+
+const std::string& BgPicture() {
+    static std::string p = ts::WritePng("bg.png", 4, 4, [](int, int) { return kBgColor; });
+    return p;
+}
+
+int FrameOf(uint32_t argb) {
+    for (int i = 0; i < 8; ++i) {
+        bool same = true;
+        for (int shift = 0; shift < 32; shift += 8)
+            same = same && std::abs(int((argb >> shift) & 0xFF) - int((kFrameColors[i] >> shift) & 0xFF)) <= 24;
+        if (same) return i;
+    }
+    return -1;
+}
+
+POINT Centre(HWND w, int32_t index) {
+    const TGPImgRec& e = *core::Element(ts::UI(w), index);
+    return {e.Left + e.Width / 2, e.Top + e.Height / 2};
+}
+
+// The frame in the element's FrameBitmap, and the one composed into the buffer.
+int RenderedFrame(HWND w, int32_t index) {
+    const TGPImgRec& e = *core::Element(ts::UI(w), index);
+    return FrameOf(ts::FramePixel(w, index, e.Width / 2, e.Height / 2));
+}
+int ComposedFrame(HWND w, int32_t index) {
+    POINT c = Centre(w, index);
+    return FrameOf(ts::BufferPixel(w, c.x, c.y));
+}
+
+// Composition fills the buffer with BackColor before anything else; a fresh
+// colour showing where no element lies tells that the last event recomposed.
+constexpr POINT kFillProbe{350, 150};
+void MarkStale(HWND w) {
+    static int k = 0;
+    k = (k + 37) % 256;
+    ts::UI(w).BackColor = RGB(k, 0x5A, 0xA5);
+}
+bool Recomposed(HWND w) {
+    return ts::BufferPixel(w, kFillProbe.x, kFillProbe.y) ==
+           core::ColorRefToArgb(ts::UI(w).BackColor, 255);
+}
+
+int32_t AddLayer(HWND w, int x, int y, uint8_t kind, HCURSOR cursor = nullptr) {
+    return AddImgToLayers(w, Strip(kind).c_str(), x, y, 0, 0, 0, 0, 0, core::smNatural, kind, 1, 1,
+                          1.0f, cursor);
+}
+
+void SetBackground(HWND w, HCURSOR cursor = nullptr) {
+    ASSERT_EQ(SetBGImage(w, BgPicture().c_str(), 0, 0, 300, 300, core::smStretch, 1, 1.0f, cursor), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Click callbacks record what the script would see when called.
+
+struct Click {
+    HWND wnd;
+    int32_t index;
+    int state = -1;
+    bool checked = false;
+    bool composedFirst = false;  // recomposed with the element's new frame
+    bool captured = false;
+    bool dragging = false;
+};
+std::vector<Click> gClicks;
+std::function<void(HWND, int32_t)> gOnClick;  // runs inside the recorder
+
+void __stdcall RecordClick(HWND w, int32_t index) {
+    Click c{w, index};
+    if (TSkinor* ui = core::FindUI(w)) {
+        const TGPImgRec& e = *core::Element(*ui, index);
+        c.state = e.State;
+        c.checked = e.Checked;
+        c.dragging = ui->Dragging;
+        c.composedFirst = Recomposed(w) && (index < 0 || ComposedFrame(w, index) == RenderedFrame(w, index));
+    }
+    c.captured = ::GetCapture() == w;
+    gClicks.push_back(c);
+    auto then = gOnClick;  // the hook may replace itself
+    if (then) then(w, index);
+}
+
+std::string ClickNames() {
+    std::string s;
+    for (const Click& c : gClicks) s += c.index < 0 ? 'g' : char('A' + c.index);
+    return s;
+}
+
+int gShown = 0;
+HWND gShownWnd = nullptr;
+void __stdcall RecordShow(HWND w) {
+    ++gShown;
+    gShownWnd = w;
+}
+
+// A click block as a host builds it: reserved with VirtualAlloc, jumping on to
+// the real procedure, so that the return address stays outside the block.
+void* MakeThunk(void* target) {
+    auto* p = static_cast<uint8_t*>(
+        ::VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+    p[0] = 0xE9;
+    int32_t rel = int32_t(reinterpret_cast<uint8_t*>(target) - (p + 5));
+    std::memcpy(p + 1, &rel, 4);
+    ::FlushInstructionCache(::GetCurrentProcess(), p, 5);
+    return p;
+}
+bool IsFree(void* p) {
+    MEMORY_BASIC_INFORMATION mbi{};
+    ::VirtualQuery(p, &mbi, sizeof mbi);
+    return mbi.State == MEM_FREE;
+}
+
+// Posts a marker and pumps until it arrives: whatever was posted before it has
+// been dispatched by then.
+void Drain(const TestWindow& w) {
+    int before = w.Count(kMarker);
+    ::PostMessageA(w, kMarker, 0, 0);
+    ASSERT_TRUE(ts::WaitFor([&] { return w.Count(kMarker) > before; }));
+}
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        live0 = platform::LiveObjects();
+        gClicks.clear();
+        gOnClick = nullptr;
+        gShown = 0;
+        gShownWnd = nullptr;
+    }
+    void TearDown() override {
+        gOnClick = nullptr;
+        ts::OwnProcHook() = nullptr;
+        UninitSkinor();
+        EXPECT_EQ(platform::LiveObjects(), live0) << "every GDI+ object and font released";
+        EXPECT_EQ(core::Process().UIFirst, nullptr);
+    }
+    int live0 = 0;
+};
+
+// Four 40 x 20 layers over a background picture that covers x < 300, so the
+// strip to its right shows only the fill colour: A and B push buttons, C a
+// check box, D a disabled push button whose State is still isNormal. Every
+// element records its clicks.
+struct Board {
+    enum : int32_t { A = 0, B = 1, C = 2, D = 3 };
+    TestWindow w{400, 300};
+    explicit Board(bool background = true, bool draggable = false) {
+        EXPECT_EQ(AttachSkinor(w, draggable, 0x00FFFFFF), 1);
+        if (background) SetBackground(w);
+        EXPECT_EQ(AddLayer(w, 20, 20, core::ikButton), A);
+        EXPECT_EQ(AddLayer(w, 100, 20, core::ikButton), B);
+        EXPECT_EQ(AddLayer(w, 20, 80, core::ikCheckBox), C);
+        EXPECT_EQ(AddLayer(w, 20, 140, core::ikButton), D);
+        ResetD();
+        for (int32_t i = -1; i <= D; ++i) EXPECT_EQ(SetImgEvents(w, i, &RecordClick), 1);
+        EXPECT_EQ(ApplyChanges(w), 1);
+    }
+    // Disabled, yet in State isNormal: SetImgBounds resets State and keeps Enabled.
+    void ResetD() {
+        EXPECT_EQ(SetImgEnabled(w, D, 0), 1);
+        EXPECT_EQ(SetImgBounds(w, D, 20, 140, 0, 0, 0, 0, 0, core::smNatural, core::ikButton), 1);
+        EXPECT_EQ(ApplyChanges(w), 1);
+    }
+    static POINT At(char where) {
+        switch (where) {
+        case 'A': return {40, 30};
+        case 'B': return {120, 30};
+        case 'C': return {40, 90};
+        case 'D': return {40, 150};
+        default: return {250, 250};  // the background picture
+        }
+    }
+    void Send(UINT msg, char where) const {
+        POINT p = At(where);
+        ts::SendPointer(w, msg, p.x, p.y);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Hit rectangles
+
+std::string Str(RECT r) {
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
+           std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
+}
+
+TEST(HitRectangle, MarginRules) {
+    struct Case {
+        const char* name;
+        input::HitRectInput in;  // SizeMode, Kind, HitMargin, Left, Top, Width, Height, picture W, H
+        RECT want;
+    };
+    const Case cases[] = {
+        {"natural: shrunk on all four sides", {0, 3, 5, 10, 10, 100, 50, 100, 50}, {15, 15, 105, 55}},
+        {"size mode 9 is natural", {9, 3, 5, 10, 10, 100, 50, 7, 7}, {15, 15, 105, 55}},
+        {"natural: a negative margin grows it", {0, 3, -2, 10, 10, 20, 20, 20, 20}, {8, 8, 32, 32}},
+        {"stretch: margin scaled from picture pixels", {1, 1, 10, 7, 3, 100, 50, 200, 400}, {12, 8, 102, 48}},
+        {"stretch: ceiling of the doubled margin", {1, 3, 1, 0, 0, 3, 3, 10, 10}, {1, 1, 3, 3}},
+        {"stretch: negative fractional margin", {1, 3, -1, 0, 0, 5, 5, 10, 10}, {0, 0, 6, 6}},
+        {"stretch: a check box frame is an eighth", {1, 2, 4, 0, 0, 20, 25, 40, 400}, {2, 2, 18, 23}},
+        {"stretch: a picture without pixels gives no margin", {1, 3, 6, 10, 20, 40, 30, 0, 0}, {10, 20, 50, 50}},
+        {"stretch: only the empty axis loses its margin", {1, 3, 4, 0, 0, 40, 20, 0, 40}, {0, 2, 40, 18}},
+        {"stretch: products wrap at 32 bits", {1, 3, 65536, 0, 0, 65536, 1, 1, 65536}, {0, 1, 65536, 0}},
+        {"crop: the bottom follows the frame height", {2, 1, 0, 0, 0, 30, 20, 60, 100}, {0, 0, 30, 25}},
+        {"crop: taller than a frame; right inset equals the left", {2, 1, 3, 5, 10, 30, 30, 60, 100}, {8, 13, 32, 32}},
+        {"crop: shorter than a frame", {2, 1, 2, 0, 0, 30, 25, 60, 200}, {2, 2, 28, 48}},
+        {"crop: fractional frame height", {2, 1, 0, 0, 0, 30, 20, 60, 90}, {0, 0, 30, 22}},
+        {"crop: a picture that failed to load holds no point", {2, 1, 0, 0, 0, 30, 20, 0, 0}, {0, 0, 30, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Str(input::HitRectangle(c.in)), Str(c.want)) << c.name;
+}
+
+TEST_F(InputTest, HitTestFindsTheTopmostLayerThatClaimsThePoint) {
+    TestWindow w(400, 300);
+    ASSERT_EQ(AttachSkinor(w, 0, 0), 1);
+    auto hit = [&](int x, int y) { return input::HitTest(ts::UI(w), POINT{x, y}); };
+    auto add = [&](const std::string& file, int x, int y, int width, int height, int margin,
+                   uint8_t mode, uint8_t kind, bool enabled = true) {
+        return AddImgToLayers(w, file.c_str(), x, y, width, height, 0, 0, margin, mode, kind, 1,
+                              enabled, 1.0f, nullptr);
+    };
+    EXPECT_EQ(hit(5, 5), -1) << "no layers";
+
+    // A 100 x 50 area at (10, 10) with margin 5.
+    const int32_t area = add("", 10, 10, 100, 50, 5, core::smNatural, core::ikArea);
+    for (POINT p : {POINT{15, 15}, POINT{104, 54}}) EXPECT_EQ(hit(p.x, p.y), area) << p.x << "," << p.y;
+    for (POINT p : {POINT{14, 30}, POINT{105, 30}, POINT{50, 55}}) EXPECT_EQ(hit(p.x, p.y), -1) << p.x << "," << p.y;
+
+    // A picture over a button: where it is fully transparent the button is hit,
+    // where its alpha is 1 the picture is.
+    std::string half = ts::WritePng("half.png", kW, kH, [](int x, int) { return x < 20 ? 0x00000000u : 0x01FF0000u; });
+    const int32_t button = add(Strip(core::ikButton), 150, 10, 0, 0, 0, core::smNatural, core::ikButton);
+    const int32_t picture = add(half, 150, 10, 0, 0, 0, core::smNatural, core::ikImage);
+    ASSERT_EQ(ts::FramePixel(w, picture, 5, 10) >> 24, 0u);
+    ASSERT_EQ(ts::FramePixel(w, picture, 35, 10) >> 24, 1u);
+    EXPECT_EQ(hit(155, 20), button);
+    EXPECT_EQ(hit(185, 20), picture);
+
+    // Rectangle kinds are hit through fully transparent frames; the higher index wins.
+    const int32_t low = add("", 150, 60, 60, 20, 0, core::smNatural, core::ikArea);
+    const int32_t high = add("", 180, 60, 60, 20, 0, core::smNatural, core::ikRadio);
+    EXPECT_EQ(hit(160, 70), low);
+    EXPECT_EQ(hit(190, 70), high);
+    EXPECT_EQ(hit(235, 70), high);
+
+    // Pixels are sampled relative to the hit rectangle: with margin 2 the
+    // point (5, 5) of the layer reads frame pixel (3, 3), not (5, 5).
+    std::string dot = ts::WritePng("dot.png", 10, 10, [](int x, int y) { return x == 3 && y == 3 ? 0xFF00FF00u : 0u; });
+    const int32_t dotted = add(dot, 10, 100, 0, 0, 2, core::smNatural, core::ikImage);
+    ASSERT_EQ(ts::FramePixel(w, dotted, 3, 3) >> 24, 255u);
+    EXPECT_EQ(hit(15, 105), dotted);
+    EXPECT_EQ(hit(13, 103), -1) << "the drawn dot is under the pointer, the sample is not";
+    const int32_t seven = add(dot, 100, 100, 0, 0, 0, 7, 7);
+    EXPECT_EQ(hit(103, 103), seven) << "kind 7 is a picture";
+    EXPECT_EQ(hit(104, 103), -1);
+
+    // A negative margin reaches past the frame: samples outside it miss.
+    std::string solid = ts::WritePng("solid10.png", 10, 10, [](int, int) { return 0xFF0000FFu; });
+    const int32_t grown = add(solid, 50, 100, 0, 0, -3, core::smNatural, core::ikImage);  // (47, 97, 63, 113)
+    EXPECT_EQ(hit(47, 97), grown) << "sample (0, 0)";
+    EXPECT_EQ(hit(56, 106), grown) << "sample (9, 9)";
+    EXPECT_EQ(hit(57, 106), -1) << "sample (10, 9) lies outside the frame, over a drawn pixel";
+    EXPECT_EQ(hit(62, 98), -1);
+
+    // Crop mode: the rectangle follows the 40-row frame below the 20 drawn rows;
+    // a picture misses there, an area does not.
+    std::string tall = ts::WritePng("tall.png", 20, 40, [](int, int) { return 0xFF00FF00u; });
+    const int32_t croppedPicture = add(tall, 300, 150, 20, 20, 0, core::smCrop, core::ikImage);
+    const int32_t croppedArea = add(tall, 340, 150, 20, 20, 0, core::smCrop, core::ikArea);
+    EXPECT_EQ(hit(310, 160), croppedPicture);
+    EXPECT_EQ(hit(310, 180), -1);
+    EXPECT_EQ(hit(350, 180), croppedArea);
+    EXPECT_EQ(hit(350, 190), -1);
+
+    // Disabled layers are returned like enabled ones; invisible ones are not.
+    const int32_t disabled = add("", 150, 100, 20, 20, 0, core::smNatural, core::ikButton, false);
+    const int32_t hidden = add("", 150, 100, 20, 20, 0, core::smNatural, core::ikArea);
+    ASSERT_EQ(SetImgVisible(w, hidden, 0), 1);
+    EXPECT_EQ(hit(160, 110), disabled);
+
+    // Stretch mode over a picture that failed to load: no margin, no division by zero.
+    const int32_t broken = add(ts::TempPath("missing.png"), 250, 100, 40, 20, 5, core::smStretch, core::ikButton);
+    EXPECT_EQ(hit(250, 100), broken);
+    EXPECT_EQ(hit(289, 119), broken);
+    EXPECT_EQ(hit(290, 110), -1);
+
+    // With every layer hidden only the background is left.
+    for (int32_t i = 0; i < int32_t(ts::UI(w).Layers.size()); ++i) ASSERT_EQ(SetImgVisible(w, i, 0), 1);
+    for (POINT p : {POINT{15, 15}, POINT{185, 20}, POINT{160, 110}, POINT{250, 100}})
+        EXPECT_EQ(hit(p.x, p.y), -1) << p.x << "," << p.y;
+}
+
+// ---------------------------------------------------------------------------
+// The pointer state machine, step by step: after each message the indexes,
+// every State with its rendered frame, whether the buffer was recomposed
+// (and then with the current frames), and the clicks so far.
+
+struct Step {
+    UINT msg;  // WM_MOUSELEAVE is sent as it is, the others at a point
+    char at;   // 'A' to 'D', or 'g' for the background
+    int32_t hover, press;
+    const char* states;  // State of A, B, C, D and the background
+    bool checkedC;
+    bool recomposed;
+    const char* clicks;
+};
+struct Scenario {
+    const char* name;
+    bool background;  // false: no SetBGImage, so the background is disabled
+    std::vector<Step> steps;
+};
+
+constexpr UINT MOVE = WM_MOUSEMOVE, DOWN = WM_LBUTTONDOWN, UP = WM_LBUTTONUP, DBL = WM_LBUTTONDBLCLK,
+               LEAVE = WM_MOUSELEAVE;
+
+const Scenario kScenarios[] = {
+    {"PressLeaveComeBackRelease", true, {
+        {MOVE, 'A', 0, -2, "10000", false, true, ""},
+        {DOWN, 'A', 0, 0, "20000", false, true, ""},
+        {MOVE, 'g', -1, 0, "00000", false, true, ""},
+        {MOVE, 'A', 0, 0, "20000", false, true, ""},
+        {UP, 'A', 0, -2, "10000", false, true, "A"},
+        {MOVE, 'A', 0, -2, "10000", false, false, "A"},
+    }},
+    {"PressOnAReleaseOnB", true, {
+        {MOVE, 'A', 0, -2, "10000", false, true, ""},
+        {DOWN, 'A', 0, 0, "20000", false, true, ""},
+        {MOVE, 'B', 1, 0, "01000", false, true, ""},
+        {UP, 'B', 1, -2, "01000", false, false, ""},
+        {MOVE, 'A', 0, -2, "10000", false, true, ""},
+    }},
+    {"DoubleClickOnCheckBoxGivesTwoClicks", true, {
+        {MOVE, 'C', 2, -2, "00100", false, true, ""},
+        {DOWN, 'C', 2, 2, "00200", false, true, ""},
+        {UP, 'C', 2, -2, "00100", true, true, "C"},
+        {DBL, 'C', 2, 2, "00200", true, true, "C"},
+        {UP, 'C', 2, -2, "00100", false, true, "CC"},
+    }},
+    {"LeaveWhilePressed", true, {
+        {MOVE, 'A', 0, -2, "10000", false, true, ""},
+        {DOWN, 'A', 0, 0, "20000", false, true, ""},
+        {LEAVE, 'L', -2, 0, "00000", false, true, ""},
+        {LEAVE, 'L', -2, 0, "00000", false, false, ""},
+        {MOVE, 'A', 0, 0, "20000", false, true, ""},
+        {UP, 'A', 0, -2, "10000", false, true, "A"},
+    }},
+    {"BackgroundClicks", true, {
+        {MOVE, 'g', -1, -2, "00000", false, true, ""},
+        {DOWN, 'g', -1, -1, "00000", false, true, ""},
+        {UP, 'g', -1, -2, "00000", false, true, "g"},
+        {DBL, 'g', -1, -1, "00000", false, true, "g"},
+        {UP, 'g', -1, -2, "00000", false, true, "gg"},
+        {LEAVE, 'L', -2, -2, "00000", false, true, "gg"},
+    }},
+    {"DisabledLayer", true, {
+        {MOVE, 'g', -1, -2, "00000", false, true, ""},
+        {MOVE, 'D', -1, -2, "00030", false, false, ""},
+        {DOWN, 'D', -1, -2, "00030", false, false, ""},
+        {UP, 'D', -1, -2, "00030", false, false, ""},
+        {MOVE, 'A', 0, -2, "10030", false, true, ""},
+        {MOVE, 'D', -2, -2, "00030", false, true, ""},
+        {MOVE, 'D', -2, -2, "00030", false, false, ""},
+        {MOVE, 'A', 0, -2, "10030", false, true, ""},
+        {DOWN, 'A', 0, 0, "20030", false, true, ""},
+        {MOVE, 'D', -2, 0, "00030", false, true, ""},
+        {UP, 'D', -2, 0, "00030", false, false, ""},
+        {MOVE, 'A', 0, 0, "20030", false, true, ""},
+        {UP, 'A', 0, -2, "10030", false, true, "A"},
+    }},
+    {"DisabledBackground", false, {
+        {MOVE, 'g', -2, -2, "00003", false, false, ""},
+        {MOVE, 'A', 0, -2, "10003", false, true, ""},
+        {DOWN, 'A', 0, 0, "20003", false, true, ""},
+        {MOVE, 'g', -2, 0, "00003", false, true, ""},
+        {UP, 'g', -2, 0, "00003", false, false, ""},
+        {DOWN, 'g', -2, 0, "00003", false, false, ""},
+        {DBL, 'g', -2, 0, "00003", false, false, ""},
+        {MOVE, 'A', 0, 0, "20003", false, true, ""},
+        {UP, 'A', 0, -2, "10003", false, true, "A"},
+        {LEAVE, 'L', -2, -2, "00003", false, true, "A"},
+    }},
+};
+
+class PointerStates : public InputTest, public ::testing::WithParamInterface<Scenario> {};
+
+TEST_P(PointerStates, FollowTheTables) {
+    const Scenario& s = GetParam();
+    Board b(s.background);
+    int n = 0;
+    for (const Step& st : s.steps) {
+        SCOPED_TRACE(::testing::Message() << "step " << ++n);
+        MarkStale(b.w);
+        if (st.msg == LEAVE)
+            ::SendMessageA(b.w, WM_MOUSELEAVE, 0, 0);
+        else
+            b.Send(st.msg, st.at);
+        TSkinor& ui = ts::UI(b.w);
+        EXPECT_EQ(ui.HoverIndex, st.hover);
+        EXPECT_EQ(ui.PressIndex, st.press);
+        EXPECT_FALSE(ui.Dragging);
+        EXPECT_NE(::GetCapture(), b.w.get());
+        for (int32_t i = Board::A; i <= Board::D; ++i) {
+            const TGPImgRec& l = ui.Layers[size_t(i)];
+            char name = char('A' + i);
+            EXPECT_EQ(l.State, st.states[i] - '0') << name;
+            EXPECT_EQ(RenderedFrame(b.w, i), render::FrameIndex(l.State, l.Checked)) << name;
+            if (st.recomposed) {
+                EXPECT_EQ(ComposedFrame(b.w, i), RenderedFrame(b.w, i)) << name;
+            }
+        }
+        EXPECT_EQ(ui.Background.State, st.states[4] - '0');
+        EXPECT_EQ(ui.Layers[Board::C].Checked, st.checkedC);
+        EXPECT_EQ(Recomposed(b.w), st.recomposed);
+        EXPECT_EQ(ClickNames(), st.clicks);
+    }
+    for (const Click& c : gClicks) {
+        EXPECT_EQ(c.wnd, b.w.get());
+        EXPECT_TRUE(c.composedFirst) << "recomposed before the callback";
+        EXPECT_EQ(c.state, c.index < 0 ? core::isNormal : core::isHover);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, PointerStates, ::testing::ValuesIn(kScenarios),
+                         [](const ::testing::TestParamInfo<Scenario>& i) { return std::string(i.param.name); });
+
+TEST_F(InputTest, ClickAppliesTheCheckedRuleOfItsOwnKindOnly) {
+    struct Case {
+        uint8_t kind;
+        bool before, after;
+    };
+    const Case cases[] = {{core::ikButton, 0, 0}, {core::ikButton, 1, 1}, {core::ikCheckBox, 0, 1},
+                          {core::ikCheckBox, 1, 0}, {core::ikArea, 0, 0}, {core::ikArea, 1, 1},
+                          {core::ikRadio, 0, 1}, {core::ikRadio, 1, 1}, {core::ikImage, 0, 0},
+                          {core::ikImage, 1, 1}, {7, 0, 0}, {7, 1, 1}};
+    TestWindow w(400, 300);
+    ASSERT_EQ(AttachSkinor(w, 0, 0), 1);
+    SetBackground(w);
+    const int32_t n = int32_t(std::size(cases));
+    for (int32_t i = 0; i < n; ++i) {
+        ASSERT_EQ(AddLayer(w, 10 + (i % 6) * 48, 10 + (i / 6) * 40, cases[i].kind), i);
+        ASSERT_EQ(SetImgChecked(w, i, cases[i].before), 1);
+        ASSERT_EQ(SetImgEvents(w, i, &RecordClick), 1);
+    }
+    ASSERT_EQ(ApplyChanges(w), 1);
+    for (int32_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(::testing::Message() << "kind " << int(cases[i].kind) << ", checked " << cases[i].before);
+        std::vector<bool> others;
+        for (const TGPImgRec& l : ts::UI(w).Layers) others.push_back(l.Checked);
+        POINT c = Centre(w, i);
+        ts::SendPointer(w, WM_MOUSEMOVE, c.x, c.y);
+        ts::SendPointer(w, WM_LBUTTONDOWN, c.x, c.y);
+        MarkStale(w);
+        ts::SendPointer(w, WM_LBUTTONUP, c.x, c.y);
+        ASSERT_EQ(gClicks.size(), size_t(i + 1));
+        const Click& k = gClicks.back();
+        EXPECT_EQ(k.index, i);
+        EXPECT_EQ(k.checked, cases[i].after) << "Checked is set before the callback";
+        EXPECT_EQ(k.state, core::isHover);
+        EXPECT_TRUE(k.composedFirst);
+        others[size_t(i)] = cases[i].after;
+        for (int32_t j = 0; j < n; ++j)
+            EXPECT_EQ(ts::UI(w).Layers[size_t(j)].Checked, others[size_t(j)]) << "layer " << j;
+    }
+}
+
+TEST_F(InputTest, LeavingAnElementDisabledMeanwhile) {
+    Board b;
+    // Disabled while hovered, State already isDisabled: leaving changes nothing.
+    b.Send(WM_MOUSEMOVE, 'A');
+    ASSERT_EQ(SetImgEnabled(b.w, Board::A, 0), 1);
+    MarkStale(b.w);
+    ::SendMessageA(b.w, WM_MOUSELEAVE, 0, 0);
+    TSkinor& ui = ts::UI(b.w);
+    EXPECT_EQ(ui.HoverIndex, -2);
+    EXPECT_EQ(ui.Layers[Board::A].State, core::isDisabled);
+    EXPECT_FALSE(Recomposed(b.w));
+
+    // Disabled while hovered and reset to isNormal: leaving it for another
+    // element gives it isDisabled, rendered and composed.
+    b.Send(WM_MOUSEMOVE, 'B');
+    ASSERT_EQ(SetImgEnabled(b.w, Board::B, 0), 1);
+    ASSERT_EQ(SetImgBounds(b.w, Board::B, 100, 20, 0, 0, 0, 0, 0, core::smNatural, core::ikButton), 1);
+    ASSERT_EQ(ApplyChanges(b.w), 1);
+    ASSERT_EQ(ui.Layers[Board::B].State, core::isNormal);
+    MarkStale(b.w);
+    b.Send(WM_MOUSEMOVE, 'C');
+    EXPECT_EQ(ui.HoverIndex, Board::C);
+    EXPECT_EQ(ui.Layers[Board::B].State, core::isDisabled);
+    EXPECT_EQ(RenderedFrame(b.w, Board::B), core::isDisabled);
+    EXPECT_TRUE(Recomposed(b.w));
+    EXPECT_EQ(ComposedFrame(b.w, Board::B), core::isDisabled);
+    EXPECT_EQ(ComposedFrame(b.w, Board::C), core::isHover);
+}
+
+// Only 0x0200 to 0x020A are hit-tested: a disabled layer in State isNormal
+// shows whether a message ran the hit test. None but the left button acts.
+TEST_F(InputTest, OtherButtonsAndWheelsChangeNothing) {
+    struct Case {
+        UINT msg;
+        bool hitTested;
+    };
+    const Case cases[] = {{WM_RBUTTONDOWN, true}, {WM_RBUTTONUP, true},    {WM_RBUTTONDBLCLK, true},
+                          {WM_MBUTTONDOWN, true}, {WM_MBUTTONUP, true},    {WM_MBUTTONDBLCLK, true},
+                          {WM_MOUSEWHEEL, true},  {kXButtonDown, false},   {kXButtonUp, false},
+                          {kXButtonDblClk, false}, {kMouseHWheel, false}};
+    Board b;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "message 0x" << std::hex << c.msg);
+        b.ResetD();
+        b.Send(WM_MOUSEMOVE, 'A');
+        TSkinor& ui = ts::UI(b.w);
+        ASSERT_EQ(ui.HoverIndex, Board::A);
+        MarkStale(b.w);
+        b.w.ClearLog();
+        b.Send(c.msg, 'A');
+        EXPECT_EQ(ui.HoverIndex, Board::A);
+        EXPECT_EQ(ui.PressIndex, -2);
+        EXPECT_EQ(ui.Layers[Board::A].State, core::isHover);
+        EXPECT_FALSE(Recomposed(b.w));
+        EXPECT_EQ(b.w.Count(c.msg), 1) << "passed on";
+        b.Send(c.msg, 'D');
+        EXPECT_EQ(ui.Layers[Board::D].State, c.hitTested ? core::isDisabled : core::isNormal);
+        EXPECT_EQ(ui.HoverIndex, c.hitTested ? -2 : Board::A);
+        EXPECT_EQ(b.w.Count(c.msg), 2) << "passed on";
+    }
+    EXPECT_TRUE(gClicks.empty());
+}
+
+TEST_F(InputTest, PointerPositionComesFromTheCursorNotLParam) {
+    Board b;
+    POINT a = Board::At('A'), bb = Board::At('B');
+    ts::PointerTo(b.w, a.x, a.y);
+    ::SendMessageA(b.w, WM_MOUSEMOVE, 0, MAKELPARAM(bb.x, bb.y));
+    EXPECT_EQ(ts::UI(b.w).HoverIndex, Board::A);
+    ts::PointerTo(b.w, bb.x, bb.y);
+    ::SendMessageA(b.w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(a.x, a.y));
+    EXPECT_EQ(ts::UI(b.w).PressIndex, Board::B);
+}
+
+// ---------------------------------------------------------------------------
+// Window moves
+
+TEST_F(InputTest, DraggingTheBackgroundMovesTheWindow) {
+    Board b(true, true);
+    TSkinor& ui = ts::UI(b.w);
+    auto at = [&](int x, int y, UINT msg) {  // screen coordinates
+        ::SetCursorPos(x, y);
+        ::SendMessageA(b.w, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, 0);
+    };
+    auto corner = [&] {
+        RECT r{};
+        ::GetWindowRect(b.w, &r);
+        return std::to_string(r.left) + "," + std::to_string(r.top);
+    };
+    ASSERT_EQ(corner(), "100,100");
+    at(350, 350, WM_MOUSEMOVE);
+    at(350, 350, WM_LBUTTONDOWN);
+    EXPECT_TRUE(ui.Dragging);
+    EXPECT_EQ(::GetCapture(), b.w.get());
+    EXPECT_EQ(ui.PressIndex, -1);
+
+    at(380, 370, WM_MOUSEMOVE);
+    EXPECT_EQ(corner(), "130,120") << "the same offset to the cursor as at the press";
+    at(380, 370, WM_MOUSEMOVE);
+    EXPECT_EQ(corner(), "130,120");
+    at(130 + 40, 120 + 150, WM_MOUSEMOVE);  // over the disabled layer D
+    EXPECT_EQ(corner(), "130,120") << "no move over a disabled element";
+    EXPECT_TRUE(ui.Dragging);
+    at(395, 380, WM_MOUSEMOVE);
+    EXPECT_EQ(corner(), "145,130");
+
+    // Releasing over the background clicks it while the window still holds the
+    // capture, then ends the move.
+    MarkStale(b.w);
+    at(395, 380, WM_LBUTTONUP);
+    ASSERT_EQ(ClickNames(), "g");
+    EXPECT_TRUE(gClicks[0].captured);
+    EXPECT_TRUE(gClicks[0].dragging);
+    EXPECT_TRUE(gClicks[0].composedFirst);
+    EXPECT_FALSE(ui.Dragging);
+    EXPECT_NE(::GetCapture(), b.w.get());
+    at(420, 400, WM_MOUSEMOVE);
+    EXPECT_EQ(corner(), "145,130");
+
+    // A double-click presses the background but starts no move.
+    at(420, 400, WM_LBUTTONDBLCLK);
+    EXPECT_EQ(ui.PressIndex, -1);
+    EXPECT_FALSE(ui.Dragging);
+    EXPECT_NE(::GetCapture(), b.w.get());
+    at(440, 410, WM_MOUSEMOVE);
+    EXPECT_EQ(corner(), "145,130");
+    at(440, 410, WM_LBUTTONUP);
+    EXPECT_EQ(ClickNames(), "gg");
+    EXPECT_FALSE(gClicks[1].captured);
+
+    // Pressing a layer starts no move either.
+    at(145 + 40, 130 + 30, WM_MOUSEMOVE);
+    at(145 + 40, 130 + 30, WM_LBUTTONDOWN);
+    EXPECT_EQ(ui.PressIndex, Board::A);
+    EXPECT_FALSE(ui.Dragging);
+    at(145 + 40, 130 + 30, WM_LBUTTONUP);
+
+    // WM_CANCELMODE ends a move and leaves PressIndex alone.
+    at(400, 400, WM_MOUSEMOVE);
+    at(400, 400, WM_LBUTTONDOWN);
+    ASSERT_TRUE(ui.Dragging);
+    b.w.ClearLog();
+    ::SendMessageA(b.w, WM_CANCELMODE, 0, 0);
+    EXPECT_EQ(b.w.Count(WM_CANCELMODE), 1) << "passed on";
+    EXPECT_FALSE(ui.Dragging);
+    EXPECT_NE(::GetCapture(), b.w.get());
+    EXPECT_EQ(ui.PressIndex, -1);
+    at(420, 420, WM_MOUSEMOVE);
+    EXPECT_EQ(corner(), "145,130");
+}
+
+// ---------------------------------------------------------------------------
+// Cursors
+
+TEST_F(InputTest, SetCursorFollowsTheLastHoveredElement) {
+    HCURSOR hand = ::LoadCursor(nullptr, IDC_HAND), cross = ::LoadCursor(nullptr, IDC_CROSS);
+    HCURSOR arrow = ::LoadCursor(nullptr, IDC_ARROW);  // the test class cursor
+    TestWindow w(400, 300);
+    ASSERT_EQ(AttachSkinor(w, 0, 0), 1);
+    SetBackground(w, cross);
+    const int32_t own = AddLayer(w, 20, 20, core::ikButton, hand);
+    const int32_t none = AddLayer(w, 100, 20, core::ikButton);
+    ASSERT_EQ(ApplyChanges(w), 1);
+    auto move = [&](int32_t index) {
+        POINT p = index < 0 ? POINT{250, 250} : Centre(w, index);
+        ts::SendPointer(w, WM_MOUSEMOVE, p.x, p.y);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> go;
+        HCURSOR want;  // nullptr: passed on
+    };
+    const Case cases[] = {
+        {"a layer with a cursor", [&] { move(own); }, hand},
+        {"the pointer moved on without a pointer message",
+         [&] { POINT p = Centre(w, none); ts::PointerTo(w, p.x, p.y); }, hand},
+        {"a layer without a cursor gets the own procedure's, not the background's",
+         [&] { move(none); }, nullptr},
+        {"the background", [&] { move(-1); }, cross},
+        {"nothing hovered", [&] { ::SendMessageA(w, WM_MOUSELEAVE, 0, 0); }, nullptr},
+        {"a background without a cursor",
+         [&] {
+             SetBackground(w, nullptr);
+             move(none);
+             move(-1);
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.go();
+        ::SetCursor(nullptr);
+        w.ClearLog();
+        LRESULT r = ::SendMessageA(w, WM_SETCURSOR, WPARAM(w.get()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        if (c.want) {
+            EXPECT_EQ(r, 0);
+            EXPECT_EQ(w.Count(WM_SETCURSOR), 0);
+            EXPECT_EQ(::GetCursor(), c.want);
+        } else {
+            EXPECT_EQ(w.Count(WM_SETCURSOR), 1);
+            EXPECT_EQ(::GetCursor(), arrow);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Leave tracking
+
+struct TrackSpy {
+    static inline int calls = 0;
+    static inline TRACKMOUSEEVENT last{};
+    static inline core::TrackMouseEventFn real = nullptr;
+    static BOOL WINAPI Track(LPTRACKMOUSEEVENT t) {
+        ++calls;
+        last = *t;
+        return real(t);
+    }
+};
+
+struct TrackProcGuard {
+    core::TrackMouseEventFn saved = core::Process().TrackMouseEventProc;
+    ~TrackProcGuard() { core::Process().TrackMouseEventProc = saved; }
+};
+
+bool TracksLeave(HWND w) {
+    TRACKMOUSEEVENT q{sizeof q, TME_QUERY, nullptr, 0};
+    ::TrackMouseEvent(&q);
+    return (q.dwFlags & TME_LEAVE) && q.hwndTrack == w;
+}
+
+TEST_F(InputTest, LeaveTrackingIsRequestedAtEachChangeOfTheHoveredElement) {
+    TrackProcGuard guard;
+    ASSERT_NE(guard.saved, nullptr) << "the test program loads comctl32 before the library";
+    TrackSpy::real = guard.saved;
+    TrackSpy::calls = 0;
+    core::Process().TrackMouseEventProc = &TrackSpy::Track;
+    Board b;
+    struct Case {
+        UINT msg;
+        char at;
+        int calls;
+    };
+    const Case cases[] = {{WM_MOUSEMOVE, 'A', 1}, {WM_MOUSEMOVE, 'A', 1}, {WM_LBUTTONDOWN, 'A', 1},
+                          {WM_LBUTTONUP, 'A', 1}, {WM_MOUSEMOVE, 'g', 2}, {WM_MOUSEMOVE, 'B', 3},
+                          {WM_RBUTTONDOWN, 'g', 3}, {WM_MOUSEMOVE, 'D', 3}, {WM_MOUSEMOVE, 'B', 4}};
+    int n = 0;
+    for (const Case& c : cases) {
+        b.Send(c.msg, c.at);
+        EXPECT_EQ(TrackSpy::calls, c.calls) << "step " << ++n;
+    }
+    EXPECT_EQ(TrackSpy::last.cbSize, 16u);
+    EXPECT_EQ(TrackSpy::last.dwFlags, DWORD(TME_LEAVE));
+    EXPECT_EQ(TrackSpy::last.hwndTrack, b.w.get());
+    EXPECT_EQ(TrackSpy::last.dwHoverTime, HOVER_DEFAULT);
+    EXPECT_TRUE(TracksLeave(b.w)) << "the request reached the system";
+
+    // Without comctl32 nothing is requested.
+    TRACKMOUSEEVENT cancel{sizeof cancel, TME_CANCEL | TME_LEAVE, b.w, 0};
+    ::TrackMouseEvent(&cancel);
+    ASSERT_FALSE(TracksLeave(b.w));
+    core::Process().TrackMouseEventProc = nullptr;
+    b.Send(WM_MOUSEMOVE, 'A');
+    b.Send(WM_MOUSEMOVE, 'g');
+    EXPECT_EQ(ts::UI(b.w).HoverIndex, -1);
+    EXPECT_FALSE(TracksLeave(b.w));
+}
+
+// Leave tracking through comctl32 as the window procedure requests it, with
+// the leave delivered by Wine when the real cursor goes off the window.
+TEST_F(InputTest, RealPointerLeavingTheWindowEndsTheHover) {
+    ASSERT_NE(core::Process().TrackMouseEventProc, nullptr);
+    Board b;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        b.Send(WM_MOUSEMOVE, 'A');
+        ASSERT_EQ(ts::UI(b.w).HoverIndex, Board::A);
+        ASSERT_EQ(ts::UI(b.w).Layers[Board::A].State, core::isHover);
+        b.w.ClearLog();
+        MarkStale(b.w);
+        ::SetCursorPos(20, 20);  // the window lies at (100, 100) to (500, 400)
+        ASSERT_TRUE(ts::WaitFor([&] { return b.w.Count(WM_MOUSELEAVE) > 0; }))
+            << "Wine delivers WM_MOUSELEAVE";
+        TSkinor& ui = ts::UI(b.w);
+        EXPECT_EQ(ui.HoverIndex, -2);
+        EXPECT_EQ(ui.Layers[Board::A].State, core::isNormal);
+        EXPECT_TRUE(Recomposed(b.w));
+        EXPECT_EQ(ComposedFrame(b.w, Board::A), core::isNormal);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Shown notification
+
+TEST_F(InputTest, OnShowRunsFromTheQueueAfterEachShowing) {
+    TestWindow w(200, 150, false);
+    ASSERT_EQ(AttachSkinor(w, 0, 0), 1);
+    ASSERT_EQ(SetSkinorEvents(w, &RecordShow), 1);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(::testing::Message() << "showing " << round);
+        w.ClearLog();
+        ::ShowWindow(w, SW_SHOWNOACTIVATE);
+        EXPECT_EQ(w.Count(WM_SHOWWINDOW), 1) << "passed on";
+        EXPECT_EQ(gShown, round - 1) << "not before the queue is pumped";
+        Drain(w);
+        EXPECT_EQ(gShown, round);
+        EXPECT_EQ(gShownWnd, w.get());
+        ::ShowWindow(w, SW_HIDE);
+        Drain(w);
+        EXPECT_EQ(gShown, round) << "hiding posts nothing";
+        EXPECT_EQ(w.Count(input::WM_UI_SHOWN), 0) << "never passed on";
+    }
+    // Only the low byte of wParam counts.
+    struct Case {
+        WPARAM wp;
+        int shows;
+    };
+    for (Case c : {Case{0x100, 0}, Case{1, 1}, Case{0x201, 1}}) {
+        int before = gShown;
+        ::SendMessageA(w, WM_SHOWWINDOW, c.wp, 0);
+        Drain(w);
+        EXPECT_EQ(gShown - before, c.shows) << "wParam 0x" << std::hex << c.wp;
+    }
+    // Without a callback the message is still consumed.
+    ASSERT_EQ(SetSkinorEvents(w, nullptr), 1);
+    w.ClearLog();
+    ::ShowWindow(w, SW_SHOWNOACTIVATE);
+    Drain(w);
+    EXPECT_EQ(::SendMessageA(w, input::WM_UI_SHOWN, 0, 0), 0);
+    EXPECT_EQ(w.Count(input::WM_UI_SHOWN), 0);
+    EXPECT_EQ(gShown, 4);
+}
+
+// ---------------------------------------------------------------------------
+// Callbacks that detach their window or tear everything down. Freed memory
+// is watched: nothing may be written to a record once a callback released it.
+
+enum class Action { Nothing, Detach, Uninit };
+
+void Perform(Action a, HWND w) {
+    if (a == Action::Detach) {
+        EXPECT_EQ(DetachSkinor(w), 1);
+    } else if (a == Action::Uninit) {
+        EXPECT_EQ(UninitSkinor(), 1);
+    }
+}
+
+TEST_F(InputTest, ClickCallbackMayDetachOrTearDown) {
+    struct Case {
+        Action action;
+        bool backgroundDrag;  // else a click on layer A
+    };
+    for (Case c : {Case{Action::Detach, false}, Case{Action::Uninit, false},
+                   Case{Action::Detach, true}, Case{Action::Uninit, true}}) {
+        SCOPED_TRACE(::testing::Message() << (c.action == Action::Detach ? "detach" : "uninit")
+                                          << (c.backgroundDrag ? " ending a drag" : " on a layer"));
+        gClicks.clear();
+        Board b(true, c.backgroundDrag);
+        WNDPROC ownProc = ts::UI(b.w).OldWndProc;
+        const int32_t target = c.backgroundDrag ? -1 : Board::A;
+        void* block = MakeThunk(reinterpret_cast<void*>(&RecordClick));
+        ASSERT_EQ(SetImgEvents(b.w, target, reinterpret_cast<core::ClickProc>(block)), 1);
+        gOnClick = [&](HWND h, int32_t) { Perform(c.action, h); };
+        const TSkinor* record = core::FindUI(b.w);
+        b.w.ClearLog();
+
+        FreedMemoryWatch watch;
+        char where = c.backgroundDrag ? 'g' : 'A';
+        b.Send(WM_MOUSEMOVE, where);
+        b.Send(WM_LBUTTONDOWN, where);
+        if (c.backgroundDrag) {
+            ASSERT_EQ(::GetCapture(), b.w.get());
+        }
+        b.Send(WM_LBUTTONUP, where);
+        EXPECT_EQ(watch.Close(), 0) << "a freed block was written after its release";
+        EXPECT_TRUE(watch.Holds(record)) << "the record was released inside the callback";
+        watch.Release();
+        gOnClick = nullptr;
+
+        EXPECT_EQ(ClickNames(), c.backgroundDrag ? "g" : "A");
+        EXPECT_EQ(core::FindUI(b.w), nullptr);
+        EXPECT_EQ(::GetWindowLongA(b.w, GWL_WNDPROC), reinterpret_cast<LONG>(ownProc));
+        EXPECT_EQ(b.w.Count(WM_LBUTTONUP), 1) << "the release is still passed on";
+        EXPECT_NE(::GetCapture(), b.w.get()) << "the move's capture is given back";
+        EXPECT_EQ(IsFree(block), c.action == Action::Uninit) << "teardown releases click blocks, detaching does not";
+        if (!IsFree(block)) ::VirtualFree(block, 0, MEM_RELEASE);
+        b.Send(WM_LBUTTONDOWN, 'B');
+        EXPECT_EQ(b.w.Count(WM_LBUTTONDOWN), 2) << "later messages go straight to the own procedure";
+    }
+}
+
+// A click callback that runs a modal loop: the loop clicks B, whose callback
+// does nothing, detaches or tears down, and then the outer call finishes.
+TEST_F(InputTest, ClickCallbackRunningAModalLoop) {
+    for (Action inner : {Action::Nothing, Action::Detach, Action::Uninit}) {
+        SCOPED_TRACE(::testing::Message() << "inner action " << int(inner));
+        gClicks.clear();
+        Board b;
+        const TSkinor* record = core::FindUI(b.w);
+        bool innerDone = false;
+        gOnClick = [&](HWND h, int32_t index) {
+            if (index == Board::B) {
+                Perform(inner, h);
+                return;
+            }
+            POINT p = Board::At('B');
+            ts::PointerTo(h, p.x, p.y);
+            LPARAM lp = MAKELPARAM(p.x, p.y);
+            ::PostMessageA(h, WM_MOUSEMOVE, 0, lp);
+            ::PostMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, lp);
+            ::PostMessageA(h, WM_LBUTTONUP, 0, lp);
+            innerDone = ts::WaitFor([] { return ClickNames() == "AB"; });
+        };
+        b.w.ClearLog();
+        FreedMemoryWatch watch;
+        b.Send(WM_MOUSEMOVE, 'A');
+        b.Send(WM_LBUTTONDOWN, 'A');
+        b.Send(WM_LBUTTONUP, 'A');
+        EXPECT_EQ(watch.Close(), 0) << "a freed block was written after its release";
+        EXPECT_EQ(watch.Holds(record), inner != Action::Nothing);
+        watch.Release();
+        gOnClick = nullptr;
+        EXPECT_TRUE(innerDone);
+        EXPECT_EQ(ClickNames(), "AB");
+        EXPECT_EQ(b.w.Count(WM_LBUTTONUP), 2) << "both releases passed on";
+        if (inner == Action::Nothing) {
+            TSkinor& ui = ts::UI(b.w);
+            EXPECT_EQ(ui.HoverIndex, Board::B);
+            EXPECT_EQ(ui.PressIndex, -2);
+            EXPECT_EQ(ui.Layers[Board::A].State, core::isNormal);
+            EXPECT_EQ(ui.Layers[Board::B].State, core::isHover);
+            EXPECT_EQ(ComposedFrame(b.w, Board::A), core::isNormal);
+            EXPECT_EQ(ComposedFrame(b.w, Board::B), core::isHover);
+        } else {
+            EXPECT_EQ(core::FindUI(b.w), nullptr);
+        }
+    }
+}
+
+}  // namespace
