@@ -82,6 +82,10 @@ const Pictures& P() {
     return p;
 }
 
+int clicks = 0;
+void __stdcall ClickA(HWND, int32_t) { ++clicks; }
+void __stdcall ShowA(HWND) {}
+
 // AddImgToLayers with named arguments.
 struct LayerArgs {
     const char* file = "";
@@ -409,6 +413,13 @@ TEST_F(Layers, UnreadablePicturesAreStillRegistered) {
 
 TEST_F(Layers, SetBGImageSizesAndRenders) {
     HCURSOR cross = ::LoadCursor(nullptr, IDC_CROSS);
+    // Fields SetBGImage leaves alone, set before its first call.
+    core::TCaptionColor colors[8];
+    for (auto& c : colors) c = core::TCaptionColor{0x00FFFFFF, 255, {}};
+    ASSERT_EQ(SetImgEvents(*w, -1, &ClickA), 1);
+    ASSERT_EQ(SetImgChecked(*w, -1, 1), 1);
+    ASSERT_EQ(SetImgText(*w, -1, "Go", 0, 0, 60, 50, 1, 1, "Liberation Sans", 9.0f, 0, colors, 0), 1);
+    Rec(*w, -1).State = core::isHover;
     struct Case {
         uint8_t mode;
         int32_t expectWidth, expectHeight;
@@ -427,14 +438,19 @@ TEST_F(Layers, SetBGImageSizesAndRenders) {
         EXPECT_TRUE(bg.Enabled);
         EXPECT_EQ(bg.Cursor, cross);
         EXPECT_EQ(bg.SrcLeft, 0);
+        EXPECT_EQ(bg.Kind, core::ikImage);
+        EXPECT_EQ(bg.State, core::isHover);
+        EXPECT_TRUE(bg.Checked);
+        EXPECT_EQ(bg.OnClick, &ClickA);
+        EXPECT_EQ(bg.Text, "Go");
         EXPECT_EQ(FrameHeight(*w, -1), unsigned(c.expectHeight));
-        EXPECT_EQ(ts::FramePixel(*w, -1, 30, 25), kBgColor);
-        EXPECT_EQ(ts::BufferPixel(*w, 40, 45), kTransparent) << "rebuilt, not composed";
+        EXPECT_EQ(ts::FramePixel(*w, -1, 5, 45), kBgColor);  // clear of the caption
+        EXPECT_EQ(ts::BufferPixel(*w, 15, 65), kTransparent) << "rebuilt, not composed";
         RECT r = ts::UpdateRect(*w);
         EXPECT_EQ(r.left, 10);
         EXPECT_EQ(r.top, 20);
         ASSERT_EQ(ApplyChanges(*w), 1);
-        EXPECT_EQ(ts::BufferPixel(*w, 40, 45), kBgColor);
+        EXPECT_EQ(ts::BufferPixel(*w, 15, 65), kBgColor);
         EXPECT_EQ(ts::BufferPixel(*w, 5, 5), kFill);
     }
     // Stretched onto the whole window, then replaced by a smaller one elsewhere:
@@ -606,6 +622,14 @@ TEST_F(Layers, CropPiecesMoveWithTheFrameIndex) {
         EXPECT_EQ(ts::FramePixel(*w, i, 17, 23), Coded(27, c.pieceTop + 23));
         EXPECT_EQ(ts::FramePixel(*w, i, 29, 39), Coded(39, c.pieceTop + 39));
     }
+    // The background follows the same rule: SrcLeft and SrcTop are 0 for it.
+    ASSERT_EQ(SetBGImage(*w, P().coded.c_str(), 0, 0, 30, 40, core::smCrop, 1, 1.0f, nullptr), 1);
+    EXPECT_EQ(ts::FramePixel(*w, -1, 3, 5), Coded(3, 5));
+    ASSERT_EQ(SetImgEnabled(*w, -1, 0), 1);
+    EXPECT_EQ(ts::FramePixel(*w, -1, 3, 5), Coded(3, 125));
+    ASSERT_EQ(SetImgChecked(*w, -1, 1), 1);  // rows 280 to 319
+    EXPECT_ARGB(ts::FramePixel(*w, -1, 3, 5), Coded(3, 285), 2);
+    EXPECT_EQ(ts::FramePixel(*w, -1, 3, 25) >> 24, 0u);
     // Crop windows past the picture's edges leave that part transparent.
     int32_t right = Add(*w, {.file = P().coded.c_str(), .width = 30, .height = 40, .srcLeft = 45,
                              .srcTop = 0, .mode = core::smCrop});
@@ -809,9 +833,6 @@ struct Scene {
     static constexpr RECT kBg{0, 0, 300, 200}, kBox{20, 30, 120, 55}, kButton{150, 100, 210, 123};
 };
 
-void __stdcall ClickA(HWND, int32_t) {}
-void __stdcall ShowA(HWND) {}
-
 // What every element holds that a setter may change.
 struct ElementState {
     bool Visible, Checked, Enabled;
@@ -985,6 +1006,23 @@ TEST_F(Layers, SettersFollowUps) {
         EXPECT_INVALIDATED(s.w, c.invalid);
         c.check(s.w);
     }
+}
+
+TEST_F(Layers, SetImgCheckedLeavesOtherRadiosAlone) {
+    int32_t a = Add(*w, {.file = P().strip8.c_str(), .kind = core::ikRadio});
+    int32_t b = Add(*w, {.file = P().strip8.c_str(), .top = 30, .kind = core::ikRadio});
+    ASSERT_EQ(SetImgEvents(*w, a, &ClickA), 1);
+    ASSERT_EQ(SetImgEvents(*w, b, &ClickA), 1);
+    clicks = 0;
+    ASSERT_EQ(SetImgChecked(*w, a, 1), 1);
+    ASSERT_EQ(SetImgChecked(*w, b, 1), 1);
+    EXPECT_EQ(GetImgChecked(*w, a), 1);
+    EXPECT_EQ(GetImgChecked(*w, b), 1);
+    EXPECT_EQ(clicks, 0) << "no callback";
+    ASSERT_EQ(SetImgChecked(*w, a, 0), 1);
+    EXPECT_EQ(GetImgChecked(*w, a), 0);
+    EXPECT_EQ(GetImgChecked(*w, b), 1);
+    EXPECT_EQ(ts::FramePixel(*w, b, 50, 12), kFrame[4]);
 }
 
 TEST_F(Layers, SetImgEventsOnAWindowWithoutLayers) {
