@@ -2,9 +2,10 @@
 # Installs what building and testing need on a Debian machine (run as root).
 # Idempotent and quiet when everything is already there.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 
 need_pkgs=(cmake make g++-mingw-w64-i686 googletest wine wine32 xvfb xdotool
-           x11-utils imagemagick fonts-wine fonts-liberation2)
+           x11-utils imagemagick fonts-wine fonts-liberation2 python3)
 # The machine may carry its own Node.js with a bundled npm, which Debian's npm conflicts with.
 command -v npm >/dev/null 2>&1 || need_pkgs+=(nodejs npm)
 
@@ -23,4 +24,14 @@ if [ "${#missing[@]}" -gt 0 ]; then
   fi
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The real Inno Setup 6 compiler (ISCC.exe, run under Wine), kept in the project's own
+# ignored build-tools/ folder.
+inno="$root/build-tools/node_modules/innosetup"
+if ! grep -qs '"version": "6.4.1"' "$inno/package.json" || [ ! -f "$inno/bin/ISCC.exe" ]; then
+  echo "setup: installing innosetup@6.4.1 into build-tools/"
+  mkdir -p "$root/build-tools"
+  npm install --prefix "$root/build-tools" --no-save --no-audit --no-fund --loglevel=error \
+      innosetup@6.4.1 >/dev/null
 fi

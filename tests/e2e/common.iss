@@ -1,0 +1,66 @@
+; Shared by the end-to-end scripts: a log the driver reads, the pictures, and a wizard that
+; shows nothing but its skin. The driver passes /e2elog=<file>.
+#include "..\..\Skinor.iss"
+
+[Setup]
+AppVersion=1
+DefaultDirName={tmp}\skinor-e2e
+Uninstallable=no
+PrivilegesRequired=lowest
+DisableWelcomePage=yes
+WizardStyle=classic
+
+[Files]
+Source: "{#SkinorPictures}\e2e_bg.png"; Flags: dontcopy
+Source: "{#SkinorPictures}\e2e_button.png"; Flags: dontcopy
+Source: "{#SkinorPictures}\e2e_toggle.png"; Flags: dontcopy
+Source: "{#SkinorPictures}\e2e_fade.png"; Flags: dontcopy
+
+[Code]
+const
+  SkinWidth = 480;
+  SkinHeight = 320;
+
+procedure Log(const S: String);
+begin
+  SaveStringToFile(ExpandConstant('{param:e2elog}'), S + #13#10, True);
+end;
+
+function Pic(const Name: String): String;
+begin
+  Result := ExpandConstant('{tmp}\' + Name);
+end;
+
+{ A borderless wizard whose client area is all skin: the pages are hidden and the wizard's
+  own buttons lie outside the client area. Returns the attached window. }
+function SkinWizard(Draggable: Boolean): HWND;
+begin
+  ExtractTemporaryFile('e2e_bg.png');
+  ExtractTemporaryFile('e2e_button.png');
+  ExtractTemporaryFile('e2e_toggle.png');
+  ExtractTemporaryFile('e2e_fade.png');
+  WizardForm.BorderStyle := bsNone;
+  WizardForm.ClientWidth := SkinWidth;
+  WizardForm.ClientHeight := SkinHeight;
+  WizardForm.OuterNotebook.Hide;
+  WizardForm.Bevel.Hide;
+  WizardForm.BackButton.Top := -100;
+  WizardForm.NextButton.Top := -100;
+  WizardForm.CancelButton.Top := -100;
+  Result := WizardForm.Handle;
+  Log(Format('attach %d', [Ord(AttachSkinor(Result, Draggable, $00FF00))]));
+  Log(Format('background %d', [Ord(SetBGImage(Result, Pic('e2e_bg.png'), 0, 0, 0, 0,
+    smNatural, True, 1.0, 0))]));
+end;
+
+function Button(Wnd: HWND; Left, Top: Integer; Enabled: Boolean; Callback: Longword): Integer;
+begin
+  Result := AddImgToLayers(Wnd, Pic('e2e_button.png'), Left, Top, 0, 0, 0, 0, 0, smNatural,
+    ikButton, True, Enabled, 1.0, SkinorCursor(IDC_HAND));
+  SetImgEvents(Wnd, Result, Callback);
+end;
+
+procedure CancelButtonClick(CurPageID: Integer; var Cancel, Confirm: Boolean);
+begin
+  Confirm := False;
+end;

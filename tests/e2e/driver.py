@@ -1,0 +1,623 @@
+#!/usr/bin/env python3
+"""Runs an Inno Setup installer that uses Skinor.dll under Wine on a private Xvfb display,
+drives the real pointer with xdotool, and checks what the script's callbacks log, the pixels
+of screenshots, the window's position and a clean exit.
+
+usage: driver.py SCENARIO --installer Setup.exe --prefix WINEPREFIX --workdir DIR
+                 --pictures DIR --repo DIR [--shots DIR]
+
+Each run has its own Xvfb (so its pointer and screen belong to it alone) and uses the Wine
+prefix given, which it creates once and shares with the other runs one at a time (a lock
+file). It ends every process it started: `wineserver -k` on that prefix, then its Xvfb.
+"""
+import argparse
+import contextlib
+import fcntl
+import os
+import re
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+SCREEN_W, SCREEN_H = 1280, 1024
+CRASH_MARKERS = ("Unhandled exception", "Unhandled page fault", "starting debugger",
+                 "wine: Call from", "Backtrace:")
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(pred, what, timeout=20.0):
+    """Polls pred until it returns a true value, which is returned; fails at the deadline."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = pred()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(0.05)
+
+
+# ---- pictures ----------------------------------------------------------------------------
+
+def read_png(path):
+    """Decodes an 8-bit RGB or RGBA PNG (what GDI+ writes) into (width, height, RGBA rows)."""
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise Failure(f"{path}: not a PNG")
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+    width, height, depth, ctype, _, _, interlace = header
+    if depth != 8 or ctype not in (2, 6) or interlace:
+        raise Failure(f"{path}: unsupported PNG layout {header}")
+    bpp = 4 if ctype == 6 else 3
+    raw = zlib.decompress(idat)
+    stride = width * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 0xFF
+        prev = line
+        if bpp == 3:
+            line = bytearray(b for i in range(width)
+                             for b in (*line[i * 3:i * 3 + 3], 255))
+        rows.append(bytes(line))
+    return width, height, rows
+
+
+class Picture:
+    def __init__(self, path, frames=1):
+        self.width, self.height, self.rows = read_png(path)
+        self.frames = frames
+
+    def rgba(self, x, y, frame=0):
+        """Pixel (x, y) of frame `frame` of the strip."""
+        row = self.rows[int(frame * self.height / self.frames) + y]
+        return tuple(row[x * 4:x * 4 + 4])
+
+
+def over(src, dst):
+    """src (RGBA) blended over the opaque dst (RGB)."""
+    a = src[3] / 255.0
+    return tuple(round(s * a + d * (1 - a)) for s, d in zip(src[:3], dst))
+
+
+def close_to(a, b, tol=3):
+    return all(abs(x - y) <= tol for x, y in zip(a, b))
+
+
+# ---- the X side: display, screen, pointer ------------------------------------------------
+
+class Display:
+    def __init__(self):
+        read_fd, write_fd = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+             f"{SCREEN_W}x{SCREEN_H}x24", "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            number = f.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start")
+        self.name = ":" + number
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+
+class Shot:
+    def __init__(self, raw):
+        self.raw = raw
+
+    def pixel(self, x, y):
+        i = (y * SCREEN_W + x) * 3
+        return tuple(self.raw[i:i + 3])
+
+    def count(self, rect, color, tol=40):
+        """Pixels of rect (x, y, w, h) within tol of color on every channel."""
+        x0, y0, w, h = rect
+        return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+                   if close_to(self.pixel(x, y), color, tol))
+
+
+class X:
+    def __init__(self, display, workdir):
+        self.env = dict(os.environ, DISPLAY=display)
+        self.workdir = workdir
+
+    def run(self, *args):
+        return subprocess.run(args, env=self.env, check=True, capture_output=True,
+                              text=True).stdout
+
+    def grab(self):
+        path = os.path.join(self.workdir, "screen.rgb")
+        self.run("import", "-window", "root", "-depth", "8", "rgb:" + path)
+        with open(path, "rb") as f:
+            return Shot(f.read())
+
+    def save(self, path, rect=None):
+        args = ["import", "-window", "root"]
+        if rect:
+            args += ["-crop", "%dx%d+%d+%d" % (rect[2], rect[3], rect[0], rect[1]), "+repage"]
+        self.run(*args, path)
+
+    def move(self, x, y):
+        self.run("xdotool", "mousemove", str(x), str(y))
+
+    def down(self):
+        self.run("xdotool", "mousedown", "1")
+
+    def up(self):
+        self.run("xdotool", "mouseup", "1")
+
+    def windows(self):
+        """Visible top-level windows that have a name: {id: name}."""
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
+                             env=self.env, capture_output=True, text=True).stdout
+        found = {}
+        for wid in out.split():
+            name = subprocess.run(["xdotool", "getwindowname", wid], env=self.env,
+                                  capture_output=True, text=True).stdout.strip()
+            if name:
+                found[wid] = name
+        return found
+
+    def geometry(self, wid):
+        out = self.run("xdotool", "getwindowgeometry", "--shell", wid)
+        values = dict(line.split("=", 1) for line in out.split())
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+# ---- the Wine side: prefix and installer run ---------------------------------------------
+
+class Wine:
+    def __init__(self, prefix, repo, display):
+        self.prefix = prefix
+        self.env = dict(os.environ, DISPLAY=display, WINEPREFIX=prefix, WINEARCH="win32",
+                        WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        self.wine_env = os.path.join(repo, "scripts", "wine-env.sh")
+
+    def prepare(self):
+        # The project's prefix recipe (unmanaged windows, no crash dialog), made once.
+        subprocess.run(["bash", "-c", 'source "$1" "$2"', "_", self.wine_env, self.prefix],
+                       env=self.env, check=True)
+        self.kill()
+
+    def kill(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, stderr=subprocess.DEVNULL)
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class Installer:
+    """One run of Setup.exe; the script appends lines to the log named by /e2elog."""
+
+    def __init__(self, wine, exe, workdir):
+        self.log_path = os.path.join(workdir, "script.log")
+        for name in ("script.log", "setup.log", "wine.out", "wine.err"):
+            with contextlib.suppress(FileNotFoundError):
+                os.remove(os.path.join(workdir, name))
+        self.err_path = os.path.join(workdir, "wine.err")
+        self.proc = subprocess.Popen(
+            ["wine", exe, "/e2elog=" + windows_path(self.log_path),
+             "/LOG=" + windows_path(os.path.join(workdir, "setup.log"))],
+            env=wine.env, stdin=subprocess.DEVNULL,
+            stdout=open(os.path.join(workdir, "wine.out"), "w"),
+            stderr=open(self.err_path, "w"))
+        self.seen = 0
+
+    def lines(self):
+        try:
+            with open(self.log_path, encoding="latin-1") as f:
+                return [line.rstrip("\r\n") for line in f]
+        except FileNotFoundError:
+            return []
+
+    def next_line(self, pattern, timeout=20.0):
+        """The next line the script logged, which must match pattern; returns the match."""
+        lines = wait_for(lambda: (l := self.lines()) and len(l) > self.seen and l,
+                         f"the script to log /{pattern}/", timeout)
+        line = lines[self.seen]
+        self.seen += 1
+        m = re.fullmatch(pattern, line)
+        if not m:
+            raise Failure(f"script logged {line!r}, expected /{pattern}/")
+        return m
+
+    def no_more_lines(self):
+        extra = self.lines()[self.seen:]
+        if extra:
+            raise Failure(f"unexpected script log lines {extra}")
+
+    def stderr(self):
+        with open(self.err_path, errors="replace") as f:
+            return f.read()
+
+
+# ---- checks ------------------------------------------------------------------------------
+
+class Session:
+    def __init__(self, args):
+        self.args = args
+        self.checks = 0
+        os.makedirs(args.workdir, exist_ok=True)
+
+    def ok(self, cond, message):
+        if not cond:
+            raise Failure(message)
+        self.checks += 1
+        print(f"ok {self.checks} - {message}", flush=True)
+
+    def pic(self, name, frames=1):
+        return Picture(os.path.join(self.args.pictures, name), frames)
+
+    def frame_at(self, x, y, want, what, tol=3):
+        """Waits until screen pixel (x, y) shows colour want."""
+        got = []
+
+        def matches():
+            got[:] = [self.x.grab().pixel(x, y)]
+            return close_to(got[0], want, tol)
+        try:
+            wait_for(matches, what, timeout=10)
+        except (Failure, subprocess.SubprocessError, OSError) as e:
+            raise Failure(f"{e}: pixel ({x}, {y}) is {got[0]}, expected {want}")
+        self.ok(True, what)
+
+    def only_wizard(self):
+        """No message box or error window next to the wizard (a script error or an access
+        violation caught by Setup shows one)."""
+        others = {w: n for w, n in self.x.windows().items() if not n.startswith("Setup - ")}
+        self.ok(not others, f"no other window is open ({sorted(others.values())})")
+
+    def finish(self, run, code, timeout=30):
+        try:
+            rc = run.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"Setup did not exit within {timeout} s; windows open: "
+                          f"{sorted(self.x.windows().values())}")
+        self.ok(rc == code, f"Setup exits with code {code} (got {rc})")
+        err = run.stderr()
+        crash = [m for m in CRASH_MARKERS if m in err]
+        self.ok(not crash, "no crash or unhandled exception in Wine's output"
+                + (f": {crash}\n{err}" if crash else ""))
+
+
+# ---- scenarios ---------------------------------------------------------------------------
+
+class Host:
+    """The layout of skin_host.iss and no_uninit.iss, in client coordinates."""
+    BTN, CLOSE, DISABLED, CAPTIONED, HIDE_SHOW = (20, 20), (260, 200), (20, 130), (260, 100), \
+        (140, 160)
+    BOX, RADIOS, FADED = (20, 80), [(140, 20), (140, 60), (140, 100)], (260, 20)
+    BG_POINT = (400, 280)
+
+    def __init__(self, s, run):
+        self.s, self.run = s, run
+        self.button = s.pic("e2e_button.png", 4)
+        self.toggle = s.pic("e2e_toggle.png", 8)
+        self.bg = s.pic("e2e_bg.png")
+        run.next_line(r"attach 1")
+        run.next_line(r"background 1")
+        self.origin = (0, 0)
+
+    def start(self, *lines):
+        """Reads what the script logs up to the first showing of the wizard."""
+        for pattern in lines:
+            self.run.next_line(pattern)
+        m = self.run.next_line(r"shown 1 wnd 1 at (-?\d+) (-?\d+)")
+        self.origin = (int(m[1]), int(m[2]))
+        self.s.ok(True, f"OnShow ran once with the wizard's handle, at {self.origin}")
+
+    def at(self, layer, dx, dy):
+        return self.origin[0] + layer[0] + dx, self.origin[1] + layer[1] + dy
+
+    def expect_button(self, layer, frame, what, dx=50, dy=20):
+        self.s.frame_at(*self.at(layer, dx, dy), self.button.rgba(dx, dy, frame)[:3], what)
+
+    def expect_toggle(self, layer, frame, what, dx=50, dy=15):
+        self.s.frame_at(*self.at(layer, dx, dy), self.toggle.rgba(dx, dy, frame)[:3], what)
+
+    def park(self):
+        """Moves the pointer onto the background, away from every layer."""
+        self.s.x.move(*self.at(self.BG_POINT, 0, 0))
+
+    def click(self, layer, expect, frames, name, dx=50, dy=20):
+        """Hover, press, release on `layer`, checking the frame under the pointer at each
+        step (frames: hover, pressed and, if given, after the release)."""
+        s = self.s
+        s.x.move(*self.at(layer, dx, dy))
+        expect(layer, frames[0], f"{name}: hover frame under the pointer", dx, dy)
+        s.x.down()
+        expect(layer, frames[1], f"{name}: pressed frame under the pointer", dx, dy)
+        s.x.up()
+        if len(frames) > 2:
+            expect(layer, frames[2], f"{name}: frame after the release", dx, dy)
+
+    def close(self, index):
+        self.click(self.CLOSE, self.expect_button, (1, 2), "close button")
+        self.run.next_line(rf"click {index} wnd 1 checked 0")
+
+
+def scenario_buttons(s, run):
+    h = Host(s, run)
+    h.start(r"text 1", r"layers 0 1 2 3 4 5 6 7 8 9", r"apply 1")
+
+    h.expect_button(h.BTN, 0, "button: normal frame before the pointer comes")
+    h.expect_button(h.DISABLED, 3, "disabled button: disabled frame")
+    h.click(h.BTN, h.expect_button, (1, 2, 1), "button")
+    run.next_line(r"click 0 wnd 1 checked 0")
+    h.park()
+    h.expect_button(h.BTN, 0, "button: normal frame once the pointer has left")
+
+    # A press and release on the disabled button: no state change and no callback.
+    s.x.move(*h.at(h.DISABLED, 50, 20))
+    s.x.down()
+    s.x.up()
+    h.expect_button(h.DISABLED, 3, "disabled button keeps its disabled frame under clicks")
+    h.click(h.BTN, h.expect_button, (1, 2, 1), "button after the disabled one")
+    run.next_line(r"click 0 wnd 1 checked 0")  # not "click 5": the disabled one stayed silent
+
+    # Caption colours come from the TCaptionColor block, one per state.
+    yellow, magenta, cyan = (255, 255, 0), (255, 0, 255), (0, 255, 255)
+    rect = (*h.at(h.CAPTIONED, 0, 0), 100, 40)
+
+    def caption(state, colour, others):
+        def shows():
+            shot = s.x.grab()
+            return shot.count(rect, colour) >= 40 and all(shot.count(rect, o) < 5
+                                                          for o in others)
+        wait_for(shows, f"the {state} caption colour")
+        s.ok(True, f"caption drawn in its {state} colour only")
+    h.park()
+    caption("normal", yellow, (magenta, cyan))
+    s.x.move(*h.at(h.CAPTIONED, 5, 5))
+    caption("hover", magenta, (yellow, cyan))
+    s.x.down()
+    caption("pressed", cyan, (yellow, magenta))
+    s.x.up()
+    run.next_line(r"click 7 wnd 1 checked 0")
+
+    s.only_wizard()
+    h.close(9)
+    run.next_line(r"uninit 1")
+    run.next_line(r"after apply 0 checked 0")
+    s.finish(run, 2)
+    run.no_more_lines()
+
+
+def scenario_toggles(s, run):
+    h = Host(s, run)
+    h.start(r"text 1", r"layers 0 1 2 3 4 5 6 7 8 9", r"apply 1")
+
+    h.expect_toggle(h.BOX, 0, "check box: unchecked normal frame")
+    h.click(h.BOX, h.expect_toggle, (1, 2, 5), "check box, first click", 50, 15)
+    run.next_line(r"click 1 wnd 1 checked 1")
+    h.park()
+    h.expect_toggle(h.BOX, 4, "check box: checked normal frame once the pointer has left")
+    h.click(h.BOX, h.expect_toggle, (5, 6, 1), "check box, second click", 50, 15)
+    run.next_line(r"click 1 wnd 1 checked 0")
+
+    r0, r1, r2 = h.RADIOS
+    h.expect_toggle(r0, 4, "radio 0: checked by the script at start")
+    h.expect_toggle(r1, 0, "radio 1: unchecked")
+    h.click(r1, h.expect_toggle, (1, 2, 5), "radio 1", 50, 15)
+    run.next_line(r"click 3 wnd 1 checked 1")
+    run.next_line(r"radios 0 1 0")
+    h.expect_toggle(r0, 0, "radio 0: unchecked by the script's OnClick")
+    h.click(r2, h.expect_toggle, (1, 2, 5), "radio 2", 50, 15)
+    run.next_line(r"click 4 wnd 1 checked 1")
+    run.next_line(r"radios 0 0 1")
+    h.expect_toggle(r1, 0, "radio 1: unchecked by the script's OnClick")
+    h.click(r2, h.expect_toggle, (5, 6, 5), "radio 2 again", 50, 15)
+    run.next_line(r"click 4 wnd 1 checked 1")  # a checked radio button stays checked
+    run.next_line(r"radios 0 0 1")
+
+    # The faded picture: white drawn with alpha 0.5 over the background.
+    want = over((255, 255, 255, 128), h.bg.rgba(290, 50)[:3])
+    s.frame_at(*h.at(h.FADED, 30, 30), want, "faded picture: half its alpha over the background")
+
+    s.only_wizard()
+    h.close(9)
+    run.next_line(r"uninit 1")
+    run.next_line(r"after apply 0 checked 0")
+    s.finish(run, 2)
+    run.no_more_lines()
+
+
+def scenario_drag(s, run):
+    h = Host(s, run)
+    h.start(r"text 1", r"layers 0 1 2 3 4 5 6 7 8 9", r"apply 1")
+    start = h.origin
+
+    wizard = [w for w, n in s.x.windows().items() if n.startswith("Setup - Skinor E2E")]
+    s.ok(len(wizard) == 1, "one wizard window on the display")
+    wid = wizard[0]
+    s.ok(s.x.geometry(wid)[:2] == start, f"the X window lies where the script says, {start}")
+
+    # Bring the pointer onto the background: the button it leaves shows when Wine has seen it.
+    s.x.move(*h.at(h.BTN, 50, 20))
+    h.expect_button(h.BTN, 1, "pointer over the button before the drag")
+    h.park()
+    h.expect_button(h.BTN, 0, "pointer on the background")
+    s.x.down()
+    # The DLL reads the cursor position when it handles the press, so the press must be
+    # handled before the pointer moves on. The pace is not checked: the positions are.
+    time.sleep(0.3)
+    px, py = h.at(h.BG_POINT, 0, 0)
+    for step in range(1, 5):
+        s.x.move(px + 20 * step, py + 10 * step)
+        want = (start[0] + 20 * step, start[1] + 10 * step)
+        wait_for(lambda: s.x.geometry(wid)[:2] == want, f"the window to reach {want}")
+    s.ok(True, "the window follows the pointer while the background is dragged")
+    s.x.up()
+    run.next_line(r"click -1 wnd 1 checked 0")  # the release on the background is a click
+    h.origin = (start[0] + 80, start[1] + 40)
+    h.expect_button(h.BTN, 0, "the skin is painted at the new place")
+    s.frame_at(start[0] + 5, start[1] + 5, (0, 0, 0), "the old place is empty")
+    s.x.move(h.origin[0] + 5, h.origin[1] + 5)
+    s.ok(s.x.geometry(wid)[:2] == h.origin, "the window stays once the button is up")
+
+    # Hiding and showing the window runs OnShow again.
+    h.click(h.HIDE_SHOW, h.expect_button, (1, 2), "hide-and-show button")
+    run.next_line(r"click 8 wnd 1 checked 0")
+    run.next_line(rf"shown 2 wnd 1 at {h.origin[0]} {h.origin[1]}")
+    s.ok(True, "OnShow ran a second time after the window was shown again")
+
+    s.only_wizard()
+    h.close(9)
+    run.next_line(r"uninit 1")
+    run.next_line(r"after apply 0 checked 0")
+    s.finish(run, 2)
+    run.no_more_lines()
+
+
+def scenario_no_uninit(s, run):
+    h = Host(s, run)
+    h.start(r"layers 0", r"apply 1")
+    h.expect_button(h.CLOSE, 0, "close button: normal frame")
+    s.only_wizard()
+    h.close(0)
+    run.next_line(r"deinit")
+    s.finish(run, 2)
+    run.no_more_lines()
+
+
+def scenario_demo(s, run):
+    """The demo installer: hover and press Next, change the theme, close with Cancel."""
+    x = s.x
+    wid = wait_for(lambda: [w for w, n in x.windows().items()
+                            if n.startswith("Setup - Skinor Demo")], "the demo wizard")[0]
+    left, top, width, height = x.geometry(wid)
+    rect = (left, top, width, height)
+    s.ok((width, height) == (720, 420), f"the demo wizard is 720 x 420 (got {width} x {height})")
+    ocean, forest = s.pic("bg_ocean.png"), s.pic("bg_forest.png")
+    primary, plain = s.pic("button_primary.png", 4), s.pic("button.png", 4)
+
+    def shot(name):
+        if s.args.shots:
+            os.makedirs(s.args.shots, exist_ok=True)
+            x.save(os.path.join(s.args.shots, name), rect)
+
+    def expect(layer_at, pic, frame, bg, what, dx=8, dy=17):
+        lx, ly = layer_at
+        want = over(pic.rgba(dx, dy, frame), bg.rgba(lx + dx, ly + dy)[:3])
+        s.frame_at(left + lx + dx, top + ly + dy, want, what)
+
+    s.frame_at(left + 300, top + 5, ocean.rgba(300, 5)[:3], "demo: ocean background")
+    back, nxt, cancel = (354, 372), (472, 372), (594, 372)
+    x.move(left + 700, top + 400)
+    expect(nxt, primary, 0, ocean, "demo: Next button at rest")
+    shot("1-start.png")
+    x.move(left + nxt[0] + 55, top + nxt[1] + 17)
+    expect(nxt, primary, 1, ocean, "demo: Next button hovered")
+    shot("2-hover-next.png")
+    x.down()
+    expect(nxt, primary, 2, ocean, "demo: Next button pressed")
+    shot("3-pressed-next.png")
+    x.up()
+    # The wizard moved on: Back appears on every page after the first.
+    expect(back, plain, 0, ocean, "demo: the wizard went to the next page")
+    x.move(left + 700, top + 400)
+    shot("4-ready-page.png")
+    x.move(left + 16 + 11, top + 272 + 25 + 12)
+    x.down()
+    x.up()
+    s.frame_at(left + 300, top + 5, forest.rgba(300, 5)[:3], "demo: forest theme chosen")
+    x.move(left + 700, top + 400)
+    shot("5-forest-theme.png")
+    s.only_wizard()
+    x.move(left + cancel[0] + 55, top + cancel[1] + 17)
+    expect(cancel, plain, 1, forest, "demo: Cancel button hovered")
+    x.down()
+    x.up()
+    s.finish(run, 2)
+
+
+SCENARIOS = {
+    "buttons": scenario_buttons,
+    "toggles": scenario_toggles,
+    "drag": scenario_drag,
+    "no_uninit": scenario_no_uninit,
+    "demo": scenario_demo,
+}
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("scenario", choices=sorted(SCENARIOS))
+    p.add_argument("--installer", required=True)
+    p.add_argument("--prefix", required=True)
+    p.add_argument("--workdir", required=True)
+    p.add_argument("--pictures", required=True)
+    p.add_argument("--repo", required=True)
+    p.add_argument("--shots")
+    args = p.parse_args()
+    for name in ("installer", "prefix", "workdir", "pictures", "repo", "shots"):
+        if getattr(args, name):
+            setattr(args, name, os.path.abspath(getattr(args, name)))
+    s = Session(args)
+    os.makedirs(os.path.dirname(os.path.abspath(args.prefix)), exist_ok=True)
+    started = time.monotonic()
+    with open(args.prefix + ".run.lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        display = Display()
+        wine = Wine(args.prefix, args.repo, display.name)
+        s.x = X(display.name, args.workdir)
+        run = None
+        try:
+            wine.prepare()
+            run = Installer(wine, args.installer, args.workdir)
+            SCENARIOS[args.scenario](s, run)
+        except (Failure, subprocess.SubprocessError, OSError) as e:
+            with contextlib.suppress(Exception):
+                s.x.save(os.path.join(args.workdir, "failure.png"))
+            print(f"FAIL - {e}", flush=True)
+            if run:
+                print("script log:\n  " + "\n  ".join(run.lines()))
+                print("Wine's stderr:\n" + run.stderr()[-3000:])
+            print(f"screenshot: {os.path.join(args.workdir, 'failure.png')}")
+            print(f"0 passed, 1 failed ({s.checks} checks before the failure)")
+            return 1
+        finally:
+            wine.kill()
+            if run:
+                with contextlib.suppress(Exception):
+                    run.proc.wait(timeout=10)
+            display.stop()
+    print(f"{args.scenario}: {s.checks} checks in {time.monotonic() - started:.1f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

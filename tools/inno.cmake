@@ -1,0 +1,67 @@
+# Builds installers with the real Inno Setup 6 compiler (ISCC.exe from the npm package
+# innosetup@6.4.1 that scripts/setup.sh puts in build-tools/), run under Wine off Windows.
+
+set(SKINOR_ISCC "${PROJECT_SOURCE_DIR}/build-tools/node_modules/innosetup/bin/ISCC.exe"
+    CACHE FILEPATH "Inno Setup 6 command-line compiler")
+set(SKINOR_PICTURES_DIR "${CMAKE_BINARY_DIR}/pictures")
+
+if(EXISTS "${SKINOR_ISCC}")
+  set(SKINOR_HAVE_ISCC ON)
+else()
+  set(SKINOR_HAVE_ISCC OFF)
+  get_property(told GLOBAL PROPERTY SKINOR_TOLD_ISCC)
+  if(NOT told)
+    message(STATUS "ISCC.exe not found at ${SKINOR_ISCC}: installers are not built "
+                   "(scripts/setup.sh installs it)")
+    set_property(GLOBAL PROPERTY SKINOR_TOLD_ISCC ON)
+  endif()
+endif()
+
+# Runs a Windows program at build time: directly on Windows, through the project's Wine
+# runner elsewhere.
+if(CMAKE_HOST_WIN32)
+  set(SKINOR_RUN_WINDOWS "")
+else()
+  set(SKINOR_RUN_WINDOWS ${CMAKE_CROSSCOMPILING_EMULATOR})
+endif()
+
+# A path as the Windows program sees it: under Wine, the Unix root is drive Z:.
+function(skinor_windows_path out path)
+  if(CMAKE_HOST_WIN32)
+    file(TO_NATIVE_PATH "${path}" native)
+  else()
+    string(REPLACE "/" "\\" native "Z:${path}")
+  endif()
+  set(${out} "${native}" PARENT_SCOPE)
+endfunction()
+
+# skinor_installer(TARGET name SCRIPT file.iss OUTPUT dir/Name.exe [DEPENDS files...])
+# compiles SCRIPT with SkinorDll set to the built DLL and SkinorPictures to the generated
+# pictures; the target is part of ALL.
+function(skinor_installer)
+  cmake_parse_arguments(I "" "TARGET;SCRIPT;OUTPUT" "DEPENDS" ${ARGN})
+  get_filename_component(out_dir "${I_OUTPUT}" DIRECTORY)
+  get_filename_component(out_name "${I_OUTPUT}" NAME_WE)
+  skinor_windows_path(w_script "${I_SCRIPT}")
+  skinor_windows_path(w_out "${out_dir}")
+  skinor_windows_path(w_dll "${CMAKE_BINARY_DIR}/Skinor.dll")
+  skinor_windows_path(w_pictures "${SKINOR_PICTURES_DIR}")
+  add_custom_command(
+    OUTPUT "${I_OUTPUT}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${out_dir}"
+    COMMAND ${SKINOR_RUN_WINDOWS} "${SKINOR_ISCC}" /Q "/O${w_out}" "/F${out_name}"
+            "/DSkinorDll=${w_dll}" "/DSkinorPictures=${w_pictures}" "${w_script}"
+    DEPENDS "${I_SCRIPT}" "${PROJECT_SOURCE_DIR}/Skinor.iss" Skinor skinor_pictures
+            "${SKINOR_PICTURES_DIR}/.done" ${I_DEPENDS}
+    COMMENT "Compiling ${out_name}.exe with Inno Setup"
+    VERBATIM)
+  add_custom_target(${I_TARGET} ALL DEPENDS "${I_OUTPUT}")
+  add_dependencies(${I_TARGET} Skinor skinor_pictures)
+  # One compile at a time: without a display, each Wine run starts its own xvfb-run, and
+  # xvfb-run started in parallel can pick the same display number.
+  get_property(previous GLOBAL PROPERTY SKINOR_LAST_INSTALLER)
+  if(previous)
+    add_dependencies(${I_TARGET} ${previous})
+  endif()
+  set_property(GLOBAL PROPERTY SKINOR_LAST_INSTALLER ${I_TARGET})
+endfunction()
