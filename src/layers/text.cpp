@@ -14,7 +14,9 @@ constexpr int kBold = 1, kItalic = 2, kUnderline = 4, kStrikeout = 8;
 int32_t GdiFontHeight(float fontSize) noexcept {
     platform::ScreenDC screen;
     int dpi = ::GetDeviceCaps(screen.get(), LOGPIXELSY);
-    return -::MulDiv(render::RoundHalfEven(fontSize), dpi, 72);
+    // Negated in 64 bits: MulDiv can return INT32_MIN for a huge negative size.
+    int64_t height = -int64_t(::MulDiv(render::RoundHalfEven(fontSize), dpi, 72));
+    return int32_t(height > INT32_MAX ? INT32_MAX : height);
 }
 
 }  // namespace

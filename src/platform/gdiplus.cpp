@@ -179,6 +179,22 @@ void DrawCachedBitmap(const Graphics& g, const CachedBitmap& c, int x, int y) no
     if (g && c) gdi::GdipDrawCachedBitmap(g.get(), c.get(), x, y);
 }
 
+void DrawPixels(const Graphics& g, int x, int y, int width, int height,
+                const uint32_t* argb) noexcept {
+    if (!g || !argb || width <= 0 || height <= 0) return;
+    if (int64_t(width) * int64_t(height) * 4 > kMaxBitmapBytes) return;
+    // The bitmap only borrows the caller's pixels; both owners end here.
+    Gdiplus::GpBitmap* b = nullptr;
+    Gdiplus::GpStatus s = gdi::GdipCreateBitmapFromScan0(
+        width, height, width * 4, kPixelFormat32bppARGB,
+        reinterpret_cast<BYTE*>(const_cast<uint32_t*>(argb)), &b);
+    Bitmap pixels(Counted(s, b));
+    // A cached bitmap is drawn at its own size on whole pixels, so no
+    // interpolation touches the pixels on their way.
+    CachedBitmap cached = CreateCachedBitmap(pixels, g);
+    DrawCachedBitmap(g, cached, x, y);
+}
+
 ImageAttributes CreateImageAttributes() noexcept {
     Gdiplus::GpImageAttributes* a = nullptr;
     Gdiplus::GpStatus s = gdi::GdipCreateImageAttributes(&a);

@@ -124,6 +124,10 @@ void FillRectangle(const Graphics& g, const SolidBrush& brush, int x, int y, int
 void DrawImageRectRect(const Graphics& g, const Bitmap& image, RectF dst, RectF src,
                        const ImageAttributes& attributes) noexcept;
 void DrawImageRect(const Graphics& g, const Bitmap& image, int x, int y, int w, int h) noexcept;
+// Blends width x height non-premultiplied ARGB pixels (rows from the top)
+// over the surface, unscaled, with their top-left corner at (x, y).
+void DrawPixels(const Graphics& g, int x, int y, int width, int height,
+                const uint32_t* argb) noexcept;
 CachedBitmap CreateCachedBitmap(const Bitmap& b, const Graphics& g) noexcept;
 void DrawCachedBitmap(const Graphics& g, const CachedBitmap& c, int x, int y) noexcept;
 

@@ -15,6 +15,43 @@ GdiFont CreateGdiFont(int height, int weight, bool italic, bool underline, bool 
     return GdiFont(f);
 }
 
+std::vector<uint32_t> DrawTextMask(int width, int height, HFONT font, const char* text, RECT r,
+                                   UINT format) noexcept {
+    std::vector<uint32_t> mask;
+    if (width <= 0 || height <= 0 || !text) return mask;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;  // top-down
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    if (!dc) return mask;
+    void* bits = nullptr;
+    // A new DIB section is zero-filled: black, nothing covered.
+    HBITMAP dib = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (dib && bits) {
+        HGDIOBJ oldBitmap = ::SelectObject(dc, dib);
+        HGDIOBJ oldFont = font ? ::SelectObject(dc, font) : nullptr;
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, RGB(255, 255, 255));
+        ::DrawTextA(dc, text, -1, &r, format);
+        ::GdiFlush();
+        try {
+            const auto* px = static_cast<const uint32_t*>(bits);
+            mask.assign(px, px + size_t(width) * size_t(height));
+        } catch (...) {
+            mask.clear();
+        }
+        if (oldFont) ::SelectObject(dc, oldFont);
+        ::SelectObject(dc, oldBitmap);
+    }
+    if (dib) ::DeleteObject(dib);
+    ::DeleteDC(dc);
+    return mask;
+}
+
 std::wstring AnsiToWide(const char* s) {
     if (!s || !*s) return std::wstring();
     int n = ::MultiByteToWideChar(CP_ACP, 0, s, -1, nullptr, 0);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/gdiplus.h"
 
@@ -17,6 +18,15 @@ using GdiFont = Unique<HFONT, &DeleteGdiFont>;
 // CreateFontA with the library's fixed defaults; counted as a live object.
 GdiFont CreateGdiFont(int height, int weight, bool italic, bool underline, bool strikeOut,
                       const char* face) noexcept;
+
+// Draws `text` with DrawTextA in white on black into a private width x height
+// 32bpp DIB and returns its pixels, rows from the top, each 0x00RRGGBB: the
+// brightness of a pixel is how much of it the text covers, 0 where GDI left
+// it alone. `r` is in the DIB's coordinates. Empty when the DIB cannot be
+// made. The DIB is GDI's alone, so the result does not depend on how a GDI+
+// surface carries GDI output back into its bitmap.
+std::vector<uint32_t> DrawTextMask(int width, int height, HFONT font, const char* text, RECT r,
+                                   UINT format) noexcept;
 
 // The screen's device context for the lifetime of the lease.
 class ScreenDC {

@@ -1,34 +1,71 @@
 // GDI and GDI+ captions.
 #include "render/text_draw.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "render/geometry.h"
 
 namespace render {
 namespace {
 
+// GDI text is drawn into a DIB of its own and laid over the frame as a
+// coverage mask in the brush's colour. GDI writes no alpha byte, and how a
+// GDI+ surface's GdipGetDC carries GDI output back into an ARGB bitmap is not
+// something to build on: it may leave alpha 0 where GDI drew (holes in the
+// frame), and Wine keys on a background colour, so text of that colour is
+// lost. Here covered pixels come out opaque, partly covered ones blend over
+// the picture, and pixels the text leaves alone keep their colour and alpha.
 void DrawGdiCaption(const platform::Graphics& g, const core::TGPImgRec& e, int f) {
+    if (!g) return;
     int32_t x = RoundHalfEven(e.TextRect.X), y = RoundHalfEven(e.TextRect.Y);
     int32_t w = RoundHalfEven(e.TextRect.Width), h = RoundHalfEven(e.TextRect.Height);
     RECT r{x, y, LONG(uint32_t(x) + uint32_t(w)), LONG(uint32_t(y) + uint32_t(h))};
-    platform::GraphicsDC dc(g);
-    if (!dc.get()) return;
-    uint32_t argb = platform::BrushColor(e.TextBrushes[size_t(f)]);
-    COLORREF c = RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-    ::SetBkMode(dc.get(), TRANSPARENT);
-    ::SetTextColor(dc.get(), c);
-    HGDIOBJ old = ::SelectObject(dc.get(), e.GdiFont.get());
-    ::DrawTextA(dc.get(), e.Text.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
-    // The lent context goes back to GDI+ without our font in it.
-    if (old) ::SelectObject(dc.get(), old);
+    // DrawTextA clips to R, and nothing reaches past the frame.
+    RECT frame{0, 0, e.Width, e.Height}, area{};
+    if (!::IntersectRect(&area, &r, &frame)) return;
+    ::OffsetRect(&r, -area.left, -area.top);
+    int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
+    std::vector<uint32_t> px =
+        platform::DrawTextMask(areaWidth, areaHeight, e.GdiFont.get(), e.Text.c_str(), r,
+                               DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    if (px.empty()) return;
+    // The brush's alpha plays no part in a GDI caption.
+    uint32_t rgb = platform::BrushColor(e.TextBrushes[size_t(f)]) & 0x00FFFFFFu;
+    for (uint32_t& p : px) {
+        uint32_t coverage = (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) + 1) / 3;
+        p = coverage ? coverage << 24 | rgb : 0;
+    }
+    platform::DrawPixels(g, area.left, area.top, areaWidth, areaHeight, px.data());
+}
+
+// Wine's GdipDrawString reads past its glyph buffers when a glyph lands near
+// the 32-bit pixel limit, as a layout edge near +-2^31 makes it do. Edges
+// further than this from the frame are pulled in to it: text laid out that
+// far away cannot reach the frame, and GDI+ clips text to its layout
+// rectangle.
+constexpr double kLayoutReach = 16777216.0;  // 2^24 pixels
+
+// One axis of the layout rectangle; an extent of 0 (no limit) stays 0.
+void PullIn(float& start, float& extent, int32_t frameSize) {
+    double lo = -kLayoutReach, hi = double(frameSize) + kLayoutReach;
+    double a = start, b = double(start) + double(extent);
+    if (!(a >= lo && a <= hi && b >= lo && b <= hi)) {
+        a = std::clamp(a, lo, hi);
+        b = extent == 0 ? a : std::clamp(b, lo, hi);
+        start = float(a);
+        extent = float(b - a);
+    }
 }
 
 void DrawGdiplusCaption(const platform::Graphics& g, const core::TGPImgRec& e, int f) {
     platform::SetTextRenderingHint(g, platform::kTextRenderingClearTypeGridFit);
     std::wstring text = platform::AnsiToWide(e.Text.c_str());
-    platform::DrawString(g, text.c_str(), e.Font, e.TextRect, e.TextFormat,
-                         e.TextBrushes[size_t(f)]);
+    platform::RectF layout = e.TextRect;
+    PullIn(layout.X, layout.Width, e.Width);
+    PullIn(layout.Y, layout.Height, e.Height);
+    platform::DrawString(g, text.c_str(), e.Font, layout, e.TextFormat, e.TextBrushes[size_t(f)]);
 }
 
 }  // namespace

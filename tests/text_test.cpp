@@ -1,0 +1,642 @@
+// Captions: what SetImgText stores (fonts, brushes, rectangle, format) and how
+// RenderLayer draws GDI and GDI+ captions into an element's frame.
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <array>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "core/exports.h"
+#include "core/registry.h"
+#include "platform/gdiplus.h"
+#include "render/frame.h"
+#include "support/harness.h"
+
+namespace gdi = Gdiplus::DllExports;
+
+namespace {
+
+using ts::TestWindow;
+
+// Installed by the test command: fonts-liberation2. The other name is no family.
+constexpr const char* kFace = "Liberation Sans";
+constexpr const char* kMissingFace = "Skinor No Such Family";
+constexpr uint32_t kBackColor = 0xFF808080;
+
+using Colors = std::array<core::TCaptionColor, 8>;
+
+core::TCaptionColor Entry(int32_t color, uint8_t alpha) {
+    // The fill bytes are never read; garbage there must not matter.
+    return core::TCaptionColor{color, alpha, {0xA5, 0x5A, 0xFF}};
+}
+
+Colors Same(int32_t color, uint8_t alpha = 255) {
+    Colors c;
+    c.fill(Entry(color, alpha));
+    return c;
+}
+
+// Eight opaque colours, one per frame index, as COLORREF.
+constexpr std::array<int32_t, 8> kStateColors = {0x000000FF, 0x0000FF00, 0x00FF0000, 0x0000FFFF,
+                                                 0x00FF00FF, 0x00FFFF00, 0x00FFFFFF, 0x00000080};
+
+uint32_t Opaque(COLORREF c) { return core::ColorRefToArgb(c, 255); }
+
+struct Caption {
+    const char* text = "Caption";
+    int left = 0, top = 0, width = 120, height = 40;
+    int hAlign = 1, vAlign = 1;
+    const char* face = kFace;
+    float size = 12.0f;
+    int style = 0;
+    bool gdi = false;
+};
+
+uint8_t Set(HWND w, int index, const Caption& c, const core::TCaptionColor* colors) {
+    return SetImgText(w, index, c.text, c.left, c.top, c.width, c.height, c.hAlign, c.vAlign,
+                      c.face, c.size, c.style, colors, c.gdi ? 1 : 0);
+}
+
+// What a caption changed in a frame, against the frame it would have without one.
+struct Ink {
+    int count = 0;     // pixels that differ from the untouched frame
+    int full = 0;      // of them, pixels exactly `full` (fully covered)
+    int foreign = 0;   // of them, pixels whose colour is not full's colour
+    uint32_t maxAlpha = 0;
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;  // inclusive
+    int Width() const { return count ? right - left + 1 : 0; }
+    int Height() const { return count ? bottom - top + 1 : 0; }
+};
+
+Ink Scan(HWND w, int index, uint32_t full,
+         const std::function<uint32_t(int, int)>& untouched = [](int, int) { return 0u; }) {
+    const core::TGPImgRec& e = *core::Element(ts::UI(w), index);
+    Ink ink;
+    for (int y = 0; y < e.Height; ++y)
+        for (int x = 0; x < e.Width; ++x) {
+            uint32_t p = ts::FramePixel(w, index, x, y);
+            if (p == untouched(x, y)) continue;
+            ++ink.count;
+            ink.full += p == full;
+            ink.foreign += (p & 0xFFFFFF) != (full & 0xFFFFFF);
+            ink.maxAlpha = std::max(ink.maxAlpha, p >> 24);
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    return ink;
+}
+
+int ScreenDpi() {
+    HDC dc = ::GetDC(nullptr);
+    int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
+    ::ReleaseDC(nullptr, dc);
+    return dpi;
+}
+
+LOGFONTA LogFont(HFONT f) {
+    LOGFONTA lf{};
+    EXPECT_EQ(::GetObjectA(f, sizeof lf, &lf), int(sizeof lf));
+    return lf;
+}
+
+// Caption resources of one record: Font, GdiFont, 8 brushes and TextFormat.
+constexpr int kCaptionObjects = 11;
+
+class Captions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        live0 = platform::LiveObjects();
+        ASSERT_EQ(AttachSkinor(w, 0, kBackColor & 0xFFFFFF), 1);
+    }
+    void TearDown() override {
+        UninitSkinor();
+        EXPECT_EQ(platform::LiveObjects(), live0) << "objects leaked";
+    }
+    // A layer without a picture: its frame is transparent, so every pixel
+    // that is not 0 belongs to the caption.
+    int Blank(int width = 120, int height = 40, uint8_t kind = core::ikImage) {
+        return AddImgToLayers(w, "", 0, 0, width, height, 0, 0, 0, core::smNatural, kind, 1, 1,
+                              1.0f, nullptr);
+    }
+    core::TGPImgRec& Rec(int index) { return *core::Element(ts::UI(w), index); }
+
+    TestWindow w{300, 200};
+    int live0 = 0;
+};
+
+TEST_F(Captions, FontsFollowSizeAndStyle) {
+    if (ScreenDpi() != 96) GTEST_SKIP() << "the heights below are for a 96-dpi screen, not " << ScreenDpi();
+    struct Case {
+        float size;
+        int style;
+        LONG height;  // 96 dpi, size rounded half to even
+        LONG weight;
+        BYTE italic, underline, strikeOut;
+    };
+    const Case cases[] = {
+        {10.5f, 0, -13, 400, 0, 0, 0},  // 10 (half to even), not 11
+        {11.5f, 0, -16, 400, 0, 0, 0},  // 12, not 11
+        {12.0f, 5, -16, 700, 0, 1, 0},  // bold and underline
+        {9.25f, 2, -12, 400, 1, 0, 0},
+        {20.0f, 8, -27, 400, 0, 0, 1},  // MulDiv rounds 26.67 to 27
+        {8.0f, 15, -11, 700, 1, 1, 1},
+    };
+    int i = Blank();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << ", style " << c.style);
+        Colors colors = Same(0);
+        ASSERT_EQ(Set(w, i, {.size = c.size, .style = c.style}, colors.data()), 1);
+        const core::TGPImgRec& e = Rec(i);
+        LOGFONTA lf = LogFont(e.GdiFont.get());
+        EXPECT_EQ(lf.lfHeight, c.height);
+        EXPECT_EQ(lf.lfWidth, 0);
+        EXPECT_EQ(lf.lfEscapement, 0);
+        EXPECT_EQ(lf.lfOrientation, 0);
+        EXPECT_EQ(lf.lfWeight, c.weight);
+        EXPECT_EQ(lf.lfItalic, c.italic);
+        EXPECT_EQ(lf.lfUnderline, c.underline);
+        EXPECT_EQ(lf.lfStrikeOut, c.strikeOut);
+        EXPECT_EQ(lf.lfCharSet, DEFAULT_CHARSET);
+        EXPECT_EQ(lf.lfOutPrecision, 0);
+        EXPECT_EQ(lf.lfClipPrecision, 0);
+        EXPECT_EQ(lf.lfQuality, 0);
+        EXPECT_EQ(lf.lfPitchAndFamily, 0);
+        EXPECT_STREQ(lf.lfFaceName, kFace);
+
+        // The GDI+ font keeps the size unrounded, in points, with the style bits as given.
+        ASSERT_TRUE(e.Font);
+        Gdiplus::REAL size = 0;
+        INT style = -1;
+        Gdiplus::Unit unit = Gdiplus::UnitWorld;
+        gdi::GdipGetFontSize(e.Font.get(), &size);
+        gdi::GdipGetFontStyle(e.Font.get(), &style);
+        gdi::GdipGetFontUnit(e.Font.get(), &unit);
+        EXPECT_EQ(size, c.size);
+        EXPECT_EQ(style, c.style);
+        EXPECT_EQ(unit, Gdiplus::UnitPoint);
+        Gdiplus::GpFontFamily* family = nullptr;
+        WCHAR name[LF_FACESIZE] = {};
+        gdi::GdipGetFamily(e.Font.get(), &family);
+        gdi::GdipGetFamilyName(family, name, 0);
+        gdi::GdipDeleteFontFamily(family);
+        EXPECT_STREQ(name, L"Liberation Sans");
+    }
+}
+
+TEST_F(Captions, BrushesTakeTheResolvedColourWithTheirOwnAlpha) {
+    const Colors colors = {
+        Entry(255, 255),                   // pure red, opaque
+        Entry(255, 128),                   // the same red, half transparent
+        Entry(int32_t(0x80000012), 255),   // system colour 18
+        Entry(int32_t(0xFFFFFF12), 64),    // system colour 18 whatever the other bytes
+        Entry(0x00332211, 7),
+        Entry(0, 0),
+        Entry(0x010000FF, 255),            // the top byte of a COLORREF plays no part
+        Entry(0x00FF0000, 200),            // blue
+    };
+    const uint32_t sys18 = Opaque(::GetSysColor(18)) & 0xFFFFFF;
+    const uint32_t expected[8] = {0xFFFF0000, 0x80FF0000, 0xFF000000 | sys18, 0x40000000 | sys18,
+                                  0x07112233, 0x00000000, 0xFFFF0000, 0xC80000FF};
+    int i = Blank();
+    ASSERT_EQ(Set(w, i, {}, colors.data()), 1);
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(platform::BrushColor(Rec(i).TextBrushes[size_t(k)]), expected[k]) << "entry " << k;
+}
+
+TEST_F(Captions, CaptionIsDrawnInTheColourOfItsEntry) {
+    const uint32_t sys18 = Opaque(::GetSysColor(18));
+    struct Case {
+        bool gdi;
+        int32_t color;
+        uint8_t alpha;
+        uint32_t full;      // a fully covered pixel
+        uint32_t maxAlpha;
+    };
+    const Case cases[] = {
+        {false, 255, 255, 0xFFFF0000, 255},
+        {false, 255, 128, 0x80FF0000, 128},
+        {false, int32_t(0x80000012), 255, sys18, 255},
+        // GDI text has no alpha: the colour's red, green and blue, opaque.
+        {true, 255, 255, 0xFFFF0000, 255},
+        {true, 255, 128, 0xFFFF0000, 255},
+        {true, 255, 0, 0xFFFF0000, 255},
+        {true, int32_t(0x80000012), 255, sys18, 255},
+    };
+    int i = Blank();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.gdi ? "GDI" : "GDI+") << " colour 0x" << std::hex
+                                        << c.color << " alpha " << std::dec << int(c.alpha));
+        Colors colors = Same(c.color, c.alpha);
+        ASSERT_EQ(Set(w, i, {.text = "HHHH", .size = 16, .style = 1, .gdi = c.gdi}, colors.data()), 1);
+        Ink ink = Scan(w, i, c.full);
+        EXPECT_GT(ink.full, 20);
+        EXPECT_EQ(ink.foreign, 0) << "pixels in another colour";
+        EXPECT_NEAR(double(ink.maxAlpha), double(c.maxAlpha), 1.0);
+    }
+}
+
+TEST_F(Captions, FrameIndexChoosesTheEntry) {
+    Colors colors;
+    for (size_t k = 0; k < 8; ++k) colors[k] = Entry(kStateColors[k], 255);
+    int i = Blank(120, 40, core::ikCheckBox);
+    struct Case {
+        bool enabled, checked;
+        int state;  // -1 keeps what SetImgEnabled gives
+        int entry;
+    };
+    const Case cases[] = {
+        {true, false, -1, 0}, {true, true, -1, 4},  {false, false, -1, 3}, {false, true, -1, 7},
+        {true, false, 1, 1},  {true, false, 2, 2},  {true, true, 1, 5},    {true, true, 2, 6},
+    };
+    for (bool gdiText : {false, true}) {
+        ASSERT_EQ(Set(w, i, {.text = "HHHH", .size = 16, .style = 1, .gdi = gdiText}, colors.data()), 1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (gdiText ? "GDI" : "GDI+") << ", entry " << c.entry);
+            SetImgEnabled(w, i, c.enabled);
+            SetImgChecked(w, i, c.checked);
+            if (c.state >= 0) {
+                // Hover and pressed come from the pointer; set them as the window procedure does.
+                Rec(i).State = uint8_t(c.state);
+                render::RenderLayer(ts::UI(w), i);
+            }
+            Ink ink = Scan(w, i, Opaque(COLORREF(kStateColors[size_t(c.entry)])));
+            EXPECT_GT(ink.full, 20);
+            EXPECT_EQ(ink.foreign, 0);
+        }
+    }
+}
+
+TEST_F(Captions, BackgroundCarriesACaptionAndBadIndexesChangeNothing) {
+    std::string pic = ts::WritePng("bg.png", 160, 60, [](int, int) { return 0xFF0000FFu; });
+    ASSERT_EQ(SetBGImage(w, pic.c_str(), 0, 0, 0, 0, core::smNatural, 1, 1.0f, nullptr), 1);
+    auto blue = [](int, int) { return 0xFF0000FFu; };
+    Colors white = Same(0x00FFFFFF);
+    for (bool gdiText : {true, false}) {
+        SCOPED_TRACE(gdiText ? "GDI" : "GDI+");
+        ASSERT_EQ(Set(w, -1, {.text = "BG", .width = 160, .height = 60, .size = 20, .gdi = gdiText},
+                      white.data()),
+                  1);
+        EXPECT_EQ(Rec(-1).Text, "BG");
+        EXPECT_GT(Scan(w, -1, 0xFFFFFFFF, blue).full, 20);
+    }
+
+    int i = Blank();
+    ASSERT_EQ(Set(w, i, {.text = "Kept"}, white.data()), 1);
+    const int live = platform::LiveObjects();
+    TestWindow other;
+    EXPECT_EQ(Set(w, -2, {.text = "No"}, white.data()), 0);
+    EXPECT_EQ(Set(w, 1, {.text = "No"}, white.data()), 0) << "past the last layer";
+    EXPECT_EQ(Set(w, INT_MIN, {.text = "No"}, white.data()), 0);
+    EXPECT_EQ(Set(other, -1, {.text = "No"}, white.data()), 0) << "window not attached";
+    EXPECT_EQ(platform::LiveObjects(), live);
+    EXPECT_EQ(Rec(i).Text, "Kept");
+    EXPECT_EQ(Rec(-1).Text, "BG");
+}
+
+TEST_F(Captions, EachCallReplacesTheWholeCaptionState) {
+    int i = Blank();
+    Colors red = Same(255), green = Same(0x0000FF00);
+    const int live = platform::LiveObjects();
+    ASSERT_EQ(Set(w, i, {.text = "One", .size = 14, .gdi = true}, red.data()), 1);
+    EXPECT_EQ(platform::LiveObjects() - live, kCaptionObjects);
+    HFONT first = Rec(i).GdiFont.get();
+    ASSERT_EQ(Set(w, i, {.text = "Two", .hAlign = 2, .vAlign = 0, .size = 20, .style = 1},
+                  green.data()),
+              1);
+    EXPECT_EQ(platform::LiveObjects() - live, kCaptionObjects) << "first call's objects released";
+    const core::TGPImgRec& e = Rec(i);
+    EXPECT_EQ(e.Text, "Two");
+    EXPECT_FALSE(e.GdiText);
+    EXPECT_EQ(LogFont(e.GdiFont.get()).lfWeight, 700);
+    EXPECT_EQ(platform::BrushColor(e.TextBrushes[0]), 0xFF00FF00u);
+    if (e.GdiFont.get() != first) {
+        EXPECT_EQ(::GetObjectType(first), 0u) << "old GDI font deleted";
+    }
+    Gdiplus::StringAlignment align{}, lineAlign{};
+    gdi::GdipGetStringFormatAlign(e.TextFormat.get(), &align);
+    gdi::GdipGetStringFormatLineAlign(e.TextFormat.get(), &lineAlign);
+    EXPECT_EQ(align, Gdiplus::StringAlignmentFar);
+    EXPECT_EQ(lineAlign, Gdiplus::StringAlignmentNear);
+    EXPECT_FLOAT_EQ(e.TextRect.Width, 120.0f);
+    EXPECT_GT(Scan(w, i, 0xFF00FF00).full, 10);
+
+    // An empty text removes the caption from the picture; resources are still made.
+    ASSERT_EQ(Set(w, i, {.text = ""}, green.data()), 1);
+    EXPECT_EQ(Scan(w, i, 0).count, 0);
+    EXPECT_EQ(platform::LiveObjects() - live, kCaptionObjects);
+}
+
+TEST_F(Captions, UnknownFamilyDrawsOnlyWithGdi) {
+    int i = Blank();
+    Colors white = Same(0x00FFFFFF);
+    const int live = platform::LiveObjects();
+    ASSERT_EQ(Set(w, i, {.text = "Missing", .face = kMissingFace, .size = 14}, white.data()), 1);
+    EXPECT_FALSE(Rec(i).Font);
+    EXPECT_EQ(platform::LiveObjects() - live, kCaptionObjects - 1);
+    ASSERT_TRUE(Rec(i).GdiFont);
+    EXPECT_STREQ(LogFont(Rec(i).GdiFont.get()).lfFaceName, kMissingFace);
+    EXPECT_EQ(Scan(w, i, 0xFFFFFFFF).count, 0) << "no GDI+ text without a font";
+
+    ASSERT_EQ(Set(w, i, {.text = "Missing", .face = kMissingFace, .size = 14, .gdi = true},
+                  white.data()),
+              1);
+    EXPECT_GT(Scan(w, i, 0xFFFFFFFF).full, 20) << "GDI substitutes a face";
+}
+
+// GDI writes no alpha. The caption must come out opaque where it covers the
+// frame, and leave every other pixel as the picture made it, whatever its
+// alpha. 0x0C0B0D is the colour Wine's GdipGetDC keys on: text of that colour
+// drawn through it would vanish.
+TEST_F(Captions, GdiCaptionIsOpaqueAndLeavesTheRestOfTheFrameAlone) {
+    // Left half transparent, right half half-transparent blue.
+    auto picture = [](int x, int) { return x < 60 ? 0x00000000u : 0x800000FFu; };
+    std::string pic = ts::WritePng("halves.png", 120, 40, picture);
+    int i = AddImgToLayers(w, pic.c_str(), 0, 0, 0, 0, 0, 0, 0, core::smNatural, core::ikImage, 1,
+                           1, 1.0f, nullptr);
+    ASSERT_EQ(i, 0);
+    const Caption text{.text = "MMMMMMMMMM", .size = 14, .style = 1, .gdi = true};
+    Colors white = Same(0x00FFFFFF);
+    ASSERT_EQ(Set(w, i, text, white.data()), 1);
+    std::vector<uint32_t> covered(120 * 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x) covered[size_t(y * 120 + x)] = ts::FramePixel(w, i, x, y);
+    Ink whiteInk = Scan(w, i, 0xFFFFFFFF, picture);
+    ASSERT_LT(whiteInk.left, 50);
+    ASSERT_GT(whiteInk.right, 70);
+
+    for (COLORREF c : {COLORREF(0x000D0B0C), COLORREF(0x00000000), COLORREF(0x00123456)}) {
+        SCOPED_TRACE(testing::Message() << "COLORREF 0x" << std::hex << c);
+        Colors colors = Same(int32_t(c), 0);
+        ASSERT_EQ(Set(w, i, text, colors.data()), 1);
+        int fullLeft = 0, fullRight = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 120; ++x) {
+                uint32_t p = ts::FramePixel(w, i, x, y), white = covered[size_t(y * 120 + x)];
+                if (white == picture(x, y))
+                    ASSERT_EQ(p, picture(x, y)) << "untouched pixel " << x << "," << y;
+                else if (white == 0xFFFFFFFF) {
+                    ASSERT_EQ(p, Opaque(c)) << "covered pixel " << x << "," << y;
+                    (x < 60 ? fullLeft : fullRight)++;
+                } else
+                    ASSERT_NE(p, picture(x, y)) << "partly covered pixel " << x << "," << y;
+            }
+        EXPECT_GT(fullLeft, 20);
+        EXPECT_GT(fullRight, 20);
+        // Composed, the caption shows over the fill colour instead of a hole.
+        ASSERT_EQ(ApplyChanges(w), 1);
+        int shown = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x) {
+                uint32_t white = covered[size_t(y * 120 + x)];
+                if (white == 0xFFFFFFFF) shown += ts::BufferPixel(w, x, y) == Opaque(c);
+                if (white == 0) {
+                    ASSERT_EQ(ts::BufferPixel(w, x, y), kBackColor);
+                }
+            }
+        EXPECT_EQ(shown, fullLeft);
+    }
+}
+
+TEST_F(Captions, CaptionStaysVisibleOnALayerOfAlphaZero) {
+    auto blue = [](int, int) { return 0xFF0000FFu; };
+    std::string pic = ts::WritePng("blue.png", 120, 40, blue);
+    int i = AddImgToLayers(w, pic.c_str(), 10, 10, 0, 0, 0, 0, 0, core::smNatural, core::ikImage,
+                           1, 1, 0.0f, nullptr);
+    Colors white = Same(0x00FFFFFF);
+    for (bool gdiText : {false, true}) {
+        SCOPED_TRACE(gdiText ? "GDI" : "GDI+");
+        ASSERT_EQ(Set(w, i, {.text = "HHHH", .size = 16, .style = 1, .gdi = gdiText}, white.data()), 1);
+        EXPECT_EQ(ts::FramePixel(w, i, 1, 1), 0u) << "the picture is faded out";
+        Ink ink = Scan(w, i, 0xFFFFFFFF);
+        EXPECT_GT(ink.full, 20);
+        EXPECT_EQ(ink.maxAlpha, 255u) << "the alpha attributes do not apply to the caption";
+        ASSERT_EQ(ApplyChanges(w), 1);
+        EXPECT_EQ(ts::BufferPixel(w, 11, 11), kBackColor);
+        int shown = 0;
+        for (int y = ink.top; y <= ink.bottom; ++y)
+            for (int x = ink.left; x <= ink.right; ++x)
+                shown += ts::FramePixel(w, i, x, y) == 0xFFFFFFFF &&
+                         ts::BufferPixel(w, 10 + x, 10 + y) == 0xFFFFFFFF;
+        EXPECT_EQ(shown, ink.full);
+    }
+}
+
+TEST_F(Captions, GdiCaptionIsOneCentredLineClippedToItsRectangle) {
+    int i = Blank(200, 80);
+    Colors white = Same(0x00FFFFFF);
+    auto ink = [&](const Caption& c) {
+        EXPECT_EQ(Set(w, i, c, white.data()), 1);
+        return Scan(w, i, 0xFFFFFFFF);
+    };
+    const Caption box{.text = "Ab", .left = 40, .top = 10, .width = 100, .height = 50, .size = 14};
+
+    // One line: a line break starts no new one. GDI+ breaks the same text.
+    Ink oneLine = ink({.text = "AbCd", .width = 200, .height = 80, .size = 14, .gdi = true});
+    Ink broken = ink({.text = "Ab\nCd", .width = 200, .height = 80, .size = 14, .gdi = true});
+    Ink gdiplus = ink({.text = "Ab\nCd", .width = 200, .height = 80, .size = 14});
+    EXPECT_NEAR(broken.Height(), oneLine.Height(), 2);
+    EXPECT_GT(gdiplus.Height(), oneLine.Height() * 3 / 2);
+
+    // Centred both ways whatever the alignments say; GDI+ follows them.
+    struct Align {
+        int h, v;
+        int gdiplusLeft, gdiplusTop;  // -1 near, 0 centre, 1 far
+    };
+    for (Align a : {Align{0, 0, -1, -1}, Align{1, 1, 0, 0}, Align{2, 2, 1, 1}, Align{0, 2, -1, 1}}) {
+        SCOPED_TRACE(testing::Message() << "alignment " << a.h << ", " << a.v);
+        Caption c = box;
+        c.hAlign = a.h;
+        c.vAlign = a.v;
+        c.gdi = true;
+        Ink g = ink(c);
+        ASSERT_GT(g.count, 0);
+        EXPECT_NEAR((g.left + g.right + 1) / 2.0, 40 + 50, 2.0);
+        EXPECT_NEAR((g.top + g.bottom + 1) / 2.0, 10 + 25, 4.0);
+        c.gdi = false;
+        Ink p = ink(c);
+        ASSERT_GT(p.count, 0);
+        double cx = (p.left + p.right + 1) / 2.0, cy = (p.top + p.bottom + 1) / 2.0;
+        EXPECT_NEAR(cx, 90 + a.gdiplusLeft * (50 - p.Width() / 2.0), 5.0);
+        EXPECT_NEAR(cy, 35 + a.gdiplusTop * (25 - p.Height() / 2.0), 6.0);
+    }
+
+    // Clipped to R: an underline under a long text runs exactly from R's left
+    // to its right edge. R is TextRect rounded half to even.
+    struct Clip {
+        float x, width;
+        int first, last;
+    };
+    for (Clip c : {Clip{20.0f, 30.0f, 20, 49}, Clip{2.5f, 20.5f, 2, 21}, Clip{3.5f, 21.5f, 4, 25}}) {
+        SCOPED_TRACE(testing::Message() << "x " << c.x << ", width " << c.width);
+        ASSERT_EQ(Set(w, i, {.text = "WWWWWWWWWWWWWWWWWWWW", .size = 10, .style = 4, .gdi = true},
+                      white.data()),
+                  1);
+        Rec(i).TextRect = {c.x, 20.0f, c.width, 30.0f};
+        render::RenderLayer(ts::UI(w), i);
+        Ink clipped = Scan(w, i, 0xFFFFFFFF);
+        EXPECT_EQ(clipped.left, c.first);
+        EXPECT_EQ(clipped.right, c.last);
+        EXPECT_GE(clipped.top, 20);
+        EXPECT_LE(clipped.bottom, 49);
+    }
+
+    // An empty or inverted rectangle draws nothing.
+    for (int size : {0, -20}) {
+        EXPECT_EQ(ink({.text = "Ab", .left = 50, .top = 20, .width = size, .height = 30, .gdi = true})
+                      .count,
+                  0);
+        EXPECT_EQ(ink({.text = "Ab", .left = 50, .top = 20, .width = 40, .height = size, .gdi = true})
+                      .count,
+                  0);
+    }
+}
+
+TEST_F(Captions, NilArguments) {
+    int i = Blank();
+    Colors white = Same(0x00FFFFFF);
+    const int live = platform::LiveObjects();
+
+    // Nil text is an empty caption: nothing drawn, the resources still made.
+    ASSERT_EQ(Set(w, i, {.text = nullptr, .gdi = true}, white.data()), 1);
+    EXPECT_EQ(Rec(i).Text, "");
+    EXPECT_EQ(Scan(w, i, 0).count, 0);
+    EXPECT_EQ(platform::LiveObjects() - live, kCaptionObjects);
+
+    // Nil face is an empty name: GDI maps it to a default face and still draws.
+    ASSERT_EQ(Set(w, i, {.text = "Face", .face = nullptr, .size = 14, .gdi = true}, white.data()), 1);
+    EXPECT_STREQ(LogFont(Rec(i).GdiFont.get()).lfFaceName, "");
+    EXPECT_GT(Scan(w, i, 0xFFFFFFFF).full, 10);
+    ASSERT_EQ(Set(w, i, {.text = "Face", .face = nullptr}, white.data()), 1);
+
+    // Without a colour block the call is refused and changes nothing, not
+    // even the rendered frame.
+    ASSERT_EQ(Set(w, i, {.text = "Kept", .gdi = true}, white.data()), 1);
+    const int kept = platform::LiveObjects();
+    const core::TGPImgRec& e = Rec(i);
+    auto frame = e.FrameBitmap.get();
+    auto font = e.Font.get();
+    auto brush = e.TextBrushes[3].get();
+    EXPECT_EQ(Set(w, i, {.text = "Nil colours", .face = kMissingFace, .gdi = false}, nullptr), 0);
+    EXPECT_EQ(e.Text, "Kept");
+    EXPECT_TRUE(e.GdiText);
+    EXPECT_EQ(e.FrameBitmap.get(), frame);
+    EXPECT_EQ(e.Font.get(), font);
+    EXPECT_EQ(e.TextBrushes[3].get(), brush);
+    EXPECT_EQ(platform::LiveObjects(), kept);
+}
+
+// A Delphi host runs with invalid-operation, zero-divide and overflow unmasked.
+TEST_F(Captions, AbsurdSizesAndRectanglesUnderTheHostsFloatingPointEnvironment) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // Wine's GDI+ lays out and rasterises a caption of thousands of points for
+    // seconds, even outside the frame; 400 points is large enough here.
+    const float sizes[] = {nan, 0.0f, -12.0f, 1e-30f, 400.0f, 1e30f, inf, -inf,
+                           std::numeric_limits<float>::max(), -1610612736.0f};
+    struct Rect {
+        int left, top, width, height;
+    };
+    const Rect rects[] = {{0, 0, 120, 40},       {0, 0, 0, 0},         {5, 5, -10, -10},
+                          {-50, -50, 500, 500},  {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+                          {INT_MAX, 0, INT_MAX, 40}, {0, 0, INT_MAX, INT_MAX},
+                          {0, INT_MAX - 20, 120, 40}};
+    const uint16_t hostCw = 0x1332;
+    const uint32_t hostMxcsr = 0x1900;
+    const uint16_t savedCw = ts::GetX87ControlWord();
+    const uint32_t savedMx = ts::GetMxcsr();
+    int i = Blank();
+    Colors white = Same(0x00FFFFFF);
+    int calls = 0;
+    for (float size : sizes)
+        for (const Rect& r : rects)
+            for (int align : {0, 1, 2, -1, 7})
+                for (bool gdiText : {false, true}) {
+                    Caption c{.text = "Wg&x", .left = r.left, .top = r.top, .width = r.width,
+                              .height = r.height, .hAlign = align, .vAlign = align, .size = size,
+                              .style = 15, .gdi = gdiText};
+                    ts::SetX87ControlWord(hostCw);
+                    ts::SetMxcsr(hostMxcsr);
+                    const uint16_t expectCw = ts::GetX87ControlWord();
+                    uint8_t result = Set(w, i, c, white.data());
+                    uint16_t cw = ts::GetX87ControlWord();
+                    uint32_t mx = ts::GetMxcsr();
+                    ts::SetX87ControlWord(savedCw);
+                    ts::SetMxcsr(savedMx);
+                    ASSERT_EQ(result, 1) << "call " << calls;
+                    ASSERT_EQ(cw, expectCw) << "call " << calls;
+                    ASSERT_EQ(mx & 0xFFC0, hostMxcsr) << "call " << calls;
+                    ++calls;
+                }
+
+    // Sizes that round to nothing give GDI's default height; a negative one a cell height.
+    struct Height {
+        float size;
+        LONG height;
+    };
+    for (Height h : {Height{nan, 0}, Height{0.0f, 0}, Height{0.4f, 0},
+                     Height{-12.0f, LONG(::MulDiv(12, ScreenDpi(), 72))}}) {
+        ASSERT_EQ(Set(w, i, {.size = h.size}, white.data()), 1);
+        EXPECT_EQ(LogFont(Rec(i).GdiFont.get()).lfHeight, h.height) << "size " << h.size;
+    }
+}
+
+// Builds a small skin with both kinds of caption, composes it and saves the
+// back buffer next to the build, for a person to look at.
+TEST_F(Captions, ComposedCaptionsSavedAsPicture) {
+    auto sky = [](int x, int y) {
+        return 0xFF000000u | uint32_t(40 + y / 2) << 16 | uint32_t(60 + x / 4) << 8 | 160u;
+    };
+    std::string bg = ts::WritePng("sky.png", 300, 200, sky);
+    ASSERT_EQ(SetBGImage(w, bg.c_str(), 0, 0, 0, 0, core::smNatural, 1, 1.0f, nullptr), 1);
+    Colors white = Same(0x00FFFFFF), red = Same(0x000000FF, 128), yellow = Same(0x0000FFFF);
+    ASSERT_EQ(Set(w, -1, {.text = "Background caption (GDI+)", .left = 0, .top = 0, .width = 300,
+                          .height = 30, .size = 12, .style = 1},
+                  white.data()),
+              1);
+    std::string button = ts::WritePng("button.png", 140, 36, [](int x, int y) {
+        bool edge = x < 2 || y < 2 || x >= 138 || y >= 34;
+        return edge ? 0xFFFFFFFFu : 0xFF2050A0u;
+    });
+    int b = AddImgToLayers(w, button.c_str(), 20, 50, 0, 0, 0, 0, 0, core::smNatural,
+                           core::ikImage, 1, 1, 1.0f, nullptr);
+    ASSERT_EQ(Set(w, b, {.text = "GDI && caption", .width = 140, .height = 36, .size = 12, .style = 1,
+                         .gdi = true},
+                  yellow.data()),
+              1);
+    int half = Blank(260, 40);
+    SetImgPosition(w, half, 20, 100);
+    ASSERT_EQ(Set(w, half, {.text = "GDI+ red at alpha 128", .width = 260, .height = 40, .size = 16,
+                            .style = 1},
+                  red.data()),
+              1);
+    int faded = AddImgToLayers(w, button.c_str(), 160, 50, 0, 0, 0, 0, 0, core::smNatural,
+                               core::ikImage, 1, 1, 0.0f, nullptr);
+    ASSERT_EQ(Set(w, faded, {.text = "alpha 0 layer", .width = 140, .height = 36, .size = 11,
+                             .gdi = true},
+                  white.data()),
+              1);
+    ASSERT_EQ(ApplyChanges(w), 1);
+    EXPECT_EQ(ts::BufferPixel(w, 21, 51), 0xFFFFFFFFu) << "button edge";
+    EXPECT_GT(Scan(w, b, 0xFFFFFF00, [&](int x, int y) {
+                  bool edge = x < 2 || y < 2 || x >= 138 || y >= 34;
+                  return edge ? 0xFFFFFFFFu : 0xFF2050A0u;
+              }).full,
+              20);
+
+    char exe[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string dir(exe);
+    dir.resize(dir.find_last_of('\\'));   // tests
+    dir.resize(dir.find_last_of('\\'));   // the build folder
+    std::string png = dir + "\\caption.png";
+    EXPECT_TRUE(ts::SaveBuffer(w, std::wstring(png.begin(), png.end()))) << png;
+}
+
+}  // namespace
