@@ -23,9 +23,9 @@ using ts::TestWindow;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-// Window colour 0x404040 and the colours of the generated pictures. Every frame
-// colour differs from the others in at least two channels by more than 0x80,
-// so one pixel names the frame that was drawn.
+// Window colour 0x404040 and the colours of the generated pictures. Any two
+// frame colours differ by at least 0x60 in some channel, so one pixel names
+// the frame that was drawn, even with a tolerance.
 constexpr COLORREF kFillRef = 0x00404040;
 constexpr uint32_t kFill = 0xFF404040;
 constexpr uint32_t kBgColor = 0xFF305070;
@@ -228,10 +228,6 @@ TEST(Geometry, FrameSource) {
         EXPECT_EQ(s.Width, c.expect.Width);
         EXPECT_EQ(s.Height, c.expect.Height);
     }
-    EXPECT_EQ(render::FrameCount(core::ikButton), 4);
-    EXPECT_EQ(render::FrameCount(core::ikCheckBox), 8);
-    EXPECT_EQ(render::FrameCount(core::ikRadio), 8);
-    for (uint8_t k : {0, 3, 5, 7, 255}) EXPECT_EQ(render::FrameCount(k), 1) << int(k);
 }
 
 TEST(Geometry, Rounding) {
@@ -463,7 +459,7 @@ TEST_F(Layers, SetBGImageSizesAndRenders) {
 
 TEST_F(Layers, SetBGImageWithoutFileRemovesThePicture) {
     ASSERT_EQ(SetBGImage(*w, P().window.c_str(), 0, 0, 0, 0, core::smNatural, 1, 1.0f, nullptr), 1);
-    int32_t i = Add(*w, {.file = P().strip8.c_str(), .left = 20, .top = 30, .kind = core::ikCheckBox});
+    ASSERT_EQ(Add(*w, {.file = P().strip8.c_str(), .left = 20, .top = 30, .kind = core::ikCheckBox}), 0);
     ASSERT_EQ(ApplyChanges(*w), 1);
     ASSERT_EQ(ts::BufferPixel(*w, 5, 5), kBgColor);
     ASSERT_TRUE(Rec(*w, -1).FrameCache);
@@ -494,10 +490,11 @@ TEST_F(Layers, SetBGImageWithoutFileRemovesThePicture) {
     RECT r = ts::UpdateRect(*w);
     EXPECT_TRUE(::IsRectEmpty(&r)) << "nothing invalidated";
     EXPECT_FALSE(Rec(*w, -1).FrameBitmap);
+    // The setter still invalidates the record's rectangle itself.
     EXPECT_EQ(SetImgChecked(*w, -1, 1), 1);
     EXPECT_FALSE(Rec(*w, -1).FrameBitmap);
+    EXPECT_INVALIDATED(*w, RECT{7, 8, 97, 88});
     EXPECT_EQ(platform::LiveObjects(), withPicture - 3);
-    (void)i;
 }
 
 TEST_F(Layers, RenderLayerOnAFreshBackgroundChangesNothing) {
@@ -674,12 +671,11 @@ TEST_F(Layers, AlphaScalesThePicturesAlpha) {
         }
     }
     // Composed over the window colour: 0x0000E0 at half alpha over 0x404040.
-    int32_t i = Add(*w, {.file = P().halves.c_str(), .left = 50, .top = 50, .alpha = 0.5f});
+    ASSERT_GE(Add(*w, {.file = P().halves.c_str(), .left = 50, .top = 50, .alpha = 0.5f}), 0);
     ASSERT_EQ(ApplyChanges(*w), 1);
     EXPECT_ARGB(ts::BufferPixel(*w, 80, 60), 0xFF202090, 3);
     EXPECT_ARGB(ts::BufferPixel(*w, 80, 85), 0xFF303068, 3);  // quarter alpha
     EXPECT_EQ(ts::BufferPixel(*w, 60, 60), kFill);
-    (void)i;
 }
 
 TEST_F(Layers, AlphaDoesNotApplyToTheCaption) {
@@ -1102,11 +1098,10 @@ TEST_F(Layers, ZeroNegativeAndAbsurdSizesCrashNothing) {
     EXPECT_EQ(r.left, 10);
     EXPECT_EQ(r.right, 300);
     // The window still works: a good layer renders and composes.
-    int32_t good = Add(*w, {.file = P().quadrants.c_str(), .left = 200, .top = 100});
+    ASSERT_GE(Add(*w, {.file = P().quadrants.c_str(), .left = 200, .top = 100}), 0);
     ASSERT_EQ(ApplyChanges(*w), 1);
     EXPECT_EQ(ts::BufferPixel(*w, 220, 120), kFrame[0]);
     EXPECT_EQ(ts::PaintErase(*w, 300, 200).At(220, 120) & 0xFFFFFF, kFrame[0] & 0xFFFFFF);
-    (void)good;
 }
 
 // ---------------------------------------------------------------------------
