@@ -14,9 +14,10 @@ namespace {
 // coverage mask in the brush's colour. GDI writes no alpha byte, and how a
 // GDI+ surface's GdipGetDC carries GDI output back into an ARGB bitmap is not
 // something to build on: it may leave alpha 0 where GDI drew (holes in the
-// frame), and Wine keys on a background colour, so text of that colour is
-// lost. Here covered pixels come out opaque, partly covered ones blend over
-// the picture, and pixels the text leaves alone keep their colour and alpha.
+// frame); Wine lends a context filled with a key colour, so text of that
+// colour is lost and glyph edges blend with it into dark fringes. Here
+// covered pixels come out opaque, partly covered ones blend over the picture,
+// and pixels the text leaves alone keep their colour and alpha.
 void DrawGdiCaption(const platform::Graphics& g, const core::TGPImgRec& e, int f) {
     if (!g) return;
     int32_t x = RoundHalfEven(e.TextRect.X), y = RoundHalfEven(e.TextRect.Y);
