@@ -8,7 +8,6 @@ DefaultDirName={tmp}\skinor-e2e
 Uninstallable=no
 PrivilegesRequired=lowest
 DisableWelcomePage=yes
-WizardStyle=classic
 
 [Files]
 Source: "{#SkinorPictures}\e2e_bg.png"; Flags: dontcopy
@@ -17,10 +16,6 @@ Source: "{#SkinorPictures}\e2e_toggle.png"; Flags: dontcopy
 Source: "{#SkinorPictures}\e2e_fade.png"; Flags: dontcopy
 
 [Code]
-const
-  SkinWidth = 480;
-  SkinHeight = 320;
-
 procedure Log(const S: String);
 begin
   SaveStringToFile(ExpandConstant('{param:e2elog}'), S + #13#10, True);
@@ -32,16 +27,19 @@ begin
 end;
 
 { A borderless wizard whose client area is all skin: the pages are hidden and the wizard's
-  own buttons lie outside the client area. Returns the attached window. }
-function SkinWizard(Draggable: Boolean): HWND;
+  own buttons lie outside the client area. Width 0 keeps the wizard's own size. Returns the
+  attached window. }
+function SkinWizard(Draggable: Boolean; Width, Height: Integer): HWND;
 begin
   ExtractTemporaryFile('e2e_bg.png');
   ExtractTemporaryFile('e2e_button.png');
   ExtractTemporaryFile('e2e_toggle.png');
   ExtractTemporaryFile('e2e_fade.png');
   WizardForm.BorderStyle := bsNone;
-  WizardForm.ClientWidth := SkinWidth;
-  WizardForm.ClientHeight := SkinHeight;
+  if Width > 0 then begin
+    WizardForm.ClientWidth := Width;
+    WizardForm.ClientHeight := Height;
+  end;
   WizardForm.OuterNotebook.Hide;
   WizardForm.Bevel.Hide;
   WizardForm.BackButton.Top := -100;

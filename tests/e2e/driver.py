@@ -335,9 +335,13 @@ class Host:
         """Reads what the script logs up to the first showing of the wizard."""
         for pattern in lines:
             self.run.next_line(pattern)
-        m = self.run.next_line(r"shown 1 wnd 1 at (-?\d+) (-?\d+)")
+        m = self.run.next_line(r"shown 1 wnd 1 at (-?\d+) (-?\d+)(.*)")
         self.origin = (int(m[1]), int(m[2]))
         self.s.ok(True, f"OnShow ran once with the wizard's handle, at {self.origin}")
+        # Wine believes the cursor is in the middle of the screen until the pointer moves
+        # over one of its windows, and a new window is hit-tested there.
+        self.park()
+        return m[3]
 
     def at(self, layer, dx, dy):
         return self.origin[0] + layer[0] + dx, self.origin[1] + layer[1] + dy
@@ -513,6 +517,27 @@ def scenario_no_uninit(s, run):
     run.no_more_lines()
 
 
+def scenario_resize(s, run):
+    h = Host(s, run)
+    m = run.next_line(r"init size (\d+) (\d+)")
+    init = (int(m[1]), int(m[2]))
+    rest = h.start(r"layers 0", r"apply 1")
+    m = re.fullmatch(r" size (\d+) (\d+)", rest)
+    w, hgt = int(m[1]), int(m[2])
+    s.ok(w > init[0] and hgt > init[1],
+         f"the wizard grew from {init} to {(w, hgt)} after InitializeWizard")
+    s.frame_at(*h.at((0, 0), w - 3, hgt - 3), (0, 255, 0),
+               "the fill colour reaches the corner of the grown window")
+    s.frame_at(*h.at((0, 0), 10, 10), h.bg.rgba(10, 10)[:3], "the background is drawn")
+    h.expect_button(h.CLOSE, 0, "close button: normal frame")
+    s.only_wizard()
+    h.close(0)
+    run.next_line(r"teardown 1")
+    run.next_line(r"after apply 0")
+    s.finish(run, 2)
+    run.no_more_lines()
+
+
 def scenario_demo(s, run):
     """The demo installer: hover and press Next, change the theme, close with Cancel."""
     x = s.x
@@ -569,6 +594,7 @@ SCENARIOS = {
     "toggles": scenario_toggles,
     "drag": scenario_drag,
     "no_uninit": scenario_no_uninit,
+    "resize": scenario_resize,
     "demo": scenario_demo,
 }
 

@@ -4,6 +4,7 @@
 
 [Setup]
 AppName=Skinor E2E No Uninit
+WizardStyle=classic
 
 [Code]
 var
@@ -23,7 +24,7 @@ end;
 
 procedure InitializeWizard;
 begin
-  Wnd := SkinWizard(False);
+  Wnd := SkinWizard(False, 480, 320);
   CloseBtn := Button(Wnd, 260, 200, True, CreateCallback(@Clicked));
   SetSkinorEvents(Wnd, CreateCallback(@Shown));
   Log(Format('layers %d', [CloseBtn]));

@@ -4,6 +4,7 @@
 
 [Setup]
 AppName=Skinor E2E
+WizardStyle=classic
 
 [Code]
 var
@@ -47,7 +48,7 @@ var
   I: Integer;
   Colors: TCaptionColors;
 begin
-  Wnd := SkinWizard(True);
+  Wnd := SkinWizard(True, 480, 320);
   Click := CreateCallback(@Clicked);
   Btn := Button(Wnd, 20, 20, True, Click);
   Box := AddImgToLayers(Wnd, Pic('e2e_toggle.png'), 20, 80, 0, 0, 0, 0, 0, smNatural,
