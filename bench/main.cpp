@@ -1,0 +1,555 @@
+// The benchmark: builds real skinned windows from generated pictures, times
+// composition, rendering, pointer handling, painting and hit testing against
+// the naive design and the floor, and prints the figures as plain tables.
+// usage: skinor_bench.exe [--quick | --scale FACTOR] [--save]
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "bench.h"
+#include "core/exports.h"
+#include "core/lifecycle.h"
+#include "core/registry.h"
+#include "input/hit_test.h"
+#include "render/compose.h"
+#include "render/frame.h"
+#include "render/geometry.h"
+#include "render/text_draw.h"
+
+namespace bench {
+namespace {
+
+int warnings = 0;
+
+void Progress(const Scene& s, const char* what) {
+    std::fprintf(stderr, "  %s: %s\n", s.name.c_str(), what);
+}
+
+void Warn(const Scene& s, const char* what, int count) {
+    if (count == 0) return;
+    ++warnings;
+    std::fprintf(stderr, "warning: %s: %s (%d runs)\n", s.name.c_str(), what, count);
+}
+
+void Recompose(Scene& s) {
+    ApplyChanges(s.wnd);
+    Settle(s.wnd);
+}
+
+LPARAM At(POINT p) { return MAKELPARAM(p.x, p.y); }
+
+void CursorTo(HWND wnd, POINT client) {
+    ::ClientToScreen(wnd, &client);
+    ::SetCursorPos(client.x, client.y);
+}
+
+// Runs that did not end as they should; reported after measuring.
+struct Misses {
+    int hover = 0, click = 0, hit = 0;
+    void Report(const Scene& s) const {
+        Warn(s, "a hover change did not reach the other button", hover);
+        Warn(s, "a click did not end hovered and released", click);
+        Warn(s, "HitTest missed the lowest layer", hit);
+    }
+};
+
+// The figures the ratios are made of get three seconds of runs.
+constexpr double kMain = 3.0;
+
+Case ApplyWarm(Scene& s, const std::string& key = "apply") {
+    return {key, [&s] { ApplyChanges(s.wnd); }, {}, [&s] { Recompose(s); }, {}, kMain};
+}
+
+// One WM_MOUSEMOVE that moves the hover from one button to the other, all the
+// window procedure does for it; the cursor is already where the message says.
+// Each run is checked before anything else can touch the window.
+Case Hover(Scene& s, Misses& m, const std::string& key = "hover") {
+    struct Turn {
+        POINT target{};
+        int32_t expected = core::kNoIndex;
+    };
+    auto t = std::make_shared<Turn>();
+    auto check = [&s, &m, t] {
+        if (t->expected != core::kNoIndex && s.UI().HoverIndex != t->expected) ++m.hover;
+        t->expected = core::kNoIndex;
+    };
+    return {key, [&s, t] { ::SendMessageA(s.wnd, WM_MOUSEMOVE, 0, At(t->target)); },
+            [&s, t, check] {
+                check();
+                core::TSkinor& ui = s.UI();
+                Settle(s.wnd);
+                if (ui.HoverIndex != s.buttonA && ui.HoverIndex != s.buttonB) {
+                    PointerMessage(s.wnd, WM_MOUSEMOVE, s.pointA);
+                    Settle(s.wnd);
+                }
+                bool toB = ui.HoverIndex == s.buttonA;
+                t->target = toB ? s.pointB : s.pointA;
+                t->expected = toB ? s.buttonB : s.buttonA;
+                CursorTo(s.wnd, t->target);
+            },
+            {},
+            [&s, check] {
+                check();
+                Settle(s.wnd);
+            },
+            kMain};
+}
+
+// Press and release over button B, which the pointer already hovers.
+Case Click(Scene& s, Misses& m, const std::string& key = "click") {
+    auto pending = std::make_shared<bool>(false);
+    auto check = [&s, &m, pending] {
+        core::TSkinor& ui = s.UI();
+        if (*pending && (ui.PressIndex != core::kNoIndex ||
+                         ui.Layers[size_t(s.buttonB)].State != core::isHover))
+            ++m.click;
+        *pending = false;
+    };
+    return {key,
+            [&s, pending] {
+                ::SendMessageA(s.wnd, WM_LBUTTONDOWN, MK_LBUTTON, At(s.pointB));
+                ::SendMessageA(s.wnd, WM_LBUTTONUP, 0, At(s.pointB));
+                *pending = true;
+            },
+            [&s, check] {
+                check();
+                Settle(s.wnd);
+                if (s.UI().HoverIndex != s.buttonB) {
+                    PointerMessage(s.wnd, WM_MOUSEMOVE, s.pointB);
+                    Settle(s.wnd);
+                }
+                CursorTo(s.wnd, s.pointB);
+            },
+            {},
+            [&s, check] {
+                check();
+                Settle(s.wnd);
+            },
+            kMain};
+}
+
+Case HitLowest(Scene& s, Misses& m, const std::string& key = "hitLowest") {
+    return {key, [&s, &m] { m.hit += input::HitTest(s.UI(), s.lowestPoint) != s.lowest; }};
+}
+
+void MeasureScene(Scene& s, Figures& f, int& floorDifference) {
+    core::TSkinor& ui = s.UI();
+    core::TGPImgRec& b = ui.Layers[size_t(s.buttonB)];
+    core::TGPImgRec& bg = ui.Background;
+    const core::TGPImgRec& low = ui.Layers[size_t(s.lowest)];
+    HDC dc = ::GetDC(s.wnd);
+    Misses misses;
+    auto recompose = [&s] { Recompose(s); };
+    auto settle = [&s] { Settle(s.wnd); };
+
+    Recompose(s);
+    NaiveComposer naive(ui);
+    FloorComposer straight(ui, FloorComposer::kStraight),
+        premultiplied(ui, FloorComposer::kPremultiplied), sse2(ui, FloorComposer::kSse2);
+    straight.Compose();
+    floorDifference = straight.MaxDifferenceFrom(ui);
+    sse2.Compose();
+    floorDifference = std::max(floorDifference, sse2.MaxDifferenceFrom(ui));
+    platform::Graphics onDc = platform::GraphicsOnDC(dc);
+    DibCopy dib(ui);
+    platform::SolidBrush fill = platform::CreateBrush(core::ColorRefToArgb(ui.BackColor, 255));
+
+    // RenderLayer's steps for button B, on a frame of the bench's own.
+    platform::Bitmap scratch = platform::CreateBlankBitmap(b.Width, b.Height);
+    platform::Graphics sg = platform::GraphicsOnBitmap(scratch);
+    platform::SetInterpolationMode(sg, platform::kInterpolationHighQualityBicubic);
+    const platform::Bitmap& picture = *b.SourceImage;
+    int fi = render::FrameIndex(b.State, b.Checked);
+    render::SourceRect src = render::FrameSource(b.SizeMode, b.Kind, b.SrcLeft, b.SrcTop, b.Width,
+                                                 b.Height, fi, platform::ImageWidth(picture),
+                                                 platform::ImageHeight(picture));
+    RECT rect = core::ElementRect(b);
+
+    // What the naive design redoes on every composition for the background.
+    platform::Bitmap full = platform::CreateBlankBitmap(bg.Width, bg.Height);
+    platform::Graphics fg = platform::GraphicsOnBitmap(full);
+    platform::SetInterpolationMode(fg, platform::kInterpolationHighQualityBicubic);
+    const platform::Bitmap& bgPicture = *bg.SourceImage;
+    render::SourceRect bgSrc = render::FrameSource(
+        bg.SizeMode, bg.Kind, 0, 0, bg.Width, bg.Height, 0, platform::ImageWidth(bgPicture),
+        platform::ImageHeight(bgPicture));
+
+    std::vector<Case> cases;
+    cases.push_back(ApplyWarm(s));
+    cases.push_back({"applyCold", [&] { ApplyChanges(s.wnd); },
+                     [&] {
+                         ui.Background.FrameCache.reset();
+                         for (core::TGPImgRec& l : ui.Layers) l.FrameCache.reset();
+                     },
+                     {}, recompose});
+    cases.push_back({"render", [&] { render::RenderLayer(ui, s.buttonB); },
+                     [&] { ::ValidateRect(s.wnd, nullptr); }, {}, recompose});
+    cases.push_back(Hover(s, misses));
+    cases.push_back(Click(s, misses));
+    cases.push_back({"erase",
+                     [&] {
+                         ::SendMessageA(s.wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+                         ::GdiFlush();
+                     },
+                     {}, recompose, {}, kMain});
+    cases.push_back(HitLowest(s, misses));
+    cases.push_back({"naive", [&] { naive.Compose(); }, {}, {}, {}, 2.0});
+    cases.push_back({"floor", [&] { straight.Compose(); }, {}, {}, {}, kMain});
+    cases.push_back({"floorPm", [&] { premultiplied.Compose(); }, {}, {}, {}, kMain});
+    cases.push_back({"floorSse2", [&] { sse2.Compose(); }, {}, {}, {}, kMain});
+    cases.push_back({"paintGdip",
+                     [&] {
+                         platform::DrawImageRect(onDc, ui.BackBuffer, 0, 0, ui.BufWidth,
+                                                 ui.BufHeight);
+                         ::GdiFlush();
+                     },
+                     {}, recompose});
+    cases.push_back({"bitblt", [&] { dib.BitBltTo(dc); }, {}, {}, {}, kMain});
+    cases.push_back({"fromHdc", [&] { platform::Graphics t = platform::GraphicsOnDC(dc); }});
+
+    cases.push_back({"fill",
+                     [&] {
+                         platform::FillRectangle(ui.BackGraphics, fill, 0, 0, ui.BufWidth,
+                                                 ui.BufHeight);
+                     },
+                     {}, recompose, recompose});
+    cases.push_back({"drawBg",
+                     [&] {
+                         platform::DrawCachedBitmap(ui.BackGraphics, bg.FrameCache, bg.Left,
+                                                    bg.Top);
+                     },
+                     {}, recompose, recompose});
+    cases.push_back(
+        {"drawButton",
+         [&] { platform::DrawCachedBitmap(ui.BackGraphics, b.FrameCache, b.Left, b.Top); }, {},
+         recompose, recompose});
+    cases.push_back({"rebuild", [&] { render::RebuildBackBuffer(ui); }, {}, {}, recompose});
+    cases.push_back({"cacheBg", [&] {
+                         platform::CachedBitmap c =
+                             platform::CreateCachedBitmap(bg.FrameBitmap, ui.BackGraphics);
+                     }});
+    cases.push_back({"cacheButton", [&] {
+                         platform::CachedBitmap c =
+                             platform::CreateCachedBitmap(b.FrameBitmap, ui.BackGraphics);
+                     }});
+    cases.push_back({"bicubicBg",
+                     [&] {
+                         platform::DrawImageRectRect(
+                             fg, bgPicture, {0, 0, float(bg.Width), float(bg.Height)},
+                             {float(bgSrc.X), float(bgSrc.Y), float(bgSrc.Width),
+                              float(bgSrc.Height)},
+                             bg.Attributes);
+                     },
+                     {}, {}, {}, 2.0});
+
+    cases.push_back({"blank", [&] {
+                         platform::Bitmap frame = platform::CreateBlankBitmap(b.Width, b.Height);
+                         platform::Graphics g = platform::GraphicsOnBitmap(frame);
+                     }});
+    cases.push_back({"bicubic", [&] {
+                         platform::DrawImageRectRect(
+                             sg, picture, {0, 0, float(b.Width), float(b.Height)},
+                             {float(src.X), float(src.Y), float(src.Width), float(src.Height)},
+                             b.Attributes);
+                     }});
+    cases.push_back({"caption", [&] { render::DrawCaption(sg, b, fi); }});
+    cases.push_back({"invalidate", [&] { platform::Invalidate(s.wnd, &rect); },
+                     [&] { ::ValidateRect(s.wnd, nullptr); }, {}, settle});
+
+    cases.push_back({"cursor", [&] {
+                         POINT p{};
+                         ::GetCursorPos(&p);
+                         ::ScreenToClient(s.wnd, &p);
+                     }});
+    if (auto track = core::Process().TrackMouseEventProc)
+        cases.push_back({"track",
+                         [&s, track] {
+                             TRACKMOUSEEVENT t{sizeof(TRACKMOUSEEVENT), TME_LEAVE, s.wnd,
+                                               HOVER_DEFAULT};
+                             track(&t);
+                         },
+                         {}, {}, settle});
+    cases.push_back({"hitB", [&] { input::HitTest(ui, s.pointB); }});
+    cases.push_back({"imageSize", [&] {
+                         volatile unsigned n =
+                             platform::ImageWidth(picture) + platform::ImageHeight(picture);
+                         (void)n;
+                     }});
+    cases.push_back({"readPixel", [&] {
+                         uint32_t argb = 0;
+                         platform::ReadPixel(low.FrameBitmap, s.lowestPoint.x - low.Left,
+                                             s.lowestPoint.y - low.Top, &argb);
+                     }});
+
+    Progress(s, "measuring, all figures in turns");
+    MeasureTogether(cases, f);
+    misses.Report(s);
+    onDc.reset();
+    ::ReleaseDC(s.wnd, dc);
+    Recompose(s);
+}
+
+std::string Ratio(double a, double b) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, b > 0 ? "%.1fx" : "-", b > 0 ? a / b : 0.0);
+    return buf;
+}
+
+std::string Bytes(double b) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.0f", b);
+    return buf;
+}
+
+std::string SceneTitle(const Scene& s) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%s %dx%d, %d elements", s.name.c_str(), s.width, s.height,
+                  s.visibleElements);
+    return buf;
+}
+
+std::string CpuName() {
+    HKEY key;
+    char name[128] = "unknown processor";
+    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", 0,
+                        KEY_READ, &key) == ERROR_SUCCESS) {
+        DWORD size = sizeof name - 1;
+        ::RegQueryValueExA(key, "ProcessorNameString", nullptr, nullptr,
+                           reinterpret_cast<BYTE*>(name), &size);
+        ::RegCloseKey(key);
+    }
+    return name;
+}
+
+std::string WineVersion() {
+    using Fn = const char*(__cdecl*)();
+    HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+    auto fn = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(::GetProcAddress(ntdll, "wine_get_version")));
+    return fn ? std::string("Wine ") + fn() : std::string("Windows");
+}
+
+bool savePictures = false;
+
+// With --save, the composed back buffer goes to the current folder.
+void Save(Scene& s) {
+    if (!savePictures) return;
+    std::string path = ".\\" + s.name + ".png";
+    if (SavePng(s.UI().BackBuffer.get(), path))
+        std::fprintf(stderr, "  %s: saved %s\n", s.name.c_str(), path.c_str());
+}
+
+int Run(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--save") == 0) savePictures = true;
+        if (std::strcmp(argv[i], "--quick") == 0) SetTimeScale(0.2);
+        if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) SetTimeScale(std::atof(argv[++i]));
+    }
+    StartGdiplus();
+    SYSTEM_INFO si;
+    ::GetSystemInfo(&si);
+
+    std::fprintf(stderr, "building the wizard scene\n");
+    Scene wizard = BuildWizard(100, 100);
+    Figures wf;
+    int wizardFloorDiff = 0;
+    Save(wizard);
+    MeasureScene(wizard, wf, wizardFloorDiff);
+
+    DestroyScene(wizard);
+
+    // Hidden layers above the wizard's twelve, which should cost nothing: three
+    // wizards side by side, measured in turns.
+    std::fprintf(stderr, "hidden layers\n");
+    const int kHidden[3] = {0, 100, 1000};
+    const POINT kAt[3] = {{0, 0}, {520, 0}, {0, 400}};
+    Scene hiddenScenes[3];
+    double addMs[3] = {0, 0, 0};
+    Figures hf;
+    Misses hiddenMisses[3];
+    std::vector<Case> hiddenCases;
+    for (int k = 0; k < 3; ++k) {
+        hiddenScenes[k] = BuildWizard(kAt[k].x, kAt[k].y);
+        hiddenScenes[k].name = "wizard+" + std::to_string(kHidden[k]);
+        double t0 = NowMs();
+        AddHiddenLayers(hiddenScenes[k], kHidden[k]);
+        if (kHidden[k]) addMs[k] = (NowMs() - t0) / kHidden[k];
+        std::string n = std::to_string(k);
+        Scene& hs = hiddenScenes[k];
+        hiddenCases.push_back(ApplyWarm(hs, "apply" + n));
+        hiddenCases.push_back(Hover(hs, hiddenMisses[k], "hover" + n));
+        hiddenCases.push_back(Click(hs, hiddenMisses[k], "click" + n));
+        hiddenCases.push_back(HitLowest(hs, hiddenMisses[k], "hitLowest" + n));
+    }
+    Progress(hiddenScenes[0], "measuring with 0, 100 and 1000 hidden layers, in turns");
+    MeasureTogether(hiddenCases, hf);
+    for (int k = 0; k < 3; ++k) {
+        hiddenMisses[k].Report(hiddenScenes[k]);
+        DestroyScene(hiddenScenes[k]);
+    }
+
+    std::fprintf(stderr, "building the large scene\n");
+    LayerMemory memory;
+    Scene large = BuildLarge(0, 0, &memory);
+    Figures lf;
+    int largeFloorDiff = 0;
+    Save(large);
+    MeasureScene(large, lf, largeFloorDiff);
+    DestroyScene(large);
+
+    std::fprintf(stderr, "building the 1000-layer grid\n");
+    Scene grid = BuildGrid(0, 0, 1000);
+    Figures gf;
+    Save(grid);
+    Progress(grid, "measuring HitTest, ApplyChanges, hover in turns");
+    {
+        Misses gm;
+        MeasureTogether({HitLowest(grid, gm), ApplyWarm(grid), Hover(grid, gm)}, gf);
+        gm.Report(grid);
+    }
+    std::string gridTitle = SceneTitle(grid);
+    DestroyScene(grid);
+
+    // ---- output ----
+    std::printf("Skinor benchmark: %s, %lu processors, %s\n", WineVersion().c_str(),
+                si.dwNumberOfProcessors, CpuName().c_str());
+    std::printf("Figures in milliseconds: median and 90th percentile of n timed runs, each timed "
+                "alone after 3 warm-up runs.\n\n");
+
+    auto both = [&](Table& t, const char* label, const char* key) {
+        std::vector<std::string> c;
+        for (Figures* f : {&wf, &lf}) {
+            auto it = f->find(key);
+            std::vector<std::string> cells =
+                it == f->end() ? std::vector<std::string>{"-", "-", "-"} : Cells(it->second);
+            c.insert(c.end(), cells.begin(), cells.end());
+        }
+        t.Row(label, c);
+    };
+    auto ratio = [&](Table& t, const char* label, double wa, double wb, double la, double lb) {
+        t.Row(label, {Ratio(wa, wb), "", "", Ratio(la, lb), "", ""});
+    };
+    auto med = [](Figures& f, const char* k) { return f[k].median; };
+
+    Table main({"", SceneTitle(wizard), "p90", "n", SceneTitle(large), "p90", "n"});
+    main.Section("ours");
+    both(main, "ApplyChanges (fill + cached frames)", "apply");
+    both(main, "ApplyChanges, every FrameCache made anew", "applyCold");
+    both(main, "RenderLayer of one button", "render");
+    both(main, "hover change (WM_MOUSEMOVE, button to button)", "hover");
+    both(main, "click (WM_LBUTTONDOWN + WM_LBUTTONUP)", "click");
+    both(main, "WM_ERASEBKGND, whole window", "erase");
+    both(main, "HitTest over the lowest layer", "hitLowest");
+    main.Section("references");
+    both(main, "naive design (sources, bicubic, alpha matrix; no captions)", "naive");
+    both(main, "floor, C++ loop, straight-alpha frames", "floor");
+    both(main, "floor, C++ loop, premultiplied frames", "floorPm");
+    both(main, "floor, premultiplied frames, SSE2 (4 pixels a step)", "floorSse2");
+    both(main, "paint through GDI+ (DrawImageRectI on window DC)", "paintGdip");
+    both(main, "paint with BitBlt from a DIB section", "bitblt");
+    main.Section("ratios");
+    ratio(main, "ours / naive (ApplyChanges)", med(wf, "apply"), med(wf, "naive"),
+          med(lf, "apply"), med(lf, "naive"));
+    ratio(main, "ours / floor (ApplyChanges; goal <= 3x)", med(wf, "apply"), med(wf, "floor"),
+          med(lf, "apply"), med(lf, "floor"));
+    ratio(main, "ours / premultiplied floor", med(wf, "apply"), med(wf, "floorPm"),
+          med(lf, "apply"), med(lf, "floorPm"));
+    ratio(main, "ours / SSE2 floor", med(wf, "apply"), med(wf, "floorSse2"), med(lf, "apply"),
+          med(lf, "floorSse2"));
+    ratio(main, "WM_ERASEBKGND / BitBlt (goal <= 3x)", med(wf, "erase"), med(wf, "bitblt"),
+          med(lf, "erase"), med(lf, "bitblt"));
+    ratio(main, "hover / (ApplyChanges + WM_ERASEBKGND) (goal <= 2x)", med(wf, "hover"),
+          med(wf, "apply") + med(wf, "erase"), med(lf, "hover"),
+          med(lf, "apply") + med(lf, "erase"));
+    main.Row("floors = ours within (levels per channel)",
+             {std::to_string(wizardFloorDiff), "", "", std::to_string(largeFloorDiff), "", ""});
+    main.Print();
+
+    std::printf("\nWhere the time goes: single calls as ours makes them\n");
+    Table parts({"", "wizard", "p90", "n", "large", "p90", "n"});
+    parts.Section("composition");
+    both(parts, "GdipFillRectangleI, whole buffer", "fill");
+    both(parts, "GdipDrawCachedBitmap, background", "drawBg");
+    both(parts, "GdipDrawCachedBitmap, one button", "drawButton");
+    both(parts, "GdipCreateCachedBitmap + delete, background", "cacheBg");
+    both(parts, "GdipCreateCachedBitmap + delete, one button", "cacheButton");
+    both(parts, "GdipDrawImageRectRect, bicubic, background stretched", "bicubicBg");
+    both(parts, "RebuildBackBuffer (new buffer, every FrameCache dropped)", "rebuild");
+    parts.Section("RenderLayer of one button");
+    both(parts, "blank ARGB frame + graphics, made and released", "blank");
+    both(parts, "GdipDrawImageRectRect, bicubic, alpha matrix (1:1)", "bicubic");
+    both(parts, "caption (GdipDrawString)", "caption");
+    both(parts, "RedrawWindow (invalidate its rectangle)", "invalidate");
+    parts.Section("painting");
+    both(parts, "GdipCreateFromHDC + delete, window DC", "fromHdc");
+    parts.Section("pointer");
+    both(parts, "GetCursorPos + ScreenToClient", "cursor");
+    both(parts, "_TrackMouseEvent (TME_LEAVE)", "track");
+    both(parts, "HitTest at button B", "hitB");
+    both(parts, "GdipGetImageWidth + GdipGetImageHeight", "imageSize");
+    both(parts, "GdipBitmapGetPixel (through ReadPixel)", "readPixel");
+    parts.Print();
+
+    std::printf("\nHidden layers above the wizard's 12 layers\n");
+    Table hid({"", "0 hidden", "p90", "n", "100 hidden", "p90", "n", "1000 hidden", "p90", "n"});
+    auto hrow = [&](const char* label, const std::string& key) {
+        std::vector<std::string> c;
+        for (int k = 0; k < 3; ++k) {
+            std::vector<std::string> cells = Cells(hf[key + std::to_string(k)]);
+            c.insert(c.end(), cells.begin(), cells.end());
+        }
+        hid.Row(label, c);
+    };
+    hrow("ApplyChanges", "apply");
+    hrow("hover change", "hover");
+    hrow("click", "click");
+    hrow("HitTest over the lowest layer", "hitLowest");
+    hid.Row("AddImgToLayers, per hidden layer added",
+            {"-", "", "", Ms(addMs[1]), "", "", Ms(addMs[2]), "", ""});
+    hid.Print();
+
+    std::printf("\nMany visible layers: %s (28x28 images and buttons)\n", gridTitle.c_str());
+    Table many({"", "median", "p90", "n"});
+    many.Row("HitTest over 1000 layers (point on the lowest)", Cells(gf["hitLowest"]));
+    many.Row("ApplyChanges", Cells(gf["apply"]));
+    many.Row("hover change (996 layers above the buttons)", Cells(gf["hover"]));
+    many.Print();
+
+    std::printf("\nMemory per layer, large scene (%d layers with captions; bytes)\n", memory.layers);
+    Table mem({"", "heap blocks", "private pages"});
+    mem.Row("per layer, after AddImgToLayers + SetImgText",
+            {Bytes(memory.heapPerLayer), Bytes(memory.privatePerLayer)});
+    mem.Row("per layer, after ApplyChanges (with FrameCache)",
+            {Bytes(memory.heapComposed), Bytes(memory.privateComposed)});
+    mem.Row("of which the FrameCache made by ApplyChanges",
+            {Bytes(memory.heapComposed - memory.heapPerLayer),
+             Bytes(memory.privateComposed - memory.privatePerLayer)});
+    mem.Row("its source picture loaded alone",
+            {Bytes(memory.heapPerSource), Bytes(memory.privatePerSource)});
+    mem.Row("beyond its source picture, after ApplyChanges",
+            {Bytes(memory.heapComposed - memory.heapPerSource),
+             Bytes(memory.privateComposed - memory.privatePerSource)});
+    mem.Row("for reference: Width x Height x 4 (one frame)", {Bytes(memory.frameBytes), ""});
+    mem.Row("for reference: picture pixels x 4 (the strip)", {Bytes(memory.sourceBytes), ""});
+    mem.Print();
+    if (warnings) std::printf("\n%d warnings (see stderr)\n", warnings);
+
+    UninitSkinor();
+    return 0;
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+    // The installer has comctl32 loaded before the library's load routine runs.
+    ::LoadLibraryA("comctl32.dll");
+    core::OnProcessAttach();
+    return bench::Run(argc, argv);
+}
