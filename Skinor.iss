@@ -11,8 +11,9 @@
 ; your own); SetBGImage and AddImgToLayers; captions, states, callbacks; ApplyChanges; let the
 ; window run; DetachSkinor single windows whenever you like; UninitSkinor once, after the last
 ; call, in DeinitializeSetup. Setup unloads the DLL right after DeinitializeSetup, before the
-; wizard form is destroyed. A script that never calls UninitSkinor still ends cleanly: the DLL
-; gives every window its own window procedure back when it is unloaded.
+; wizard form is destroyed. A script that never calls UninitSkinor still ends cleanly (the DLL
+; gives every window its own window procedure back when it is unloaded), but GDI+ then keeps
+; the picture files open and Setup cannot remove its temporary folder.
 ;
 ; Indexes: -1 is the background, 0, 1, 2... are layers in the order AddImgToLayers made them.
 ; Every function but UninitSkinor takes the window handle first; an unknown window or index

@@ -228,9 +228,10 @@ class Installer:
             with contextlib.suppress(FileNotFoundError):
                 os.remove(os.path.join(workdir, name))
         self.err_path = os.path.join(workdir, "wine.err")
+        self.setup_log = os.path.join(workdir, "setup.log")
         self.proc = subprocess.Popen(
             ["wine", exe, "/e2elog=" + windows_path(self.log_path),
-             "/LOG=" + windows_path(os.path.join(workdir, "setup.log"))],
+             "/LOG=" + windows_path(self.setup_log)],
             env=wine.env, stdin=subprocess.DEVNULL,
             stdout=open(os.path.join(workdir, "wine.out"), "w"),
             stderr=open(self.err_path, "w"))
@@ -290,7 +291,7 @@ class Session:
             return close_to(got[0], want, tol)
         try:
             wait_for(matches, what, timeout=10)
-        except (Failure, subprocess.SubprocessError, OSError) as e:
+        except Failure as e:
             raise Failure(f"{e}: pixel ({x}, {y}) is {got[0]}, expected {want}")
         self.ok(True, what)
 
@@ -300,7 +301,10 @@ class Session:
         others = {w: n for w, n in self.x.windows().items() if not n.startswith("Setup - ")}
         self.ok(not others, f"no other window is open ({sorted(others.values())})")
 
-    def finish(self, run, code, timeout=30):
+    def finish(self, run, code, timeout=30, released=True):
+        """Setup's exit: its code, Wine's output and, when the script tore the skin down
+        (released), Setup's own log, which names a temporary folder it could not remove:
+        a picture file that GDI+ still holds open keeps it there."""
         try:
             rc = run.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -311,16 +315,26 @@ class Session:
         crash = [m for m in CRASH_MARKERS if m in err]
         self.ok(not crash, "no crash or unhandled exception in Wine's output"
                 + (f": {crash}\n{err}" if crash else ""))
+        if released:
+            with open(run.setup_log, encoding="utf-8-sig", errors="replace") as f:
+                kept = [l.strip() for l in f if "Failed to remove temporary directory" in l]
+            self.ok(not kept, "Setup removed its temporary folder: every picture was released"
+                    + (f" ({kept})" if kept else ""))
 
 
 # ---- scenarios ---------------------------------------------------------------------------
 
 class Host:
-    """The layout of skin_host.iss and no_uninit.iss, in client coordinates."""
-    BTN, CLOSE, DISABLED, CAPTIONED, HIDE_SHOW = (20, 20), (260, 200), (20, 130), (260, 100), \
-        (140, 160)
-    BOX, RADIOS, FADED = (20, 80), [(140, 20), (140, 60), (140, 100)], (260, 20)
-    BG_POINT = (400, 280)
+    """The layout of the scripts built on common.iss: layer corners in client coordinates."""
+    BTN = (20, 20)
+    BOX = (20, 80)
+    RADIOS = [(140, 20), (140, 60), (140, 100)]
+    DISABLED = (20, 130)
+    FADED = (260, 20)
+    CAPTIONED = (260, 100)
+    HIDE_SHOW = (140, 160)
+    CLOSE = (260, 200)
+    BG_POINT = (400, 280)  # on the background, away from every layer
 
     def __init__(self, s, run):
         self.s, self.run = s, run
@@ -384,13 +398,15 @@ def scenario_buttons(s, run):
     h.park()
     h.expect_button(h.BTN, 0, "button: normal frame once the pointer has left")
 
-    # A press and release on the disabled button: no state change and no callback.
+    # A press and release on the disabled button, then a click on the first one: Wine
+    # handles them in order, so once that click is logged the disabled button has had its
+    # press and release, and neither gave a callback or another frame.
     s.x.move(*h.at(h.DISABLED, 50, 20))
     s.x.down()
     s.x.up()
-    h.expect_button(h.DISABLED, 3, "disabled button keeps its disabled frame under clicks")
     h.click(h.BTN, h.expect_button, (1, 2, 1), "button after the disabled one")
-    run.next_line(r"click 0 wnd 1 checked 0")  # not "click 5": the disabled one stayed silent
+    run.next_line(r"click 0 wnd 1 checked 0")  # not "click 5"
+    h.expect_button(h.DISABLED, 3, "disabled button kept its disabled frame under the click")
 
     # Caption colours come from the TCaptionColor block, one per state.
     yellow, magenta, cyan = (255, 255, 0), (255, 0, 255), (0, 255, 255)
@@ -489,14 +505,15 @@ def scenario_drag(s, run):
     h.origin = (start[0] + 80, start[1] + 40)
     h.expect_button(h.BTN, 0, "the skin is painted at the new place")
     s.frame_at(start[0] + 5, start[1] + 5, (0, 0, 0), "the old place is empty")
-    s.x.move(h.origin[0] + 5, h.origin[1] + 5)
-    s.ok(s.x.geometry(wid)[:2] == h.origin, "the window stays once the button is up")
 
-    # Hiding and showing the window runs OnShow again.
+    # With the button up, moving over the background moves nothing. Hiding and showing the
+    # window (handled after that move) runs OnShow again, at the new place.
+    s.x.move(h.origin[0] + 5, h.origin[1] + 5)
     h.click(h.HIDE_SHOW, h.expect_button, (1, 2), "hide-and-show button")
     run.next_line(r"click 8 wnd 1 checked 0")
     run.next_line(rf"shown 2 wnd 1 at {h.origin[0]} {h.origin[1]}")
     s.ok(True, "OnShow ran a second time after the window was shown again")
+    s.ok(s.x.geometry(wid)[:2] == h.origin, "the window stayed where the drag left it")
 
     s.only_wizard()
     h.close(9)
@@ -513,7 +530,8 @@ def scenario_no_uninit(s, run):
     s.only_wizard()
     h.close(0)
     run.next_line(r"deinit")
-    s.finish(run, 2)
+    # Without UninitSkinor the pictures stay open, and Setup leaves its temporary folder.
+    s.finish(run, 2, released=False)
     run.no_more_lines()
 
 
