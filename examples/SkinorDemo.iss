@@ -44,9 +44,9 @@ Source: "{#SourcePath}\..\README.md"; DestDir: "{app}"; Check: WantsReadme
 const
   FormWidth = 720;
   FormHeight = 420;
-  SkinFont = 'Liberation Sans';  { installed with the fonts of Wine and most Linux desktops }
 
 var
+  SkinFont: String;
   Wnd: HWND;
   BackBtn, NextBtn, CancelBtn, HelpBtn, CloseBtn, ReadmeBox, Subtitle: Integer;
   Themes: array[0..2] of Integer;
@@ -172,6 +172,18 @@ begin
   WizardForm.CancelButton.Top := -100;
 end;
 
+{ GDI+ draws captions only in a font family it finds: Liberation Sans under Wine (which does
+  not offer its own faces to GDI+), Segoe UI on Windows. }
+procedure ChooseFont;
+begin
+  if FontExists('Liberation Sans') then
+    SkinFont := 'Liberation Sans'
+  else if FontExists('Segoe UI') then
+    SkinFont := 'Segoe UI'
+  else
+    SkinFont := 'Arial';
+end;
+
 procedure BuildSkin;
 var
   Hand: Longword;
@@ -228,6 +240,7 @@ end;
 procedure InitializeWizard;
 begin
   ExtractPictures;
+  ChooseFont;
   ReshapeWizard;
   BuildSkin;
   SyncWizard;

@@ -74,10 +74,22 @@ void FillRound(Graphics& g, RectF r, REAL radius, UINT32 fill, UINT32 border, BY
     g.DrawPath(&pen, &path);
 }
 
+// The first face GDI+ knows: Liberation Sans under Wine (installed by scripts/setup.sh; Wine's
+// own faces are no GDI+ families), Segoe UI or Arial on Windows.
+const wchar_t* Face() {
+    static const wchar_t* face = [] {
+        for (const wchar_t* name : {L"Liberation Sans", L"Segoe UI", L"Arial"}) {
+            FontFamily family(name);
+            if (family.GetLastStatus() == Ok) return name;
+        }
+        return L"Arial";
+    }();
+    return face;
+}
+
 void Text(Graphics& g, const wchar_t* text, RectF r, REAL size, UINT32 color, int style,
           StringAlignment align = StringAlignmentCenter) {
-    // Installed by scripts/setup.sh; Wine's own faces are no GDI+ font families.
-    FontFamily family(L"Liberation Sans");
+    FontFamily family(Face());
     Font font(&family, size, style, UnitPixel);
     StringFormat format;
     format.SetAlignment(align);

@@ -13,8 +13,10 @@ file). It ends every process it started: `wineserver -k` on that prefix, then it
 import argparse
 import contextlib
 import fcntl
+import glob
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -607,6 +609,40 @@ def scenario_demo(s, run):
     s.finish(run, 2)
 
 
+def scenario_demo_install(s, run):
+    """The demo installer all the way, with its check box cleared first: Next, Install. The
+    [Files] entry of the README asks GetImgChecked, so the README stays out."""
+    x = s.x
+    wid = wait_for(lambda: [w for w, n in x.windows().items()
+                            if n.startswith("Setup - Skinor Demo")], "the demo wizard")[0]
+    left, top, _, _ = x.geometry(wid)
+    ocean, plain = s.pic("bg_ocean.png"), s.pic("button.png", 4)
+    check = s.pic("check.png", 8)
+    back, nxt, box = (354, 372), (472, 372), (16, 218)
+    s.frame_at(left + 300, top + 5, ocean.rgba(300, 5)[:3], "demo: ocean background")
+    x.move(left + box[0] + 11, top + box[1] + 12)
+    x.down()
+    x.up()
+    want = over(check.rgba(5, 12, 1), ocean.rgba(box[0] + 5, box[1] + 12)[:3])
+    s.frame_at(left + box[0] + 5, top + box[1] + 12, want, "demo: README check box cleared")
+    want = over(plain.rgba(8, 17, 0), ocean.rgba(back[0] + 8, back[1] + 17)[:3])
+    x.move(left + nxt[0] + 55, top + nxt[1] + 17)
+    x.down()
+    x.up()
+    # Back shows from the second page on; there the same button is Install.
+    s.frame_at(left + back[0] + 8, top + back[1] + 17, want, "demo: on the Ready page")
+    x.move(left + 700, top + 400)
+    x.move(left + nxt[0] + 55, top + nxt[1] + 17)
+    x.down()
+    x.up()
+    s.finish(run, 0)
+    app = glob.glob(os.path.join(s.args.prefix, "drive_c", "users", "*", "AppData", "Local",
+                                 "Programs", "Skinor Demo"))
+    s.ok(len(app) == 1, "Setup made the application folder")
+    s.ok(not os.path.exists(os.path.join(app[0], "README.md")),
+         "the README was left out, as the cleared check box asked")
+
+
 SCENARIOS = {
     "buttons": scenario_buttons,
     "toggles": scenario_toggles,
@@ -614,6 +650,7 @@ SCENARIOS = {
     "no_uninit": scenario_no_uninit,
     "resize": scenario_resize,
     "demo": scenario_demo,
+    "demo_install": scenario_demo_install,
 }
 
 
@@ -641,6 +678,9 @@ def main():
         run = None
         try:
             wine.prepare()
+            for old in glob.glob(os.path.join(args.prefix, "drive_c", "users", "*", "AppData",
+                                              "Local", "Programs", "Skinor Demo")):
+                shutil.rmtree(old)
             run = Installer(wine, args.installer, args.workdir)
             SCENARIOS[args.scenario](s, run)
         except (Failure, subprocess.SubprocessError, OSError) as e:
