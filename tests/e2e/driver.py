@@ -343,7 +343,7 @@ class Host:
         self.button = s.pic("e2e_button.png", 4)
         self.toggle = s.pic("e2e_toggle.png", 8)
         self.bg = s.pic("e2e_bg.png")
-        run.next_line(r"attach 1")
+        run.next_line(r"attach 1", timeout=90)  # Setup unpacks itself first
         run.next_line(r"background 1")
         self.origin = (0, 0)
 
@@ -558,14 +558,23 @@ def scenario_resize(s, run):
     run.no_more_lines()
 
 
+def demo_wizard(s):
+    """Waits for the demo's wizard at its skin's size; returns its corner."""
+    def found():
+        for wid, name in s.x.windows().items():
+            if name.startswith("Setup - Skinor Demo"):
+                left, top, width, height = s.x.geometry(wid)
+                return (width, height) == (720, 420) and (left, top)
+    corner = wait_for(found, "the demo wizard, 720 x 420", 90)
+    s.ok(True, f"the demo wizard is shown at {corner}, 720 x 420")
+    return corner
+
+
 def scenario_demo(s, run):
     """The demo installer: hover and press Next, change the theme, close with Cancel."""
     x = s.x
-    wid = wait_for(lambda: [w for w, n in x.windows().items()
-                            if n.startswith("Setup - Skinor Demo")], "the demo wizard")[0]
-    left, top, width, height = x.geometry(wid)
-    rect = (left, top, width, height)
-    s.ok((width, height) == (720, 420), f"the demo wizard is 720 x 420 (got {width} x {height})")
+    left, top = demo_wizard(s)
+    rect = (left, top, 720, 420)
     ocean, forest = s.pic("bg_ocean.png"), s.pic("bg_forest.png")
     primary, plain = s.pic("button_primary.png", 4), s.pic("button.png", 4)
 
@@ -613,9 +622,7 @@ def scenario_demo_install(s, run):
     """The demo installer all the way, with its check box cleared first: Next, Install. The
     [Files] entry of the README asks GetImgChecked, so the README stays out."""
     x = s.x
-    wid = wait_for(lambda: [w for w, n in x.windows().items()
-                            if n.startswith("Setup - Skinor Demo")], "the demo wizard")[0]
-    left, top, _, _ = x.geometry(wid)
+    left, top = demo_wizard(s)
     ocean, plain = s.pic("bg_ocean.png"), s.pic("button.png", 4)
     check = s.pic("check.png", 8)
     back, nxt, box = (354, 372), (472, 372), (16, 218)
