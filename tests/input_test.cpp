@@ -5,6 +5,7 @@
 
 #include <malloc.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -45,20 +46,24 @@ void* operator new(size_t n) {
 void* operator new[](size_t n) { return operator new(n); }
 void* operator new(size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
 void* operator new[](size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
-void operator delete(void* p) noexcept {
+namespace freed {
+void Free(void* p) noexcept {
     if (!p) return;
-    if (freed::on && freed::count < freed::kMax) {
+    if (on && count < kMax) {
         // malloc'd by every operator new above, so msvcrt knows its size.
         size_t n = _msize(p);
-        std::memset(p, freed::kFill, n);
-        freed::held[freed::count++] = {static_cast<unsigned char*>(p), n};
+        std::memset(p, kFill, n);
+        held[count++] = {static_cast<unsigned char*>(p), n};
         return;
     }
     std::free(p);
 }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, size_t) noexcept { operator delete(p); }
+}  // namespace freed
+
+void operator delete(void* p) noexcept { freed::Free(p); }
+void operator delete[](void* p) noexcept { freed::Free(p); }
+void operator delete(void* p, size_t) noexcept { freed::Free(p); }
+void operator delete[](void* p, size_t) noexcept { freed::Free(p); }
 
 namespace {
 
@@ -217,9 +222,11 @@ std::string ClickNames() {
 
 int gShown = 0;
 HWND gShownWnd = nullptr;
+uint16_t gShownCw = 0;
 void __stdcall RecordShow(HWND w) {
     ++gShown;
     gShownWnd = w;
+    gShownCw = ts::GetX87ControlWord();
 }
 
 // A click block as a host builds it: reserved with VirtualAlloc, jumping on to
@@ -309,8 +316,9 @@ struct Board {
 // Hit rectangles
 
 std::string Str(RECT r) {
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
-           std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%ld, %ld, %ld, %ld)", r.left, r.top, r.right, r.bottom);
+    return buf;
 }
 
 TEST(HitRectangle, MarginRules) {
@@ -509,6 +517,8 @@ const Scenario kScenarios[] = {
         {LEAVE, 'L', -2, -2, "00003", false, true, "A"},
     }},
 };
+
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 
 class PointerStates : public InputTest, public ::testing::WithParamInterface<Scenario> {};
 
@@ -729,13 +739,34 @@ TEST_F(InputTest, DraggingTheBackgroundMovesTheWindow) {
     EXPECT_FALSE(ui.Dragging);
     at(145 + 40, 130 + 30, WM_LBUTTONUP);
 
-    // WM_CANCELMODE ends a move and leaves PressIndex alone.
+    // A release over a disabled element is no click, yet it ends the move: a
+    // window must not go on following a pointer whose button is up.
+    at(400, 400, WM_MOUSEMOVE);
+    at(400, 400, WM_LBUTTONDOWN);
+    ASSERT_TRUE(ui.Dragging);
+    at(145 + 40, 130 + 150, WM_MOUSEMOVE);  // over D: the window stays
+    at(145 + 40, 130 + 150, WM_LBUTTONUP);
+    EXPECT_FALSE(ui.Dragging);
+    EXPECT_NE(::GetCapture(), b.w.get());
+    EXPECT_EQ(ui.PressIndex, -1) << "a release over a disabled element leaves PressIndex alone";
+    EXPECT_EQ(ClickNames(), "ggA");
+    at(420, 420, WM_MOUSEMOVE);
+    EXPECT_EQ(corner(), "145,130");
+
+    // WM_CANCELMODE ends a move, before the own procedure sees it, and leaves
+    // PressIndex alone.
     at(400, 400, WM_MOUSEMOVE);
     at(400, 400, WM_LBUTTONDOWN);
     ASSERT_TRUE(ui.Dragging);
     b.w.ClearLog();
+    HWND captureSeen = b.w;
+    ts::OwnProcHook() = [&](HWND h, UINT msg) {
+        if (h == b.w.get() && msg == WM_CANCELMODE) captureSeen = ::GetCapture();
+    };
     ::SendMessageA(b.w, WM_CANCELMODE, 0, 0);
+    ts::OwnProcHook() = nullptr;
     EXPECT_EQ(b.w.Count(WM_CANCELMODE), 1) << "passed on";
+    EXPECT_EQ(captureSeen, nullptr) << "DefWindowProc would release it too, but only afterwards";
     EXPECT_FALSE(ui.Dragging);
     EXPECT_NE(::GetCapture(), b.w.get());
     EXPECT_EQ(ui.PressIndex, -1);
@@ -763,9 +794,11 @@ TEST_F(InputTest, SetCursorFollowsTheLastHoveredElement) {
         const char* name;
         std::function<void()> go;
         HCURSOR want;  // nullptr: passed on
+        WORD hitCode = HTCLIENT;
     };
     const Case cases[] = {
         {"a layer with a cursor", [&] { move(own); }, hand},
+        {"the hit-test code plays no part", [] {}, hand, HTCAPTION},
         {"the pointer moved on without a pointer message",
          [&] { POINT p = Centre(w, none); ts::PointerTo(w, p.x, p.y); }, hand},
         {"a layer without a cursor gets the own procedure's, not the background's",
@@ -785,7 +818,7 @@ TEST_F(InputTest, SetCursorFollowsTheLastHoveredElement) {
         c.go();
         ::SetCursor(nullptr);
         w.ClearLog();
-        LRESULT r = ::SendMessageA(w, WM_SETCURSOR, WPARAM(w.get()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        LRESULT r = ::SendMessageA(w, WM_SETCURSOR, WPARAM(w.get()), MAKELPARAM(c.hitCode, WM_MOUSEMOVE));
         if (c.want) {
             EXPECT_EQ(r, 0);
             EXPECT_EQ(w.Count(WM_SETCURSOR), 0);
@@ -980,6 +1013,73 @@ TEST_F(InputTest, ClickCallbackMayDetachOrTearDown) {
         b.Send(WM_LBUTTONDOWN, 'B');
         EXPECT_EQ(b.w.Count(WM_LBUTTONDOWN), 2) << "later messages go straight to the own procedure";
     }
+}
+
+// The callback sees the click finished and may change anything; nothing
+// after it overwrites its changes or uses a layer it moved by growing Layers.
+TEST_F(InputTest, ClickCallbackMayChangeTheSkin) {
+    Board b;
+    gOnClick = [&](HWND h, int32_t) {
+        EXPECT_EQ(SetImgEnabled(h, Board::A, 0), 1);
+        EXPECT_EQ(SetImgChecked(h, Board::C, 1), 1);
+        for (int i = 0; i < 20; ++i) AddLayer(h, 300 + i, 250, core::ikArea);
+        EXPECT_EQ(ApplyChanges(h), 1);
+    };
+    b.Send(WM_MOUSEMOVE, 'A');
+    b.Send(WM_LBUTTONDOWN, 'A');
+    {
+        FreedMemoryWatch watch;
+        b.Send(WM_LBUTTONUP, 'A');
+        EXPECT_EQ(watch.Close(), 0) << "a freed block was written after its release";
+        watch.Release();
+    }
+    gOnClick = nullptr;
+    TSkinor& ui = ts::UI(b.w);
+    EXPECT_EQ(ui.Layers.size(), 24u);
+    EXPECT_EQ(ui.Layers[Board::A].State, core::isDisabled);
+    EXPECT_EQ(ComposedFrame(b.w, Board::A), core::isDisabled);
+    EXPECT_TRUE(ui.Layers[Board::C].Checked);
+    EXPECT_EQ(ui.PressIndex, -2);
+    EXPECT_EQ(ui.HoverIndex, Board::A);
+    b.Send(WM_MOUSEMOVE, 'B');
+    EXPECT_EQ(ui.Layers[Board::A].State, core::isDisabled) << "leaving a disabled layer keeps isDisabled";
+}
+
+// The library masks floating-point exceptions for its own work; the script's
+// callbacks run with the host's control words, as Delphi hosts leave them.
+TEST_F(InputTest, CallbacksRunWithTheHostsFloatingPointControl) {
+    Board b;
+    ASSERT_EQ(SetSkinorEvents(b.w, &RecordShow), 1);
+    uint16_t seenCw = 0;
+    uint32_t seenMx = 0;
+    gOnClick = [&](HWND, int32_t) {
+        seenCw = ts::GetX87ControlWord();
+        seenMx = ts::GetMxcsr();
+    };
+    b.Send(WM_MOUSEMOVE, 'A');
+    b.Send(WM_LBUTTONDOWN, 'A');
+    const uint16_t savedCw = ts::GetX87ControlWord();
+    const uint32_t savedMx = ts::GetMxcsr();
+    ts::SetX87ControlWord(0x1332);
+    ts::SetMxcsr(0x1900);
+    const uint16_t hostCw = ts::GetX87ControlWord();  // bit 6 always reads back as 1
+    b.Send(WM_LBUTTONUP, 'A');
+    uint16_t afterCw = ts::GetX87ControlWord();
+    uint32_t afterMx = ts::GetMxcsr();
+    ts::SetX87ControlWord(savedCw);
+    ts::SetMxcsr(savedMx);
+    ASSERT_EQ(ClickNames(), "A");
+    EXPECT_EQ(seenCw, hostCw) << "inside OnClick";
+    EXPECT_EQ(seenMx & 0xFFC0, 0x1900u) << "inside OnClick";
+    EXPECT_EQ(afterCw, hostCw);
+    EXPECT_EQ(afterMx & 0xFFC0, 0x1900u);
+
+    gOnClick = nullptr;
+    ts::SetX87ControlWord(0x1332);
+    ::SendMessageA(b.w, input::WM_UI_SHOWN, 0, 0);
+    ts::SetX87ControlWord(savedCw);
+    ASSERT_EQ(gShown, 1);
+    EXPECT_EQ(gShownCw, hostCw) << "inside OnShow";
 }
 
 // A click callback that runs a modal loop: the loop clicks B, whose callback

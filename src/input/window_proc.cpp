@@ -50,6 +50,14 @@ void OverDisabled(TSkinor& ui, int32_t index) {
     }
 }
 
+// Ends a window move; whatever the window's own procedure does on
+// WM_CAPTURECHANGED comes after the record is settled.
+void EndMove(TSkinor& ui) {
+    if (!ui.Dragging) return;
+    ui.Dragging = false;
+    ::ReleaseCapture();
+}
+
 void Press(TSkinor& ui, int32_t index, UINT msg) {
     ui.PressIndex = index;
     if (index >= 0) SetState(ui, index, core::isPressed);
@@ -87,10 +95,7 @@ void Release(TSkinor& ui, int32_t index, platform::FpuShield& fpu) {
         }
     }
     ui.PressIndex = core::kNoIndex;
-    if (ui.Dragging) {
-        ui.Dragging = false;
-        ::ReleaseCapture();
-    }
+    EndMove(ui);
 }
 
 void Move(TSkinor& ui, int32_t index, platform::FpuShield& fpu) {
@@ -127,6 +132,10 @@ Outcome OnPointer(TSkinor& ui, UINT msg, platform::FpuShield& fpu) {
     int32_t index = HitTest(ui, pt);
     if (!core::Element(ui, index)->Enabled) {
         OverDisabled(ui, index);
+        // A release over a disabled element is no click, but it still ends a
+        // move: otherwise the window, holding the capture, would follow the
+        // pointer with the button up until the next release elsewhere.
+        if (msg == WM_LBUTTONUP) EndMove(ui);
         return kPassOn;
     }
     switch (msg) {
@@ -164,10 +173,7 @@ Outcome OnSize(TSkinor& ui) {
 }
 
 Outcome OnCancelMode(TSkinor& ui) {
-    if (ui.Dragging) {
-        ui.Dragging = false;
-        ::ReleaseCapture();
-    }
+    EndMove(ui);
     return kPassOn;
 }
 
