@@ -772,6 +772,18 @@ TEST_F(InputTest, DraggingTheBackgroundMovesTheWindow) {
     EXPECT_EQ(ui.PressIndex, -1);
     at(420, 420, WM_MOUSEMOVE);
     EXPECT_EQ(corner(), "145,130");
+
+    // Losing the capture to another window ends the move as well.
+    at(400, 400, WM_MOUSEMOVE);
+    at(400, 400, WM_LBUTTONDOWN);
+    ASSERT_TRUE(ui.Dragging);
+    TestWindow other(50, 50, true, 900, 900);
+    ::SetCapture(other);
+    EXPECT_FALSE(ui.Dragging);
+    ::ReleaseCapture();
+    at(420, 420, WM_MOUSEMOVE);
+    EXPECT_EQ(corner(), "145,130");
+    EXPECT_EQ(ui.PressIndex, -1);
 }
 
 // ---------------------------------------------------------------------------

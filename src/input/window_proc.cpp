@@ -177,6 +177,14 @@ Outcome OnCancelMode(TSkinor& ui) {
     return kPassOn;
 }
 
+// The capture taken for a move went to another window (or nowhere) without
+// WM_CANCELMODE: without the capture the move cannot end at a release, so it
+// ends here. Our own ReleaseCapture arrives after Dragging is already false.
+Outcome OnCaptureChanged(TSkinor& ui, HWND gaining) {
+    if (gaining != ui.Wnd) ui.Dragging = false;
+    return kPassOn;
+}
+
 Outcome OnMouseLeave(TSkinor& ui) {
     LeaveHover(ui, ui.HoverIndex);
     ui.HoverIndex = core::kNoIndex;
@@ -191,7 +199,7 @@ Outcome OnUiShown(TSkinor& ui, platform::FpuShield& fpu) {
     return Answer(0);
 }
 
-Outcome Dispatch(TSkinor& ui, UINT msg, WPARAM wp, platform::FpuShield& fpu) {
+Outcome Dispatch(TSkinor& ui, UINT msg, WPARAM wp, LPARAM lp, platform::FpuShield& fpu) {
     switch (msg) {
     case WM_SIZE:
         return OnSize(ui);
@@ -205,6 +213,8 @@ Outcome Dispatch(TSkinor& ui, UINT msg, WPARAM wp, platform::FpuShield& fpu) {
         return OnCancelMode(ui);
     case WM_SETCURSOR:
         return OnSetCursor(ui);
+    case WM_CAPTURECHANGED:
+        return OnCaptureChanged(ui, reinterpret_cast<HWND>(lp));
     case WM_MOUSELEAVE:
         return OnMouseLeave(ui);
     case WM_UI_SHOWN:
@@ -225,7 +235,7 @@ LRESULT CALLBACK SkinWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept 
     WNDPROC old = ui->OldWndProc;
     Outcome out = kPassOn;
     try {
-        out = Dispatch(*ui, msg, wp, fpu);
+        out = Dispatch(*ui, msg, wp, lp, fpu);
     } catch (...) {
         out = kPassOn;
     }
