@@ -75,15 +75,15 @@ constexpr UINT kXButtonDown = 0x020B, kXButtonUp = 0x020C, kXButtonDblClk = 0x02
 constexpr UINT kMouseHWheel = 0x020E;
 constexpr UINT kMarker = WM_APP + 7;
 
-// Opens a window on freed memory; Close() reports how many freed blocks were
-// written to after their release.
+// Holds back every block freed while it is open; Close() reports how many of
+// them were written to after their release.
 class FreedMemoryWatch {
 public:
     FreedMemoryWatch() {
         freed::count = 0;
         freed::on = true;
     }
-    ~FreedMemoryWatch() { Close(); }
+    ~FreedMemoryWatch() { Release(); }
     bool Holds(const void* p) const {
         for (size_t i = 0; i < freed::count; ++i)
             if (freed::held[i].p == p) return true;
@@ -904,8 +904,9 @@ TEST_F(InputTest, LeaveTrackingIsRequestedAtEachChangeOfTheHoveredElement) {
     EXPECT_FALSE(TracksLeave(b.w));
 }
 
-// Leave tracking through comctl32 as the window procedure requests it, with
-// the leave delivered by Wine when the real cursor goes off the window.
+// Leave tracking through comctl32's _TrackMouseEvent, as the window procedure
+// requests it. Wine delivers the leave on Xvfb: its tracking timer finds the
+// real cursor outside the window and posts WM_MOUSELEAVE.
 TEST_F(InputTest, RealPointerLeavingTheWindowEndsTheHover) {
     ASSERT_NE(core::Process().TrackMouseEventProc, nullptr);
     Board b;
