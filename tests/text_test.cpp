@@ -289,8 +289,8 @@ TEST_F(Captions, BackgroundCarriesACaptionAndBadIndexesChangeNothing) {
 
     int i = Blank();
     ASSERT_EQ(Set(w, i, {.text = "Kept"}, white.data()), 1);
+    TestWindow other;  // made first: making a window pumps messages, which may compose
     const int live = platform::LiveObjects();
-    TestWindow other;
     EXPECT_EQ(Set(w, -2, {.text = "No"}, white.data()), 0);
     EXPECT_EQ(Set(w, 1, {.text = "No"}, white.data()), 0) << "past the last layer";
     EXPECT_EQ(Set(w, INT_MIN, {.text = "No"}, white.data()), 0);
