@@ -133,6 +133,28 @@ private:
     Impl* impl_;
 };
 
+// The previous design: a GDI+ bitmap as the back buffer, GdipFillRectangleI,
+// one GDI+ cached bitmap per element made on first use and kept, and
+// painting through GdipDrawImageRectI.
+class PreviousComposer {
+public:
+    explicit PreviousComposer(core::TSkinor& ui);
+    ~PreviousComposer();
+    PreviousComposer(const PreviousComposer&) = delete;
+    PreviousComposer& operator=(const PreviousComposer&) = delete;
+    void Compose();
+    void Fill();
+    void Draw(int32_t index);  // -1 the background
+    void DropCaches();
+    void Paint(HDC dc) const;
+    // Largest difference of one channel from the back buffer ours composed.
+    int MaxDifferenceFrom(core::TSkinor& ui) const;
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
 // The floor: the same fill and per-pixel alpha blends of the ready frames as a
 // plain C++ loop into a 32-bit buffer: frames straight, premultiplied, or
 // premultiplied and blended four pixels at a time with SSE2 (the build targets
@@ -161,7 +183,8 @@ private:
 uint32_t BlendPremultiplied(uint32_t d, uint32_t s);
 void BlendRowSse2(uint32_t* d, const uint32_t* s, int n);
 
-// The back buffer's pixels copied into a DIB section, for painting with BitBlt.
+// The back buffer's pixels copied into a DIB section of the benchmark's own,
+// for painting with a bare BitBlt.
 class DibCopy {
 public:
     explicit DibCopy(core::TSkinor& ui);

@@ -138,7 +138,7 @@ Case HitLowest(Scene& s, Misses& m, const std::string& key = "hitLowest") {
     return {key, [&s, &m] { m.hit += input::HitTest(s.UI(), s.lowestPoint) != s.lowest; }};
 }
 
-void MeasureScene(Scene& s, Figures& f, int& floorDifference) {
+void MeasureScene(Scene& s, Figures& f, int& floorDifference, int& previousDifference) {
     core::TSkinor& ui = s.UI();
     core::TGPImgRec& b = ui.Layers[size_t(s.buttonB)];
     core::TGPImgRec& bg = ui.Background;
@@ -156,9 +156,12 @@ void MeasureScene(Scene& s, Figures& f, int& floorDifference) {
     floorDifference = straight.MaxDifferenceFrom(ui);
     sse2.Compose();
     floorDifference = std::max(floorDifference, sse2.MaxDifferenceFrom(ui));
-    platform::Graphics onDc = platform::GraphicsOnDC(dc);
+    PreviousComposer previous(ui);
+    previous.Compose();
+    previousDifference = previous.MaxDifferenceFrom(ui);
     DibCopy dib(ui);
-    platform::SolidBrush fill = platform::CreateBrush(core::ColorRefToArgb(ui.BackColor, 255));
+    const uint32_t fill = core::ColorRefToArgb(ui.BackColor, 255);
+    const platform::DibSection& px = ui.BackPixels;
 
     // RenderLayer's steps for button B, on a frame of the bench's own.
     platform::Bitmap scratch = platform::CreateBlankBitmap(b.Width, b.Height);
@@ -203,40 +206,34 @@ void MeasureScene(Scene& s, Figures& f, int& floorDifference) {
     cases.push_back({"floor", [&] { straight.Compose(); }, {}, {}, {}, kMain});
     cases.push_back({"floorPm", [&] { premultiplied.Compose(); }, {}, {}, {}, kMain});
     cases.push_back({"floorSse2", [&] { sse2.Compose(); }, {}, {}, {}, kMain});
-    cases.push_back({"paintGdip",
-                     [&] {
-                         platform::DrawImageRect(onDc, ui.BackBuffer, 0, 0, ui.BufWidth,
-                                                 ui.BufHeight);
-                         ::GdiFlush();
-                     },
-                     {}, recompose});
+    cases.push_back({"previous", [&] { previous.Compose(); }, {}, {}, {}, kMain});
+    cases.push_back({"previousPaint", [&] { previous.Paint(dc); }, {}, {}, {}, kMain});
     cases.push_back({"bitblt", [&] { dib.BitBltTo(dc); }, {}, {}, {}, kMain});
-    cases.push_back({"fromHdc", [&] { platform::Graphics t = platform::GraphicsOnDC(dc); }});
 
-    cases.push_back({"fill",
-                     [&] {
-                         platform::FillRectangle(ui.BackGraphics, fill, 0, 0, ui.BufWidth,
-                                                 ui.BufHeight);
-                     },
+    // The pieces of ours, each on the real back buffer, recomposed afterwards.
+    cases.push_back({"fill", [&] { std::fill_n(px.Bits(), size_t(px.Width()) * size_t(px.Height()), fill); },
                      {}, recompose, recompose});
     cases.push_back({"drawBg",
                      [&] {
-                         platform::DrawCachedBitmap(ui.BackGraphics, bg.FrameCache, bg.Left,
-                                                    bg.Top);
+                         render::FillAndDrawBackground(px.Bits(), px.Width(), px.Height(), fill,
+                                                       bg.FrameCache.get(), bg.Left, bg.Top);
                      },
                      {}, recompose, recompose});
-    cases.push_back(
-        {"drawButton",
-         [&] { platform::DrawCachedBitmap(ui.BackGraphics, b.FrameCache, b.Left, b.Top); }, {},
-         recompose, recompose});
+    cases.push_back({"drawButton",
+                     [&] {
+                         render::DrawFrame(px.Bits(), px.Width(), px.Height(), *b.FrameCache.get(),
+                                           b.Left, b.Top);
+                     },
+                     {}, recompose, recompose});
     cases.push_back({"rebuild", [&] { render::RebuildBackBuffer(ui); }, {}, {}, recompose});
-    cases.push_back({"cacheBg", [&] {
-                         platform::CachedBitmap c =
-                             platform::CreateCachedBitmap(bg.FrameBitmap, ui.BackGraphics);
-                     }});
-    cases.push_back({"cacheButton", [&] {
-                         platform::CachedBitmap c =
-                             platform::CreateCachedBitmap(b.FrameBitmap, ui.BackGraphics);
+    cases.push_back({"cacheBg", [&] { platform::CachedBitmap c = platform::CreateCachedBitmap(bg.FrameBitmap); }});
+    cases.push_back({"cacheButton", [&] { platform::CachedBitmap c = platform::CreateCachedBitmap(b.FrameBitmap); }});
+    // The previous design's pieces, on its own buffer.
+    cases.push_back({"prevFill", [&] { previous.Fill(); }});
+    cases.push_back({"prevDrawBg", [&] { previous.Draw(core::kBackgroundIndex); }});
+    cases.push_back({"prevDrawButton", [&] { previous.Draw(s.buttonB); }});
+    cases.push_back({"fromHdc", [&] {
+                         platform::Graphics t = platform::GraphicsOnDC(dc);
                      }});
     cases.push_back({"bicubicBg",
                      [&] {
@@ -290,7 +287,6 @@ void MeasureScene(Scene& s, Figures& f, int& floorDifference) {
     Progress(s, "measuring, all figures in turns");
     MeasureTogether(cases, f);
     misses.Report(s);
-    onDc.reset();
     ::ReleaseDC(s.wnd, dc);
     Recompose(s);
 }
@@ -358,9 +354,9 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "building the wizard scene\n");
     Scene wizard = BuildWizard(100, 100);
     Figures wf;
-    int wizardFloorDiff = 0;
+    int wizardFloorDiff = 0, wizardPreviousDiff = 0;
     Save(wizard);
-    MeasureScene(wizard, wf, wizardFloorDiff);
+    MeasureScene(wizard, wf, wizardFloorDiff, wizardPreviousDiff);
 
     DestroyScene(wizard);
 
@@ -398,9 +394,9 @@ int Run(int argc, char** argv) {
     LayerMemory memory;
     Scene large = BuildLarge(0, 0, &memory);
     Figures lf;
-    int largeFloorDiff = 0;
+    int largeFloorDiff = 0, largePreviousDiff = 0;
     Save(large);
-    MeasureScene(large, lf, largeFloorDiff);
+    MeasureScene(large, lf, largeFloorDiff, largePreviousDiff);
     DestroyScene(large);
 
     std::fprintf(stderr, "building the 1000-layer grid\n");
@@ -439,7 +435,7 @@ int Run(int argc, char** argv) {
 
     Table main({"", SceneTitle(wizard), "p90", "n", SceneTitle(large), "p90", "n"});
     main.Section("ours");
-    both(main, "ApplyChanges (fill + cached frames)", "apply");
+    both(main, "ApplyChanges (fill + frames copied and blended)", "apply");
     both(main, "ApplyChanges, every FrameCache made anew", "applyCold");
     both(main, "RenderLayer of one button", "render");
     both(main, "hover change (WM_MOUSEMOVE, button to button)", "hover");
@@ -447,15 +443,20 @@ int Run(int argc, char** argv) {
     both(main, "WM_ERASEBKGND, whole window", "erase");
     both(main, "HitTest over the lowest layer", "hitLowest");
     main.Section("references");
+    both(main, "previous design: GDI+ fill + GDI+ cached bitmaps", "previous");
+    both(main, "previous design: paint through GDI+ (DrawImageRectI)", "previousPaint");
     both(main, "naive design (sources, bicubic, alpha matrix; no captions)", "naive");
     both(main, "floor, C++ loop, straight-alpha frames", "floor");
     both(main, "floor, C++ loop, premultiplied frames", "floorPm");
     both(main, "floor, premultiplied frames, SSE2 (4 pixels a step)", "floorSse2");
-    both(main, "paint through GDI+ (DrawImageRectI on window DC)", "paintGdip");
-    both(main, "paint with BitBlt from a DIB section", "bitblt");
+    both(main, "paint with a bare BitBlt from a DIB section", "bitblt");
     main.Section("ratios");
     ratio(main, "ours / naive (ApplyChanges)", med(wf, "apply"), med(wf, "naive"),
           med(lf, "apply"), med(lf, "naive"));
+    ratio(main, "ours / previous design (ApplyChanges)", med(wf, "apply"), med(wf, "previous"),
+          med(lf, "apply"), med(lf, "previous"));
+    ratio(main, "ours / previous design (WM_ERASEBKGND)", med(wf, "erase"),
+          med(wf, "previousPaint"), med(lf, "erase"), med(lf, "previousPaint"));
     ratio(main, "ours / floor (ApplyChanges; goal <= 3x)", med(wf, "apply"), med(wf, "floor"),
           med(lf, "apply"), med(lf, "floor"));
     ratio(main, "ours / premultiplied floor", med(wf, "apply"), med(wf, "floorPm"),
@@ -469,24 +470,30 @@ int Run(int argc, char** argv) {
           med(lf, "apply") + med(lf, "erase"));
     main.Row("floors = ours within (levels per channel)",
              {std::to_string(wizardFloorDiff), "", "", std::to_string(largeFloorDiff), "", ""});
+    main.Row("previous design = ours within (levels per channel)",
+             {std::to_string(wizardPreviousDiff), "", "", std::to_string(largePreviousDiff), "", ""});
     main.Print();
 
     std::printf("\nWhere the time goes: single calls as ours makes them\n");
     Table parts({"", "wizard", "p90", "n", "large", "p90", "n"});
     parts.Section("composition");
-    both(parts, "GdipFillRectangleI, whole buffer", "fill");
-    both(parts, "GdipDrawCachedBitmap, background", "drawBg");
-    both(parts, "GdipDrawCachedBitmap, one button", "drawButton");
-    both(parts, "GdipCreateCachedBitmap + delete, background", "cacheBg");
-    both(parts, "GdipCreateCachedBitmap + delete, one button", "cacheButton");
-    both(parts, "GdipDrawImageRectRect, bicubic, background stretched", "bicubicBg");
+    both(parts, "fill loop alone, whole buffer (for reference)", "fill");
+    both(parts, "FillAndDrawBackground: fill + background, one pass", "drawBg");
+    both(parts, "DrawFrame, one button", "drawButton");
+    both(parts, "FrameCache made + released, background", "cacheBg");
+    both(parts, "FrameCache made + released, one button", "cacheButton");
     both(parts, "RebuildBackBuffer (new buffer, every FrameCache dropped)", "rebuild");
+    parts.Section("composition, previous design");
+    both(parts, "GdipFillRectangleI, whole buffer", "prevFill");
+    both(parts, "GdipDrawCachedBitmap, background", "prevDrawBg");
+    both(parts, "GdipDrawCachedBitmap, one button", "prevDrawButton");
+    both(parts, "GdipDrawImageRectRect, bicubic, background stretched", "bicubicBg");
     parts.Section("RenderLayer of one button");
     both(parts, "blank ARGB frame + graphics, made and released", "blank");
     both(parts, "GdipDrawImageRectRect, bicubic, alpha matrix (1:1)", "bicubic");
     both(parts, "caption (GdipDrawString)", "caption");
     both(parts, "RedrawWindow (invalidate its rectangle)", "invalidate");
-    parts.Section("painting");
+    parts.Section("painting, previous design");
     both(parts, "GdipCreateFromHDC + delete, window DC", "fromHdc");
     parts.Section("pointer");
     both(parts, "GetCursorPos + ScreenToClient", "cursor");
@@ -494,6 +501,21 @@ int Run(int argc, char** argv) {
     both(parts, "HitTest at button B", "hitB");
     both(parts, "GdipGetImageWidth + GdipGetImageHeight", "imageSize");
     both(parts, "GdipBitmapGetPixel (through ReadPixel)", "readPixel");
+    // What one hover change is made of (Move in the window procedure): two
+    // renders and two compositions (leaving one button, entering the other),
+    // one _TrackMouseEvent, the cursor read and one HitTest.
+    auto hoverParts = [&](Figures& f) {
+        return 2 * med(f, "render") + 2 * med(f, "apply") + med(f, "track") + med(f, "cursor") +
+               med(f, "hitB");
+    };
+    parts.Section("hover change, from the parts above");
+    parts.Row("2 x RenderLayer + 2 x ApplyChanges + track + cursor + HitTest",
+              {Ms(hoverParts(wf)), "", "", Ms(hoverParts(lf)), "", ""});
+    parts.Row("of which 2 x RenderLayer", {Ms(2 * med(wf, "render")), "", "",
+                                           Ms(2 * med(lf, "render")), "", ""});
+    parts.Row("of which 2 x ApplyChanges", {Ms(2 * med(wf, "apply")), "", "",
+                                            Ms(2 * med(lf, "apply")), "", ""});
+    parts.Row("measured hover change", {Ms(med(wf, "hover")), "", "", Ms(med(lf, "hover")), "", ""});
     parts.Print();
 
     std::printf("\nHidden layers above the wizard's 12 layers\n");

@@ -113,7 +113,9 @@ TEST_F(Lifecycle, ListKeepsAttachOrderThroughDetaches) {
     auto order = [] {
         std::vector<HWND> v;
         for (core::TSkinor* p = core::Process().UIFirst; p; p = p->Next) {
-            if (p->Next) EXPECT_EQ(p->Next->Prev, p);
+            if (p->Next) {
+                EXPECT_EQ(p->Next->Prev, p);
+            }
             v.push_back(p->Wnd);
         }
         return v;

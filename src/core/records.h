@@ -72,6 +72,13 @@ struct TSkinor {
     HWND Wnd = nullptr;
     TSkinor* Prev = nullptr;
     TSkinor* Next = nullptr;
+    // The back buffer's pixels; BackBuffer is a GDI+ bitmap over them, listed
+    // after them so that it goes first.
+    platform::DibSection BackPixels;
+    // RebuildBackBuffer has run, even when no pixels could be had for the
+    // window's size; ApplyChanges has composed the buffer since.
+    bool BackBufferMade = false;
+    bool BackComposed = false;
     platform::Bitmap BackBuffer;
     platform::Graphics BackGraphics;
     int32_t BufWidth = 0;

@@ -56,10 +56,14 @@ int32_t HitTest(core::TSkinor& ui, POINT pt) noexcept {
                                picW, picH});
         if (!::PtInRect(&r, pt)) continue;
         if (l.Kind >= core::ikButton && l.Kind <= core::ikRadio) return int32_t(i);
-        // Sampled relative to the hit rectangle; a sample outside the frame misses.
-        uint32_t argb = 0;
-        if (platform::ReadPixel(l.FrameBitmap, pt.x - r.left, pt.y - r.top, &argb) && (argb >> 24))
-            return int32_t(i);
+        // Sampled relative to the hit rectangle; a sample outside the frame
+        // misses. A FrameCache, when there is one, is a copy of the current
+        // FrameBitmap (rendering drops it) and much cheaper to read.
+        int x = pt.x - r.left, y = pt.y - r.top;
+        uint32_t alpha = 0, argb = 0;
+        bool hit = l.FrameCache ? platform::ReadAlpha(l.FrameCache, x, y, &alpha) && alpha
+                                : platform::ReadPixel(l.FrameBitmap, x, y, &argb) && (argb >> 24);
+        if (hit) return int32_t(i);
     }
     return -1;
 }

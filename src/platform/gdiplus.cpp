@@ -6,6 +6,9 @@
 #include <gdiplus.h>
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
 
 namespace gdi = Gdiplus::DllExports;
 
@@ -25,6 +28,54 @@ T* Counted(Gdiplus::GpStatus status, T* p) noexcept {
 // 32-bit arithmetic, so a larger request could wrap around to a small block.
 constexpr int64_t kMaxBitmapBytes = INT32_MAX;
 
+void DeleteGpCachedBitmap(Gdiplus::GpCachedBitmap* p) noexcept {
+    gdi::GdipDeleteCachedBitmap(p);
+    --liveObjects;
+}
+using GpCached = Unique<Gdiplus::GpCachedBitmap*, &DeleteGpCachedBitmap>;
+
+GpCached CreateGpCached(const Bitmap& b, const Graphics& g) noexcept {
+    if (!b || !g) return GpCached();
+    Gdiplus::GpCachedBitmap* c = nullptr;
+    Gdiplus::GpStatus s = gdi::GdipCreateCachedBitmap(b.get(), g.get(), &c);
+    return GpCached(Counted(s, c));
+}
+
+// Stretches shorter than this are blended with their neighbours instead of
+// getting a run of their own: the blend gives opaque and transparent pixels
+// their exact result too, and the run table stays small for noisy alpha.
+constexpr int32_t kMinRun = 8;
+
+uint32_t AlphaClass(uint32_t argb) noexcept {
+    uint32_t a = argb >> 24;
+    return a == 0 ? 0 : a == 255 ? 2 : 1;
+}
+
+void CutIntoRuns(FramePixels& f) {
+    f.rowRuns.reserve(size_t(f.height) + 1);
+    f.opaque = true;
+    for (int32_t y = 0; y < f.height; ++y) {
+        f.rowRuns.push_back(uint32_t(f.runs.size()));
+        const uint32_t* px = f.pixels.data() + size_t(y) * size_t(f.width);
+        for (int32_t x = 0; x < f.width;) {
+            uint32_t c = AlphaClass(px[x]);
+            int32_t end = x + 1;
+            while (end < f.width && AlphaClass(px[end]) == c) ++end;
+            if (c != 2) f.opaque = false;
+            if (c != 1 && end - x >= kMinRun) {
+                if (c == 2) f.runs.push_back({x, end, true});
+            } else if (f.runs.size() > f.rowRuns.back() && !f.runs.back().opaque &&
+                       f.runs.back().end == x) {
+                f.runs.back().end = end;
+            } else {
+                f.runs.push_back({x, end, false});
+            }
+            x = end;
+        }
+    }
+    f.rowRuns.push_back(uint32_t(f.runs.size()));
+}
+
 }  // namespace
 
 int LiveObjects() noexcept { return liveObjects; }
@@ -38,8 +89,8 @@ void DeleteGraphics(Gdiplus::GpGraphics* p) noexcept {
     gdi::GdipDeleteGraphics(p);
     --liveObjects;
 }
-void DeleteCachedBitmap(Gdiplus::GpCachedBitmap* p) noexcept {
-    gdi::GdipDeleteCachedBitmap(p);
+void DeleteFramePixels(FramePixels* p) noexcept {
+    delete p;
     --liveObjects;
 }
 void DisposeImageAttributes(Gdiplus::GpImageAttributes* p) noexcept {
@@ -89,6 +140,15 @@ Bitmap CreateBlankBitmap(int width, int height) noexcept {
     Gdiplus::GpBitmap* b = nullptr;
     Gdiplus::GpStatus s =
         gdi::GdipCreateBitmapFromScan0(width, height, 0, kPixelFormat32bppARGB, nullptr, &b);
+    return Bitmap(Counted(s, b));
+}
+
+Bitmap BitmapOnPixels(uint32_t* pixels, int width, int height) noexcept {
+    if (!pixels || width <= 0 || height <= 0) return Bitmap();
+    if (int64_t(width) * int64_t(height) * 4 > kMaxBitmapBytes) return Bitmap();
+    Gdiplus::GpBitmap* b = nullptr;
+    Gdiplus::GpStatus s = gdi::GdipCreateBitmapFromScan0(
+        width, height, width * 4, kPixelFormat32bppARGB, reinterpret_cast<BYTE*>(pixels), &b);
     return Bitmap(Counted(s, b));
 }
 
@@ -168,15 +228,42 @@ void DrawImageRect(const Graphics& g, const Bitmap& image, int x, int y, int w, 
         gdi::GdipDrawImageRectI(g.get(), reinterpret_cast<Gdiplus::GpImage*>(image.get()), x, y, w, h);
 }
 
-CachedBitmap CreateCachedBitmap(const Bitmap& b, const Graphics& g) noexcept {
-    if (!b || !g) return CachedBitmap();
-    Gdiplus::GpCachedBitmap* c = nullptr;
-    Gdiplus::GpStatus s = gdi::GdipCreateCachedBitmap(b.get(), g.get(), &c);
-    return CachedBitmap(Counted(s, c));
+CachedBitmap CreateCachedBitmap(const Bitmap& b) noexcept {
+    unsigned width = ImageWidth(b), height = ImageHeight(b);
+    if (width == 0 || height == 0) return CachedBitmap();
+    if (int64_t(width) * int64_t(height) * 4 > kMaxBitmapBytes) return CachedBitmap();
+    std::unique_ptr<FramePixels> f(new (std::nothrow) FramePixels);
+    if (!f) return CachedBitmap();
+    f->width = int32_t(width);
+    f->height = int32_t(height);
+    try {
+        f->pixels.resize(size_t(width) * size_t(height));
+    } catch (...) {
+        return CachedBitmap();
+    }
+    Gdiplus::GpRect all(0, 0, INT(width), INT(height));
+    Gdiplus::BitmapData data{};
+    if (gdi::GdipBitmapLockBits(b.get(), &all, Gdiplus::ImageLockModeRead, kPixelFormat32bppARGB,
+                                &data) != Gdiplus::Ok)
+        return CachedBitmap();
+    for (unsigned y = 0; y < height; ++y)
+        std::memcpy(f->pixels.data() + size_t(y) * width,
+                    static_cast<const BYTE*>(data.Scan0) + ptrdiff_t(y) * data.Stride, width * 4);
+    gdi::GdipBitmapUnlockBits(b.get(), &data);
+    try {
+        CutIntoRuns(*f);
+    } catch (...) {
+        return CachedBitmap();
+    }
+    ++liveObjects;
+    return CachedBitmap(f.release());
 }
 
-void DrawCachedBitmap(const Graphics& g, const CachedBitmap& c, int x, int y) noexcept {
-    if (g && c) gdi::GdipDrawCachedBitmap(g.get(), c.get(), x, y);
+bool ReadAlpha(const CachedBitmap& c, int x, int y, uint32_t* alpha) noexcept {
+    const FramePixels* f = c.get();
+    if (!f || x < 0 || y < 0 || x >= f->width || y >= f->height) return false;
+    *alpha = f->pixels[size_t(y) * size_t(f->width) + size_t(x)] >> 24;
+    return true;
 }
 
 void DrawPixels(const Graphics& g, int x, int y, int width, int height,
@@ -191,8 +278,8 @@ void DrawPixels(const Graphics& g, int x, int y, int width, int height,
     Bitmap pixels(Counted(s, b));
     // A cached bitmap is drawn at its own size on whole pixels, so no
     // interpolation touches the pixels on their way.
-    CachedBitmap cached = CreateCachedBitmap(pixels, g);
-    DrawCachedBitmap(g, cached, x, y);
+    GpCached cached = CreateGpCached(pixels, g);
+    if (cached) gdi::GdipDrawCachedBitmap(g.get(), cached.get(), x, y);
 }
 
 ImageAttributes CreateImageAttributes() noexcept {

@@ -7,12 +7,12 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace Gdiplus {
 class GpImage;
 class GpBitmap;
 class GpGraphics;
-class GpCachedBitmap;
 class GpImageAttributes;
 class GpFont;
 class GpFontFamily;
@@ -52,10 +52,26 @@ private:
     T h_{};
 };
 
+// A frame copied out of its bitmap for composition: straight ARGB pixels in
+// our own memory, rows from the top, with each row cut into runs so that
+// composition copies opaque stretches, skips transparent ones and blends only
+// the rest.
+struct FramePixels {
+    struct Run {
+        int32_t begin, end;  // [begin, end) within the row
+        bool opaque;         // every pixel of the run has alpha 255
+    };
+    int32_t width = 0, height = 0;
+    bool opaque = false;  // every pixel of the frame has alpha 255
+    std::vector<uint32_t> pixels;
+    std::vector<Run> runs;          // of every row in turn; transparent stretches left out
+    std::vector<uint32_t> rowRuns;  // height + 1 offsets: row y owns runs[rowRuns[y], rowRuns[y + 1])
+};
+
 // Deleters; each also lowers the live-object count.
 void DisposeBitmap(Gdiplus::GpBitmap* p) noexcept;
 void DeleteGraphics(Gdiplus::GpGraphics* p) noexcept;
-void DeleteCachedBitmap(Gdiplus::GpCachedBitmap* p) noexcept;
+void DeleteFramePixels(FramePixels* p) noexcept;
 void DisposeImageAttributes(Gdiplus::GpImageAttributes* p) noexcept;
 void DeleteFont(Gdiplus::GpFont* p) noexcept;
 void DeleteFontFamily(Gdiplus::GpFontFamily* p) noexcept;
@@ -64,7 +80,9 @@ void DeleteStringFormat(Gdiplus::GpStringFormat* p) noexcept;
 
 using Bitmap = Unique<Gdiplus::GpBitmap*, &DisposeBitmap>;
 using Graphics = Unique<Gdiplus::GpGraphics*, &DeleteGraphics>;
-using CachedBitmap = Unique<Gdiplus::GpCachedBitmap*, &DeleteCachedBitmap>;
+// An element's FrameCache: its frame ready for composition. Counted as a live
+// object like the GDI+ objects, so that leak checks see it.
+using CachedBitmap = Unique<FramePixels*, &DeleteFramePixels>;
 using ImageAttributes = Unique<Gdiplus::GpImageAttributes*, &DisposeImageAttributes>;
 using Font = Unique<Gdiplus::GpFont*, &DeleteFont>;
 using FontFamily = Unique<Gdiplus::GpFontFamily*, &DeleteFontFamily>;
@@ -75,7 +93,8 @@ struct RectF {
     float X = 0, Y = 0, Width = 0, Height = 0;
 };
 
-// GDI+ objects and GDI fonts made by this library and not yet released.
+// GDI+ objects, GDI handles and frame copies made by this library and not yet
+// released.
 int LiveObjects() noexcept;
 void AdjustLiveObjects(int delta) noexcept;
 
@@ -92,6 +111,9 @@ Bitmap CreateBitmapFromFile(const wchar_t* path) noexcept;
 // A width x height ARGB bitmap with every pixel transparent black; empty for
 // sizes GDI+ refuses (zero, negative, or too large to allocate).
 Bitmap CreateBlankBitmap(int width, int height) noexcept;
+// A width x height ARGB bitmap over the caller's pixels (rows from the top,
+// no gaps), which must outlive it; empty when GDI+ refuses.
+Bitmap BitmapOnPixels(uint32_t* pixels, int width, int height) noexcept;
 // Pixel size; 0 for an empty bitmap or one that holds no picture.
 unsigned ImageWidth(const Bitmap& b) noexcept;
 unsigned ImageHeight(const Bitmap& b) noexcept;
@@ -128,8 +150,11 @@ void DrawImageRect(const Graphics& g, const Bitmap& image, int x, int y, int w, 
 // over the surface, unscaled, with their top-left corner at (x, y).
 void DrawPixels(const Graphics& g, int x, int y, int width, int height,
                 const uint32_t* argb) noexcept;
-CachedBitmap CreateCachedBitmap(const Bitmap& b, const Graphics& g) noexcept;
-void DrawCachedBitmap(const Graphics& g, const CachedBitmap& c, int x, int y) noexcept;
+// The bitmap's pixels copied for composition; empty when the bitmap holds no
+// pixels or the copy cannot be made.
+CachedBitmap CreateCachedBitmap(const Bitmap& b) noexcept;
+// The alpha of one pixel of a frame copy, or false outside it.
+bool ReadAlpha(const CachedBitmap& c, int x, int y, uint32_t* alpha) noexcept;
 
 ImageAttributes CreateImageAttributes() noexcept;
 // A 5 x 5 row-major colour matrix for bitmaps, enabled, default flags.

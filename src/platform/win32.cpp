@@ -1,6 +1,8 @@
 // Win32 owners and the floating-point environment guard.
 #include "platform/win32.h"
 
+#include <utility>
+
 namespace platform {
 void DeleteGdiFont(HFONT f) noexcept {
     ::DeleteObject(f);
@@ -15,10 +17,44 @@ GdiFont CreateGdiFont(int height, int weight, bool italic, bool underline, bool 
     return GdiFont(f);
 }
 
-std::vector<uint32_t> DrawTextMask(int width, int height, HFONT font, const char* text, RECT r,
-                                   UINT format) noexcept {
-    std::vector<uint32_t> mask;
-    if (width <= 0 || height <= 0 || !text) return mask;
+DibSection::DibSection(DibSection&& o) noexcept { *this = std::move(o); }
+
+DibSection& DibSection::operator=(DibSection&& o) noexcept {
+    if (this == &o) return *this;
+    reset();
+    dc_ = std::exchange(o.dc_, nullptr);
+    dib_ = std::exchange(o.dib_, nullptr);
+    old_ = std::exchange(o.old_, nullptr);
+    bits_ = std::exchange(o.bits_, nullptr);
+    width_ = std::exchange(o.width_, 0);
+    height_ = std::exchange(o.height_, 0);
+    return *this;
+}
+
+void DibSection::reset() noexcept {
+    if (dc_) {
+        if (old_) ::SelectObject(dc_, old_);
+        ::DeleteDC(dc_);
+        AdjustLiveObjects(-1);
+    }
+    if (dib_) {
+        ::DeleteObject(dib_);
+        AdjustLiveObjects(-1);
+    }
+    dc_ = nullptr;
+    dib_ = nullptr;
+    old_ = nullptr;
+    bits_ = nullptr;
+    width_ = height_ = 0;
+}
+
+void DibSection::PaintTo(HDC dc) const noexcept {
+    if (dc && dc_) ::BitBlt(dc, 0, 0, width_, height_, dc_, 0, 0, SRCCOPY);
+}
+
+DibSection CreateDibSection(int width, int height) noexcept {
+    DibSection d;
+    if (width <= 0 || height <= 0 || int64_t(width) * int64_t(height) * 4 > INT32_MAX) return d;
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
     bi.bmiHeader.biWidth = width;
@@ -26,29 +62,42 @@ std::vector<uint32_t> DrawTextMask(int width, int height, HFONT font, const char
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    if (!dc) return mask;
+    d.dc_ = ::CreateCompatibleDC(nullptr);
+    if (!d.dc_) return d;
+    AdjustLiveObjects(+1);
     void* bits = nullptr;
-    // A new DIB section is zero-filled: black, nothing covered.
-    HBITMAP dib = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (dib && bits) {
-        HGDIOBJ oldBitmap = ::SelectObject(dc, dib);
-        HGDIOBJ oldFont = font ? ::SelectObject(dc, font) : nullptr;
-        ::SetBkMode(dc, TRANSPARENT);
-        ::SetTextColor(dc, RGB(255, 255, 255));
-        ::DrawTextA(dc, text, -1, &r, format);
-        ::GdiFlush();
-        try {
-            const auto* px = static_cast<const uint32_t*>(bits);
-            mask.assign(px, px + size_t(width) * size_t(height));
-        } catch (...) {
-            mask.clear();
-        }
-        if (oldFont) ::SelectObject(dc, oldFont);
-        ::SelectObject(dc, oldBitmap);
+    // A new DIB section is zero-filled: transparent black.
+    d.dib_ = ::CreateDIBSection(d.dc_, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (d.dib_) AdjustLiveObjects(+1);
+    if (!bits) {
+        d.reset();
+        return d;
     }
-    if (dib) ::DeleteObject(dib);
-    ::DeleteDC(dc);
+    d.old_ = ::SelectObject(d.dc_, d.dib_);
+    d.bits_ = static_cast<uint32_t*>(bits);
+    d.width_ = width;
+    d.height_ = height;
+    return d;
+}
+
+std::vector<uint32_t> DrawTextMask(int width, int height, HFONT font, const char* text, RECT r,
+                                   UINT format) noexcept {
+    std::vector<uint32_t> mask;
+    if (!text) return mask;
+    DibSection dib = CreateDibSection(width, height);
+    if (!dib) return mask;
+    HDC dc = dib.DC();
+    HGDIOBJ oldFont = font ? ::SelectObject(dc, font) : nullptr;
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, RGB(255, 255, 255));
+    ::DrawTextA(dc, text, -1, &r, format);
+    ::GdiFlush();
+    try {
+        mask.assign(dib.Bits(), dib.Bits() + size_t(width) * size_t(height));
+    } catch (...) {
+        mask.clear();
+    }
+    if (oldFont) ::SelectObject(dc, oldFont);
     return mask;
 }
 

@@ -1,5 +1,6 @@
 // Owners and thin helpers over the Win32 calls the skin relies on: GDI fonts,
-// the screen device context, invalidation and the floating-point environment.
+// the back buffer's DIB section, the screen device context, invalidation and
+// the floating-point environment.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +19,42 @@ using GdiFont = Unique<HFONT, &DeleteGdiFont>;
 // CreateFontA with the library's fixed defaults; counted as a live object.
 GdiFont CreateGdiFont(int height, int weight, bool italic, bool underline, bool strikeOut,
                       const char* face) noexcept;
+
+// A top-down 32-bit DIB section selected into a memory device context of its
+// own: pixels that our code writes directly (0xAARRGGBB, rows from the top,
+// no gaps) and that BitBlt paints. Counts as two live objects, the DIB
+// section and its device context.
+class DibSection {
+public:
+    DibSection() = default;
+    DibSection(DibSection&& o) noexcept;
+    DibSection& operator=(DibSection&& o) noexcept;
+    DibSection(const DibSection&) = delete;
+    DibSection& operator=(const DibSection&) = delete;
+    ~DibSection() { reset(); }
+
+    void reset() noexcept;
+    explicit operator bool() const noexcept { return bits_ != nullptr; }
+    uint32_t* Bits() const noexcept { return bits_; }
+    int Width() const noexcept { return width_; }
+    int Height() const noexcept { return height_; }
+    HDC DC() const noexcept { return dc_; }
+    // Copies every pixel to the device context with its top-left corner at the
+    // logical point (0, 0); the context's clipping and origins apply.
+    void PaintTo(HDC dc) const noexcept;
+
+private:
+    friend DibSection CreateDibSection(int width, int height) noexcept;
+    HDC dc_ = nullptr;
+    HBITMAP dib_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+    uint32_t* bits_ = nullptr;
+    int width_ = 0, height_ = 0;
+};
+
+// A width x height DIB section, every pixel 0; empty for sizes of zero or
+// less, of more than 2^31 bytes, or that GDI cannot allocate.
+DibSection CreateDibSection(int width, int height) noexcept;
 
 // Draws `text` with DrawTextA in white on black into a private width x height
 // 32bpp DIB and returns its pixels, rows from the top, each 0x00RRGGBB: the

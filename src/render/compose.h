@@ -10,10 +10,24 @@ namespace render {
 void RebuildBackBuffer(core::TSkinor& ui);
 
 // Fills the buffer with the window colour and draws the visible elements'
-// frames, lowest first. False when there is no buffer yet.
+// frames, lowest first. False when there is no buffer yet; true, drawing
+// nothing, for a buffer made for a size that holds no pixels.
 bool Compose(core::TSkinor& ui);
 
-// WM_ERASEBKGND: the buffer painted onto a device context at the client origin.
+// WM_ERASEBKGND: the buffer painted onto a device context at the client
+// origin; a buffer that was not composed since it was made paints nothing.
 void PaintBackBuffer(const core::TSkinor& ui, HDC dc);
+
+// The pieces of composition, for tests and the benchmark.
+// A straight-alpha pixel `s` blended over an opaque pixel `d`.
+uint32_t BlendOver(uint32_t d, uint32_t s) noexcept;
+// Draws a frame with its pixel (0, 0) at (left, top) of a width x height
+// opaque buffer (rows from the top, no gaps), clipped to the buffer.
+void DrawFrame(uint32_t* buffer, int32_t width, int32_t height, const platform::FramePixels& f,
+               int32_t left, int32_t top) noexcept;
+// Fills the buffer with `fill` and draws the background frame over it (none
+// for nullptr), in one pass: fill only where the frame leaves pixels to show.
+void FillAndDrawBackground(uint32_t* buffer, int32_t width, int32_t height, uint32_t fill,
+                           const platform::FramePixels* bg, int32_t left, int32_t top) noexcept;
 
 }  // namespace render
