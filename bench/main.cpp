@@ -293,7 +293,11 @@ void MeasureScene(Scene& s, Figures& f, int& floorDifference, int& previousDiffe
 
 std::string Ratio(double a, double b) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, b > 0 ? "%.1fx" : "-", b > 0 ? a / b : 0.0);
+    // Three significant digits, so that a ratio far below 1 still reads.
+    if (b > 0)
+        std::snprintf(buf, sizeof buf, "%.3gx", a / b);
+    else
+        std::snprintf(buf, sizeof buf, "-");
     return buf;
 }
 

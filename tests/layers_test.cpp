@@ -407,6 +407,77 @@ TEST_F(Layers, UnreadablePicturesAreStillRegistered) {
     EXPECT_EQ(c.At(200, 110) & 0xFFFFFF, kFrame[0] & 0xFFFFFF);
 }
 
+// A hand-written 24-bit bottom-up BMP: no alpha channel, rows padded to four bytes.
+std::string WriteBmp24(const std::string& name, int width, int height,
+                       const std::function<uint32_t(int, int)>& rgb) {
+    const int stride = (width * 3 + 3) & ~3;
+    std::vector<uint8_t> data(size_t(stride) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint32_t c = rgb(x, y);
+            uint8_t* p = &data[size_t(height - 1 - y) * size_t(stride) + size_t(x) * 3];
+            p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16);
+        }
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof(info);
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = DWORD(file.bfOffBits + data.size());
+    std::string path = ts::TempPath(name);
+    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE) << path;
+    DWORD n = 0;
+    ::WriteFile(h, &file, sizeof(file), &n, nullptr);
+    ::WriteFile(h, &info, sizeof(info), &n, nullptr);
+    ::WriteFile(h, data.data(), DWORD(data.size()), &n, nullptr);
+    ::CloseHandle(h);
+    return path;
+}
+
+// Pictures are read into memory: their files can be removed or replaced while
+// the skin shows them (Setup removes its temporary folder even when a script
+// never tears the skin down), and what is drawn comes from what was read.
+TEST_F(Layers, PicturesAreReadIntoMemory) {
+    const std::vector<uint32_t> frames(std::begin(kFrame), std::end(kFrame));
+    const std::string strip = ts::WriteStrip("held-strip.png", 40, 20, frames);
+    const std::string bg = WriteBmp24("held-bg.bmp", 30, 20, [](int x, int) {
+        return x < 15 ? 0x305070u : 0xC08010u;
+    });
+    int32_t box = Add(*w, {.file = strip.c_str(), .left = 100, .top = 50, .kind = core::ikCheckBox});
+    ASSERT_EQ(box, 0);
+    ASSERT_EQ(SetBGImage(*w, bg.c_str(), 10, 10, 0, 0, core::smNatural, 1, 1.0f, nullptr), 1);
+    ASSERT_EQ(Rec(*w, -1).Width, 30);
+    int32_t image = Add(*w, {.file = bg.c_str(), .left = 150, .top = 100, .width = 60,
+                             .height = 40, .mode = core::smStretch, .kind = core::ikImage});
+    ASSERT_EQ(image, 1);
+    EXPECT_TRUE(::DeleteFileA(strip.c_str())) << "the strip's file is still open";
+    EXPECT_TRUE(::DeleteFileA(bg.c_str())) << "the bitmap's file is still open";
+    // A different picture under the old name changes nothing already loaded.
+    ts::WriteStrip("held-strip.png", 40, 20, {frames.rbegin(), frames.rend()});
+
+    // Rendered again from the copies: the check box's hover frame, the
+    // background, and the 24-bit picture stretched to a new size, opaque.
+    Render(*w, box, core::isHover, false);
+    ASSERT_EQ(SetImgAlpha(*w, -1, 1.0f), 1);
+    ASSERT_EQ(SetImgBounds(*w, image, 150, 100, 90, 60, 0, 0, 0, core::smStretch, core::ikImage), 1);
+    ASSERT_EQ(ApplyChanges(*w), 1);
+    EXPECT_EQ(ts::BufferPixel(*w, 120, 60), kFrame[1]);
+    EXPECT_EQ(ts::BufferPixel(*w, 10, 10), 0xFF305070u);
+    EXPECT_EQ(ts::BufferPixel(*w, 39, 29), 0xFFC08010u);
+    EXPECT_EQ(ts::BufferPixel(*w, 40, 15), kFill) << "just right of the background";
+    EXPECT_EQ(ts::BufferPixel(*w, 152, 102), 0xFF305070u);
+    EXPECT_EQ(ts::BufferPixel(*w, 180, 150), 0xFF305070u);
+    EXPECT_EQ(ts::BufferPixel(*w, 220, 110), 0xFFC08010u);
+    EXPECT_EQ(ts::BufferPixel(*w, 230, 145), 0xFFC08010u);
+    EXPECT_EQ(ts::BufferPixel(*w, 241, 130), kFill) << "just right of the stretched picture";
+}
+
 TEST_F(Layers, SetBGImageSizesAndRenders) {
     HCURSOR cross = ::LoadCursor(nullptr, IDC_CROSS);
     // Fields SetBGImage leaves alone, set before its first call.

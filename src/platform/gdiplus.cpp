@@ -127,11 +127,52 @@ ULONG_PTR GdiplusStart() noexcept {
 
 void GdiplusStop(ULONG_PTR token) noexcept { Gdiplus::GdiplusShutdown(token); }
 
+namespace {
+
+// A memory ARGB bitmap with the pixels and resolution of `source`; empty when
+// it cannot be made.
+Bitmap CopyIntoMemory(const Bitmap& source) noexcept {
+    unsigned width = ImageWidth(source), height = ImageHeight(source);
+    Bitmap copy = CreateBlankBitmap(int(width), int(height));
+    if (!copy) return copy;
+    Gdiplus::GpRect all(0, 0, INT(width), INT(height));
+    Gdiplus::BitmapData from{}, to{};
+    if (gdi::GdipBitmapLockBits(source.get(), &all, Gdiplus::ImageLockModeRead,
+                                kPixelFormat32bppARGB, &from) != Gdiplus::Ok)
+        return Bitmap();
+    bool written = gdi::GdipBitmapLockBits(copy.get(), &all, Gdiplus::ImageLockModeWrite,
+                                           kPixelFormat32bppARGB, &to) == Gdiplus::Ok;
+    if (written) {
+        for (unsigned y = 0; y < height; ++y)
+            std::memcpy(static_cast<BYTE*>(to.Scan0) + ptrdiff_t(y) * to.Stride,
+                        static_cast<const BYTE*>(from.Scan0) + ptrdiff_t(y) * from.Stride,
+                        size_t(width) * 4);
+        gdi::GdipBitmapUnlockBits(copy.get(), &to);
+    }
+    gdi::GdipBitmapUnlockBits(source.get(), &from);
+    if (!written) return Bitmap();
+    auto* image = reinterpret_cast<Gdiplus::GpImage*>(source.get());
+    Gdiplus::REAL dpiX = 0, dpiY = 0;
+    if (gdi::GdipGetImageHorizontalResolution(image, &dpiX) == Gdiplus::Ok &&
+        gdi::GdipGetImageVerticalResolution(image, &dpiY) == Gdiplus::Ok && dpiX > 0 && dpiY > 0)
+        gdi::GdipBitmapSetResolution(copy.get(), dpiX, dpiY);
+    return copy;
+}
+
+}  // namespace
+
 Bitmap CreateBitmapFromFile(const wchar_t* path) noexcept {
     Gdiplus::GpBitmap* b = nullptr;
     if (!path) return Bitmap();
     Gdiplus::GpStatus s = gdi::GdipCreateBitmapFromFile(path, &b);
-    return Bitmap(Counted(s, b));
+    Bitmap file(Counted(s, b));
+    // GDI+ decodes a file bitmap lazily and keeps the file open and locked
+    // until the bitmap is disposed, so a picture would stay undeletable for as
+    // long as the skin shows it (and for good when the host unloads us without
+    // a teardown). The skin keeps a decoded copy in memory instead; should the
+    // copy fail, the file bitmap serves as before.
+    Bitmap copy = CopyIntoMemory(file);
+    return copy ? std::move(copy) : std::move(file);
 }
 
 Bitmap CreateBlankBitmap(int width, int height) noexcept {
@@ -198,19 +239,6 @@ void SetTextRenderingHint(const Graphics& g, int hint) noexcept {
     if (g) gdi::GdipSetTextRenderingHint(g.get(), Gdiplus::TextRenderingHint(hint));
 }
 
-GraphicsDC::GraphicsDC(const Graphics& g) noexcept {
-    if (!g) return;
-    HDC dc = nullptr;
-    if (gdi::GdipGetDC(g.get(), &dc) == Gdiplus::Ok && dc) {
-        g_ = g.get();
-        dc_ = dc;
-    }
-}
-
-GraphicsDC::~GraphicsDC() {
-    if (dc_) gdi::GdipReleaseDC(g_, dc_);
-}
-
 void FillRectangle(const Graphics& g, const SolidBrush& brush, int x, int y, int w, int h) noexcept {
     if (g && brush) gdi::GdipFillRectangleI(g.get(), brush.get(), x, y, w, h);
 }
@@ -221,11 +249,6 @@ void DrawImageRectRect(const Graphics& g, const Bitmap& image, RectF dst, RectF 
     gdi::GdipDrawImageRectRect(g.get(), reinterpret_cast<Gdiplus::GpImage*>(image.get()), dst.X,
                                dst.Y, dst.Width, dst.Height, src.X, src.Y, src.Width, src.Height,
                                Gdiplus::UnitPixel, attributes.get(), nullptr, nullptr);
-}
-
-void DrawImageRect(const Graphics& g, const Bitmap& image, int x, int y, int w, int h) noexcept {
-    if (g && image)
-        gdi::GdipDrawImageRectI(g.get(), reinterpret_cast<Gdiplus::GpImage*>(image.get()), x, y, w, h);
 }
 
 CachedBitmap CreateCachedBitmap(const Bitmap& b) noexcept {

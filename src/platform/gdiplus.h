@@ -107,6 +107,8 @@ constexpr int kInterpolationHighQualityBicubic = 7;
 constexpr int kTextRenderingClearTypeGridFit = 5;
 constexpr int kUnitPoint = 3;
 
+// A picture read from a file and decoded into memory (the file is not held
+// open); empty when the file cannot be read as a picture.
 Bitmap CreateBitmapFromFile(const wchar_t* path) noexcept;
 // A width x height ARGB bitmap with every pixel transparent black; empty for
 // sizes GDI+ refuses (zero, negative, or too large to allocate).
@@ -125,27 +127,11 @@ Graphics GraphicsOnDC(HDC dc) noexcept;
 void SetInterpolationMode(const Graphics& g, int mode) noexcept;
 void SetTextRenderingHint(const Graphics& g, int hint) noexcept;
 
-// A GDI device context that draws into the surface's bitmap; given back when
-// the lease ends.
-class GraphicsDC {
-public:
-    explicit GraphicsDC(const Graphics& g) noexcept;
-    ~GraphicsDC();
-    GraphicsDC(const GraphicsDC&) = delete;
-    GraphicsDC& operator=(const GraphicsDC&) = delete;
-    HDC get() const noexcept { return dc_; }
-
-private:
-    Gdiplus::GpGraphics* g_ = nullptr;
-    HDC dc_ = nullptr;
-};
-
 void FillRectangle(const Graphics& g, const SolidBrush& brush, int x, int y, int w, int h) noexcept;
 // Draws the source rectangle (pixels) of an image scaled into the destination
 // rectangle through optional image attributes.
 void DrawImageRectRect(const Graphics& g, const Bitmap& image, RectF dst, RectF src,
                        const ImageAttributes& attributes) noexcept;
-void DrawImageRect(const Graphics& g, const Bitmap& image, int x, int y, int w, int h) noexcept;
 // Blends width x height non-premultiplied ARGB pixels (rows from the top)
 // over the surface, unscaled, with their top-left corner at (x, y).
 void DrawPixels(const Graphics& g, int x, int y, int width, int height,

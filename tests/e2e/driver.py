@@ -303,10 +303,9 @@ class Session:
         others = {w: n for w, n in self.x.windows().items() if not n.startswith("Setup - ")}
         self.ok(not others, f"no other window is open ({sorted(others.values())})")
 
-    def finish(self, run, code, timeout=30, released=True):
-        """Setup's exit: its code, Wine's output and, when the script tore the skin down
-        (released), Setup's own log, which names a temporary folder it could not remove:
-        a picture file that GDI+ still holds open keeps it there."""
+    def finish(self, run, code, timeout=30):
+        """Setup's exit: its code, Wine's output and Setup's own log, which names a
+        temporary folder it could not remove: a picture file held open would keep it."""
         try:
             rc = run.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -317,11 +316,10 @@ class Session:
         crash = [m for m in CRASH_MARKERS if m in err]
         self.ok(not crash, "no crash or unhandled exception in Wine's output"
                 + (f": {crash}\n{err}" if crash else ""))
-        if released:
-            with open(run.setup_log, encoding="utf-8-sig", errors="replace") as f:
-                kept = [l.strip() for l in f if "Failed to remove temporary directory" in l]
-            self.ok(not kept, "Setup removed its temporary folder: every picture was released"
-                    + (f" ({kept})" if kept else ""))
+        with open(run.setup_log, encoding="utf-8-sig", errors="replace") as f:
+            kept = [l.strip() for l in f if "Failed to remove temporary directory" in l]
+        self.ok(not kept, "Setup removed its temporary folder: no picture file was held open"
+                + (f" ({kept})" if kept else ""))
 
 
 # ---- scenarios ---------------------------------------------------------------------------
@@ -532,8 +530,9 @@ def scenario_no_uninit(s, run):
     s.only_wizard()
     h.close(0)
     run.next_line(r"deinit")
-    # Without UninitSkinor the pictures stay open, and Setup leaves its temporary folder.
-    s.finish(run, 2, released=False)
+    # Without UninitSkinor the skin's objects live on, but no picture file is held open:
+    # Setup removes its temporary folder all the same.
+    s.finish(run, 2)
     run.no_more_lines()
 
 
