@@ -188,16 +188,10 @@ void BlendRowSse2(uint32_t* d, const uint32_t* s, int n);
 class DibCopy {
 public:
     explicit DibCopy(core::TSkinor& ui);
-    ~DibCopy();
-    DibCopy(const DibCopy&) = delete;
-    DibCopy& operator=(const DibCopy&) = delete;
     void BitBltTo(HDC dc) const;
 
 private:
-    HDC dc_ = nullptr;
-    HBITMAP dib_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-    int width_ = 0, height_ = 0;
+    platform::DibSection dib_;
 };
 
 // ---- output -------------------------------------------------------------

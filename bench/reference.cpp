@@ -134,31 +134,14 @@ int FloorComposer::MaxDifferenceFrom(core::TSkinor& ui) const {
 }
 
 DibCopy::DibCopy(core::TSkinor& ui) {
-    std::vector<uint32_t> px = ReadPixels(ui.BackBuffer.get(), &width_, &height_);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = width_;
-    bi.bmiHeader.biHeight = -height_;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    HDC screen = ::GetDC(nullptr);
-    dc_ = ::CreateCompatibleDC(screen);
-    ::ReleaseDC(nullptr, screen);
-    void* bits = nullptr;
-    dib_ = ::CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bits && !px.empty()) std::memcpy(bits, px.data(), px.size() * 4);
-    old_ = ::SelectObject(dc_, dib_);
-}
-
-DibCopy::~DibCopy() {
-    ::SelectObject(dc_, old_);
-    ::DeleteObject(dib_);
-    ::DeleteDC(dc_);
+    int width = 0, height = 0;
+    std::vector<uint32_t> px = ReadPixels(ui.BackBuffer.get(), &width, &height);
+    dib_ = platform::CreateDibSection(width, height);
+    if (dib_ && !px.empty()) std::memcpy(dib_.Bits(), px.data(), px.size() * 4);
 }
 
 void DibCopy::BitBltTo(HDC dc) const {
-    ::BitBlt(dc, 0, 0, width_, height_, dc_, 0, 0, SRCCOPY);
+    dib_.PaintTo(dc);
     ::GdiFlush();
 }
 

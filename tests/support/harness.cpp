@@ -5,12 +5,14 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
 
 #include "core/registry.h"
 #include "platform/gdiplus.h"
+#include "platform/win32.h"
 
 namespace gdi = Gdiplus::DllExports;
 
@@ -135,27 +137,12 @@ Capture PaintErase(HWND wnd, int width, int height, uint32_t prefill) {
     Capture c;
     c.width = width;
     c.height = height;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC screen = ::GetDC(nullptr);
-    HDC dc = ::CreateCompatibleDC(screen);
-    ::ReleaseDC(nullptr, screen);
-    HBITMAP dib = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(dc, dib);
-    auto* px = static_cast<uint32_t*>(bits);
-    for (int i = 0; i < width * height; ++i) px[i] = prefill;
-    ::SendMessageA(wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    platform::DibSection dib = platform::CreateDibSection(width, height);
+    if (!dib) return c;
+    std::fill_n(dib.Bits(), size_t(width) * size_t(height), prefill);
+    ::SendMessageA(wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dib.DC()), 0);
     ::GdiFlush();
-    c.pixels.assign(px, px + size_t(width) * size_t(height));
-    ::SelectObject(dc, old);
-    ::DeleteObject(dib);
-    ::DeleteDC(dc);
+    c.pixels.assign(dib.Bits(), dib.Bits() + size_t(width) * size_t(height));
     return c;
 }
 
