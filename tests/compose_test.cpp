@@ -20,6 +20,7 @@
 #include "core/registry.h"
 #include "input/hit_test.h"
 #include "platform/gdiplus.h"
+#include "platform/win32.h"
 #include "render/compose.h"
 #include "render/frame.h"
 #include "support/harness.h"
@@ -499,18 +500,13 @@ ts::Capture PaintInto(HWND wnd, const PaintSetup& p) {
     ts::Capture c;
     c.width = p.width;
     c.height = p.height;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = p.width;
-    bi.bmiHeader.biHeight = -p.height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    HBITMAP dib = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(dc, dib);
-    auto* px = static_cast<uint32_t*>(bits);
+    platform::DibSection dib = platform::CreateDibSection(p.width, p.height);
+    if (!dib) {
+        ADD_FAILURE() << "no DIB section for " << p.width << "x" << p.height;
+        return c;
+    }
+    HDC dc = dib.DC();
+    uint32_t* px = dib.Bits();
     std::fill(px, px + size_t(p.width) * size_t(p.height), kPrefill);
     ::SetViewportOrgEx(dc, p.viewportOrg.x, p.viewportOrg.y, nullptr);
     ::SetWindowOrgEx(dc, p.windowOrg.x, p.windowOrg.y, nullptr);
@@ -528,9 +524,6 @@ ts::Capture PaintInto(HWND wnd, const PaintSetup& p) {
     EXPECT_EQ(result, 0);
     ::GdiFlush();
     c.pixels.assign(px, px + size_t(p.width) * size_t(p.height));
-    ::SelectObject(dc, old);
-    ::DeleteObject(dib);
-    ::DeleteDC(dc);
     return c;
 }
 
