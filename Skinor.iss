@@ -12,8 +12,9 @@
 ; window run; DetachSkinor single windows whenever you like; UninitSkinor once, after the last
 ; call, in DeinitializeSetup. Setup unloads the DLL right after DeinitializeSetup, before the
 ; wizard form is destroyed. A script that never calls UninitSkinor still ends cleanly (the DLL
-; gives every window its own window procedure back when it is unloaded), but GDI+ then keeps
-; the picture files open and Setup cannot remove its temporary folder.
+; gives every window its own window procedure back when it is unloaded, and no picture file is
+; held open, so Setup still removes its temporary folder); the skin's memory is then left to
+; the end of the process.
 ;
 ; Indexes: -1 is the background, 0, 1, 2... are layers in the order AddImgToLayers made them.
 ; Every function but UninitSkinor takes the window handle first; an unknown window or index
@@ -168,8 +169,9 @@ function SetImgText(Wnd: HWND; Index: Integer; Text: AnsiString; TextLeft, TextT
   var Colors: TCaptionColors; GdiText: Boolean): Boolean;
   external 'SetImgText@files:Skinor.dll stdcall';
 
-{ Composes the window from its background and visible layers and repaints it. False for an
-  unknown window. }
+{ Composes the window's picture from its colour, background and visible layers. It shows where
+  the window is repainted: the functions that change an element invalidate its rectangle.
+  False for an unknown window, or one without background or layers yet. }
 function ApplyChanges(Wnd: HWND): Boolean;
   external 'ApplyChanges@files:Skinor.dll stdcall';
 
