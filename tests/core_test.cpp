@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "core/exports.h"
 #include "core/registry.h"
@@ -419,6 +420,35 @@ TEST_F(Lifecycle, ExportsKeepTheHostsFloatingPointEnvironment) {
     host([&] { Resize(w, 190, 150); });
     host([&] { DetachSkinor(w); });
     host([&] { UninitSkinor(); });
+}
+
+// Once DetachSkinor has put the window's own procedure back, its style
+// changes, resize and showing reach that procedure synchronously: host code,
+// which runs with the host's control word, not the export's masked one.
+TEST_F(Lifecycle, DetachRunsTheOwnProcedureWithTheHostsControlWord) {
+    TestWindow w(200, 150, true, 100, 100, WS_POPUP | WS_CAPTION);
+    ASSERT_EQ(AttachSkinor(w, 0, 0), 1);
+    ::SetWindowLongA(w, GWL_STYLE, ::GetWindowLongA(w, GWL_STYLE) & ~WS_CAPTION);
+    ASSERT_TRUE(::IsWindowVisible(w));
+    ::SetWindowPos(w, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    std::map<UINT, uint16_t> seen;  // message -> x87 control word its handler saw
+    ts::OwnProcHook() = [&](HWND h, UINT msg) {
+        if (h == w.get()) seen[msg] = ts::GetX87ControlWord();
+    };
+    const uint16_t savedCw = ts::GetX87ControlWord();
+    ts::SetX87ControlWord(0x1332);
+    const uint16_t hostCw = ts::GetX87ControlWord();
+    uint8_t detached = DetachSkinor(w);
+    const uint16_t after = ts::GetX87ControlWord();
+    ts::SetX87ControlWord(savedCw);
+    ts::OwnProcHook() = nullptr;
+    ASSERT_EQ(detached, 1);
+    EXPECT_EQ(after, hostCw);
+    EXPECT_TRUE(::IsWindowVisible(w));
+    for (UINT msg : {UINT(WM_STYLECHANGED), UINT(WM_WINDOWPOSCHANGED), UINT(WM_SIZE), UINT(WM_SHOWWINDOW)}) {
+        ASSERT_TRUE(seen.count(msg)) << "message 0x" << std::hex << msg << " reached the own procedure";
+        EXPECT_EQ(seen[msg], hostCw) << "message 0x" << std::hex << msg;
+    }
 }
 
 }  // namespace

@@ -2,15 +2,23 @@
 // masked and turns any C++ exception into its failure value.
 #pragma once
 
+#include <type_traits>
+
 #include "platform/win32.h"
 
 namespace core {
 
+// A body that takes the shield can run host code (window procedures that its
+// Win32 calls reach synchronously) with the host's control words through
+// FpuShield::CallHost.
 template <typename R, typename F>
 R Guarded(R failure, F&& body) noexcept {
     platform::FpuShield fpu;
     try {
-        return body();
+        if constexpr (std::is_invocable_v<F&, platform::FpuShield&>)
+            return body(fpu);
+        else
+            return body();
     } catch (...) {
         return failure;
     }

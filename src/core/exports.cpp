@@ -100,7 +100,7 @@ uint8_t __stdcall UninitSkinor() {
 }
 
 uint8_t __stdcall DetachSkinor(HWND wnd) {
-    return Guarded<uint8_t>(0, [&] { return AsBool(core::Detach(wnd)); });
+    return Guarded<uint8_t>(0, [&](platform::FpuShield& fpu) { return AsBool(core::Detach(wnd, fpu)); });
 }
 
 uint8_t __stdcall AttachSkinor(HWND wnd, uint8_t draggable, core::TColor color) {

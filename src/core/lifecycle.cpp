@@ -85,7 +85,7 @@ bool Attach(HWND wnd, bool draggable, TColor color) {
     return true;
 }
 
-bool Detach(HWND wnd) noexcept {
+bool Detach(HWND wnd, platform::FpuShield& fpu) noexcept {
     TSkinor* ui = FindUI(wnd);
     if (!ui) return false;
     Unlink(ui);
@@ -100,12 +100,20 @@ bool Detach(HWND wnd) noexcept {
     // repaint (and show a window hidden since attaching); ShowWindow below
     // decides visibility.
     LONG visibleBit = ::GetWindowLongA(wnd, GWL_STYLE) & WS_VISIBLE;
-    ::SetWindowLongA(wnd, GWL_STYLE, (ui->OrigStyle & ~WS_VISIBLE) | visibleBit);
-    ::SetWindowLongA(wnd, GWL_EXSTYLE, ui->OrigExStyle);
-    ::SetWindowPos(wnd, nullptr, 0, 0, ui->OrigWidth, ui->OrigHeight,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-    if (visible) ::ShowWindow(wnd, SW_SHOW);
+    const LONG style = (ui->OrigStyle & ~WS_VISIBLE) | visibleBit, exStyle = ui->OrigExStyle;
+    const int width = ui->OrigWidth, height = ui->OrigHeight;
     delete ui;
+    // The window's own procedure is back: the style changes, the resize and
+    // the showing reach it synchronously, and it runs with the host's control
+    // words.
+    fpu.CallHost([&] {
+        ::SetWindowLongA(wnd, GWL_STYLE, style);
+        ::SetWindowLongA(wnd, GWL_EXSTYLE, exStyle);
+        ::SetWindowPos(wnd, nullptr, 0, 0, width, height,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE |
+                           SWP_NOOWNERZORDER);
+        if (visible) ::ShowWindow(wnd, SW_SHOW);
+    });
     return true;
 }
 

@@ -7,7 +7,7 @@
 namespace core {
 
 bool Attach(HWND wnd, bool draggable, TColor color);
-bool Detach(HWND wnd) noexcept;
+bool Detach(HWND wnd, platform::FpuShield& fpu) noexcept;
 bool Uninit() noexcept;
 
 // DLL_PROCESS_ATTACH: takes _TrackMouseEvent from comctl32 if the process has
