@@ -10,10 +10,12 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/exports.h"
 #include "core/registry.h"
 #include "platform/gdiplus.h"
+#include "platform/win32.h"
 #include "render/frame.h"
 #include "support/harness.h"
 
@@ -584,6 +586,228 @@ TEST_F(Captions, AbsurdSizesAndRectanglesUnderTheHostsFloatingPointEnvironment) 
                      Height{-12.0f, LONG(::MulDiv(12, ScreenDpi(), 72))}}) {
         ASSERT_EQ(Set(w, i, {.size = h.size}, white.data()), 1);
         EXPECT_EQ(LogFont(Rec(i).GdiFont.get()).lfHeight, h.height) << "size " << h.size;
+    }
+}
+
+// Where the frame of a layer without a picture holds caption ink.
+std::vector<bool> InkMask(HWND w, int index) {
+    const core::TGPImgRec& e = *core::Element(ts::UI(w), index);
+    std::vector<bool> ink(size_t(e.Width) * size_t(e.Height));
+    for (int y = 0; y < e.Height; ++y)
+        for (int x = 0; x < e.Width; ++x)
+            ink[size_t(y * e.Width + x)] = ts::FramePixel(w, index, x, y) >> 24 != 0;
+    return ink;
+}
+
+// What DrawTextA inks of `text` in the record's GDI font, on one line centred
+// in its TextRect, with DT_NOPREFIX: every character as it stands.
+std::vector<bool> LiteralInk(const core::TGPImgRec& e, const char* text) {
+    platform::DibSection dib = platform::CreateDibSection(e.Width, e.Height);
+    std::vector<bool> ink(size_t(e.Width) * size_t(e.Height));
+    if (!dib) return ink;
+    HGDIOBJ old = ::SelectObject(dib.DC(), e.GdiFont.get());
+    ::SetBkMode(dib.DC(), TRANSPARENT);
+    ::SetTextColor(dib.DC(), RGB(255, 255, 255));
+    RECT r{LONG(e.TextRect.X), LONG(e.TextRect.Y), LONG(e.TextRect.X + e.TextRect.Width),
+           LONG(e.TextRect.Y + e.TextRect.Height)};
+    ::DrawTextA(dib.DC(), text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+    ::GdiFlush();
+    ::SelectObject(dib.DC(), old);
+    for (size_t k = 0; k < ink.size(); ++k) ink[k] = (dib.Bits()[k] & 0xFFFFFF) != 0;
+    return ink;
+}
+
+// The bounding box of a mask, as an Ink without colours.
+Ink Box(const std::vector<bool>& mask, int width) {
+    Ink box;
+    for (size_t k = 0; k < mask.size(); ++k) {
+        if (!mask[k]) continue;
+        int x = int(k) % width, y = int(k) / width;
+        ++box.count;
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y);
+        box.bottom = std::max(box.bottom, y);
+    }
+    return box;
+}
+
+// DrawTextA without DT_NOPREFIX: "&&" draws one ampersand, "&" draws none but
+// underlines the character after it. GDI+ with its default format
+// (HotkeyPrefixNone) draws every ampersand.
+TEST_F(Captions, AmpersandIsAPrefixForGdiAndACharacterForGdiplus) {
+    const int width = 200, height = 60;
+    int i = Blank(width, height);
+    Colors white = Same(0x00FFFFFF);
+    auto draw = [&](const char* text, bool gdiText) {
+        EXPECT_EQ(Set(w, i, {.text = text, .width = width, .height = height, .size = 16,
+                             .gdi = gdiText},
+                      white.data()),
+                  1);
+        return InkMask(w, i);
+    };
+
+    struct Literal {
+        const char* caption;
+        const char* drawn;
+    };
+    for (Literal c : {Literal{"A&&B", "A&B"}, Literal{"GDI && caption", "GDI & caption"},
+                      Literal{"&&&&", "&&"}}) {
+        SCOPED_TRACE(c.caption);
+        std::vector<bool> ink = draw(c.caption, true), literal = LiteralInk(Rec(i), c.drawn);
+        ASSERT_GT(Box(literal, width).count, 20);
+        int differ = 0;
+        for (size_t k = 0; k < ink.size(); ++k) differ += ink[k] != literal[k];
+        EXPECT_EQ(differ, 0) << "pixels unlike \"" << c.drawn << "\" drawn as it stands";
+    }
+
+    // "A&B" is "AB" with an underline under B, below the glyphs.
+    std::vector<bool> prefixed = draw("A&B", true);
+    const std::vector<bool> ab = LiteralInk(Rec(i), "AB");
+    const Ink glyphs = Box(ab, width), b = Box(LiteralInk(Rec(i), "B"), width);
+    std::vector<bool> extra(prefixed.size());
+    int missing = 0;
+    for (size_t k = 0; k < prefixed.size(); ++k) {
+        missing += ab[k] && !prefixed[k];
+        extra[k] = prefixed[k] && !ab[k];
+    }
+    EXPECT_EQ(missing, 0) << "the glyphs of \"AB\" all drawn";
+    const Ink underline = Box(extra, width);
+    ASSERT_GT(underline.count, 0) << "B underlined";
+    EXPECT_GT(underline.top, glyphs.bottom);
+    EXPECT_LE(underline.Height(), 2);
+    EXPECT_NEAR(underline.right, glyphs.right, 1.0);
+    EXPECT_NEAR(underline.Width(), b.Width(), 2.0);
+
+    // GDI+ draws each ampersand: every one adds about an ampersand's width.
+    const int amp = Box(LiteralInk(Rec(i), "&"), width).Width();
+    ASSERT_GT(amp, 6);
+    int previous = 0;
+    for (const char* text : {"AB", "A&B", "A&&B"}) {
+        SCOPED_TRACE(text);
+        const int inked = Box(draw(text, false), width).Width();
+        if (previous) {
+            EXPECT_GE(inked - previous, amp / 2);
+        }
+        previous = inked;
+    }
+    EXPECT_GE(Box(draw("A&B", false), width).Width() - Box(draw("A&B", true), width).Width(),
+              amp / 2)
+        << "GDI+ inks the ampersand GDI takes as a prefix";
+}
+
+// GDI+ with format flags 0 breaks a line that does not fit at spaces (inside a
+// word when it must), goes on below, and clips to the layout rectangle, so a
+// partly visible line is cut at its edge.
+TEST_F(Captions, GdiplusCaptionWrapsAndStaysInsideTextRect) {
+    const int width = 200, height = 100;
+    int i = Blank(width, height);
+    Colors white = Same(0x00FFFFFF);
+    const char* words = "Wrap wrap wrap wrap wrap wrap wrap wrap wrap";
+    struct Case {
+        const char* name;
+        Caption caption;  // drawn at 12 points
+        int minLines;
+        bool cutAtBottom;  // the last line shows in part, up to the bottom edge
+    };
+    const Case cases[] = {
+        {"wrapped at spaces",
+         {.text = "Wrap wrap wrap wrap wrap wrap", .left = 30, .top = 10, .width = 80, .height = 80,
+          .hAlign = 0, .vAlign = 0},
+         3, false},
+        {"a word longer than the line",
+         {.text = "WWWWWWWWWWWW", .left = 30, .top = 10, .width = 50, .height = 80, .hAlign = 1,
+          .vAlign = 1},
+         2, false},
+        {"the last line partly visible",
+         {.text = words, .left = 30, .top = 10, .width = 80, .height = 45, .hAlign = 0, .vAlign = 0},
+         3, true},
+        {"centred and taller than the rectangle",
+         {.text = words, .left = 30, .top = 30, .width = 80, .height = 40, .hAlign = 1, .vAlign = 1},
+         2, false},
+        {"far and taller than the rectangle",
+         {.text = words, .left = 30, .top = 30, .width = 80, .height = 40, .hAlign = 2, .vAlign = 2},
+         1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Caption caption = c.caption;
+        caption.size = 12;
+        ASSERT_EQ(Set(w, i, caption, white.data()), 1);
+        const std::vector<bool> ink = InkMask(w, i);
+        const Ink box = Box(ink, width);
+        ASSERT_GT(box.count, 50);
+        int lines = 0;
+        bool inLine = false;
+        for (int y = 0; y < height; ++y) {
+            bool any = false;
+            for (int x = 0; x < width; ++x) any = any || ink[size_t(y * width + x)];
+            lines += any && !inLine;
+            inLine = any;
+        }
+        EXPECT_GE(lines, c.minLines) << "bands of rows with ink";
+        EXPECT_GE(box.left, caption.left);
+        EXPECT_LT(box.right, caption.left + caption.width);
+        EXPECT_GE(box.top, caption.top);
+        EXPECT_LT(box.bottom, caption.top + caption.height);
+        if (c.cutAtBottom) {
+            EXPECT_EQ(box.bottom, caption.top + caption.height - 1);
+        }
+    }
+}
+
+// SetImgText renders the element, which invalidates its rectangle; the back
+// buffer keeps the last composition until ApplyChanges.
+TEST_F(Captions, SetImgTextRendersButLeavesCompositionToApplyChanges) {
+    auto blue = [](int, int) { return 0xFF0000FFu; };
+    auto green = [](int, int) { return 0xFF00A000u; };
+    std::string bg = ts::WritePng("bg160.png", 160, 60, blue);
+    std::string pic = ts::WritePng("green80.png", 80, 30, green);
+    ASSERT_EQ(SetBGImage(w, bg.c_str(), 0, 0, 0, 0, core::smNatural, 1, 1.0f, nullptr), 1);
+    const int i = AddImgToLayers(w, pic.c_str(), 150, 100, 0, 0, 0, 0, 0, core::smNatural,
+                                 core::ikImage, 1, 1, 1.0f, nullptr);
+    ASSERT_EQ(i, 0);
+    ASSERT_EQ(ApplyChanges(w), 1);
+    auto buffer = [&] {
+        std::vector<uint32_t> px;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x) px.push_back(ts::BufferPixel(w, x, y));
+        return px;
+    };
+    auto changed = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        int n = 0;
+        for (size_t k = 0; k < a.size(); ++k) n += a[k] != b[k];
+        return n;
+    };
+    struct Case {
+        int index;
+        bool gdiText;
+        RECT rect;
+        std::function<uint32_t(int, int)> picture;
+    };
+    const Case cases[] = {{-1, true, {0, 0, 160, 60}, blue}, {i, false, {150, 100, 230, 130}, green}};
+    Colors white = Same(0x00FFFFFF);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "index " << c.index);
+        const std::vector<uint32_t> before = buffer();
+        ts::ValidateAll(w);
+        ASSERT_EQ(Set(w, c.index, {.text = "HHHH", .width = 80, .height = 30, .size = 16,
+                                   .style = 1, .gdi = c.gdiText},
+                      white.data()),
+                  1);
+        EXPECT_GT(Scan(w, c.index, 0xFFFFFFFF, c.picture).full, 20) << "the frame has the caption";
+        EXPECT_EQ(changed(buffer(), before), 0) << "the buffer still holds the old composition";
+        HRGN update = ::CreateRectRgn(0, 0, 0, 0), expected = ::CreateRectRgnIndirect(&c.rect);
+        ::GetUpdateRgn(w, update, FALSE);
+        RECT box{};
+        ::GetRgnBox(update, &box);
+        EXPECT_TRUE(::EqualRgn(update, expected))
+            << "update region box " << box.left << "," << box.top << "," << box.right << ","
+            << box.bottom;
+        ::DeleteObject(update);
+        ::DeleteObject(expected);
+        ASSERT_EQ(ApplyChanges(w), 1);
+        EXPECT_GT(changed(buffer(), before), 20) << "composed, the caption shows";
     }
 }
 

@@ -362,7 +362,21 @@ void DrawString(const Graphics& g, const wchar_t* text, const Font& font, RectF 
                 const StringFormat& format, const SolidBrush& brush) noexcept {
     if (!g || !text || !font || !brush) return;
     Gdiplus::RectF r(layout.X, layout.Y, layout.Width, layout.Height);
+    // GDI+ clips a string to a layout rectangle of positive size unless the
+    // format has StringFormatFlagsNoClip. Wine's GdipDrawString clips only on
+    // a device context; on a bitmap it lets a partly visible last line and
+    // overflowing centred or far lines reach past the rectangle. The clip is
+    // set here as GDI+ sets it, and the surface's own clip restored after.
+    INT flags = 0;
+    if (format) gdi::GdipGetStringFormatFlags(format.get(), &flags);
+    Gdiplus::GraphicsState state = 0;
+    bool clip = !(flags & Gdiplus::StringFormatFlagsNoClip) && layout.Width > 0 &&
+                layout.Height > 0 && gdi::GdipSaveGraphics(g.get(), &state) == Gdiplus::Ok;
+    if (clip)
+        gdi::GdipSetClipRect(g.get(), layout.X, layout.Y, layout.Width, layout.Height,
+                             Gdiplus::CombineModeIntersect);
     gdi::GdipDrawString(g.get(), text, -1, font.get(), &r, format.get(), brush.get());
+    if (clip) gdi::GdipRestoreGraphics(g.get(), state);
 }
 
 }  // namespace platform

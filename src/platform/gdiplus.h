@@ -153,6 +153,7 @@ FontFamily CreateFontFamily(const wchar_t* name) noexcept;
 Font CreateGpFont(const FontFamily& family, float size, int style, int unit) noexcept;
 StringFormat CreateStringFormat(int flags, LANGID language) noexcept;
 void SetStringAlignment(const StringFormat& f, int align, int lineAlign) noexcept;
+// Clipped to the layout rectangle as GDI+ clips it, under Wine as well.
 void DrawString(const Graphics& g, const wchar_t* text, const Font& font, RectF layout,
                 const StringFormat& format, const SolidBrush& brush) noexcept;
 
