@@ -303,6 +303,7 @@ struct Board {
         case 'B': return {120, 30};
         case 'C': return {40, 90};
         case 'D': return {40, 150};
+        case 'h': return {200, 220};  // the background picture, elsewhere
         default: return {250, 250};  // the background picture
         }
     }
@@ -434,24 +435,50 @@ TEST_F(InputTest, HitTestFindsTheTopmostLayerThatClaimsThePoint) {
 
 struct Step {
     UINT msg;  // WM_MOUSELEAVE is sent as it is, the others at a point
-    char at;   // 'A' to 'D', or 'g' for the background
+    char at;   // 'A' to 'D', or 'g' and 'h' for two points of the background
     int32_t hover, press;
     const char* states;  // State of A, B, C, D and the background
     bool checkedC;
     bool recomposed;
     const char* clicks;
 };
+// The background a scenario runs over: a picture, none (no SetBGImage, so the
+// background is disabled), or a picture disabled with SetImgEnabled.
+enum class Bg { Picture, None, Disabled };
 struct Scenario {
     const char* name;
-    bool background;  // false: no SetBGImage, so the background is disabled
+    Bg background;
+    bool draggable;
     std::vector<Step> steps;
 };
 
 constexpr UINT MOVE = WM_MOUSEMOVE, DOWN = WM_LBUTTONDOWN, UP = WM_LBUTTONUP, DBL = WM_LBUTTONDBLCLK,
                LEAVE = WM_MOUSELEAVE;
 
+// Over a disabled background, draggable or not: no hover, no press, no click
+// and no window move; a layer hovered or pressed before keeps PressIndex and
+// returns to isNormal. 'h' is another point of the background.
+const std::vector<Step> kOverDisabledBackground = {
+    {MOVE, 'g', -2, -2, "00003", false, false, ""},
+    {DOWN, 'g', -2, -2, "00003", false, false, ""},
+    {MOVE, 'h', -2, -2, "00003", false, false, ""},
+    {UP, 'h', -2, -2, "00003", false, false, ""},
+    {DBL, 'g', -2, -2, "00003", false, false, ""},
+    {UP, 'g', -2, -2, "00003", false, false, ""},
+    {MOVE, 'A', 0, -2, "10003", false, true, ""},
+    {DOWN, 'A', 0, 0, "20003", false, true, ""},
+    {MOVE, 'g', -2, 0, "00003", false, true, ""},
+    {UP, 'g', -2, 0, "00003", false, false, ""},
+    {DOWN, 'g', -2, 0, "00003", false, false, ""},
+    {MOVE, 'h', -2, 0, "00003", false, false, ""},
+    {DBL, 'g', -2, 0, "00003", false, false, ""},
+    {MOVE, 'A', 0, 0, "20003", false, true, ""},
+    {UP, 'A', 0, -2, "10003", false, true, "A"},
+    {LEAVE, 'L', -2, -2, "00003", false, true, "A"},
+};
+
 const Scenario kScenarios[] = {
-    {"PressLeaveComeBackRelease", true, {
+    {"PressLeaveComeBackRelease", Bg::Picture, false, {
         {MOVE, 'A', 0, -2, "10000", false, true, ""},
         {DOWN, 'A', 0, 0, "20000", false, true, ""},
         {MOVE, 'g', -1, 0, "00000", false, true, ""},
@@ -459,21 +486,21 @@ const Scenario kScenarios[] = {
         {UP, 'A', 0, -2, "10000", false, true, "A"},
         {MOVE, 'A', 0, -2, "10000", false, false, "A"},
     }},
-    {"PressOnAReleaseOnB", true, {
+    {"PressOnAReleaseOnB", Bg::Picture, false, {
         {MOVE, 'A', 0, -2, "10000", false, true, ""},
         {DOWN, 'A', 0, 0, "20000", false, true, ""},
         {MOVE, 'B', 1, 0, "01000", false, true, ""},
         {UP, 'B', 1, -2, "01000", false, false, ""},
         {MOVE, 'A', 0, -2, "10000", false, true, ""},
     }},
-    {"DoubleClickOnCheckBoxGivesTwoClicks", true, {
+    {"DoubleClickOnCheckBoxGivesTwoClicks", Bg::Picture, false, {
         {MOVE, 'C', 2, -2, "00100", false, true, ""},
         {DOWN, 'C', 2, 2, "00200", false, true, ""},
         {UP, 'C', 2, -2, "00100", true, true, "C"},
         {DBL, 'C', 2, 2, "00200", true, true, "C"},
         {UP, 'C', 2, -2, "00100", false, true, "CC"},
     }},
-    {"LeaveWhilePressed", true, {
+    {"LeaveWhilePressed", Bg::Picture, false, {
         {MOVE, 'A', 0, -2, "10000", false, true, ""},
         {DOWN, 'A', 0, 0, "20000", false, true, ""},
         {LEAVE, 'L', -2, 0, "00000", false, true, ""},
@@ -481,7 +508,7 @@ const Scenario kScenarios[] = {
         {MOVE, 'A', 0, 0, "20000", false, true, ""},
         {UP, 'A', 0, -2, "10000", false, true, "A"},
     }},
-    {"BackgroundClicks", true, {
+    {"BackgroundClicks", Bg::Picture, false, {
         {MOVE, 'g', -1, -2, "00000", false, true, ""},
         {DOWN, 'g', -1, -1, "00000", false, true, ""},
         {UP, 'g', -1, -2, "00000", false, true, "g"},
@@ -489,7 +516,7 @@ const Scenario kScenarios[] = {
         {UP, 'g', -1, -2, "00000", false, true, "gg"},
         {LEAVE, 'L', -2, -2, "00000", false, true, "gg"},
     }},
-    {"DisabledLayer", true, {
+    {"DisabledLayer", Bg::Picture, false, {
         {MOVE, 'g', -1, -2, "00000", false, true, ""},
         {MOVE, 'D', -1, -2, "00030", false, false, ""},
         {DOWN, 'D', -1, -2, "00030", false, false, ""},
@@ -504,18 +531,8 @@ const Scenario kScenarios[] = {
         {MOVE, 'A', 0, 0, "20030", false, true, ""},
         {UP, 'A', 0, -2, "10030", false, true, "A"},
     }},
-    {"DisabledBackground", false, {
-        {MOVE, 'g', -2, -2, "00003", false, false, ""},
-        {MOVE, 'A', 0, -2, "10003", false, true, ""},
-        {DOWN, 'A', 0, 0, "20003", false, true, ""},
-        {MOVE, 'g', -2, 0, "00003", false, true, ""},
-        {UP, 'g', -2, 0, "00003", false, false, ""},
-        {DOWN, 'g', -2, 0, "00003", false, false, ""},
-        {DBL, 'g', -2, 0, "00003", false, false, ""},
-        {MOVE, 'A', 0, 0, "20003", false, true, ""},
-        {UP, 'A', 0, -2, "10003", false, true, "A"},
-        {LEAVE, 'L', -2, -2, "00003", false, true, "A"},
-    }},
+    {"DisabledBackground", Bg::None, true, kOverDisabledBackground},
+    {"DisabledBackgroundWithAPicture", Bg::Disabled, true, kOverDisabledBackground},
 };
 
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
@@ -524,7 +541,13 @@ class PointerStates : public InputTest, public ::testing::WithParamInterface<Sce
 
 TEST_P(PointerStates, FollowTheTables) {
     const Scenario& s = GetParam();
-    Board b(s.background);
+    Board b(s.background != Bg::None, s.draggable);
+    if (s.background == Bg::Disabled) {
+        ASSERT_EQ(SetImgEnabled(b.w, -1, 0), 1);
+        ASSERT_EQ(ApplyChanges(b.w), 1);
+    }
+    RECT placed{};
+    ::GetWindowRect(b.w, &placed);
     int n = 0;
     for (const Step& st : s.steps) {
         SCOPED_TRACE(::testing::Message() << "step " << ++n);
@@ -538,6 +561,9 @@ TEST_P(PointerStates, FollowTheTables) {
         EXPECT_EQ(ui.PressIndex, st.press);
         EXPECT_FALSE(ui.Dragging);
         EXPECT_NE(::GetCapture(), b.w.get());
+        RECT now{};
+        ::GetWindowRect(b.w, &now);
+        EXPECT_TRUE(::EqualRect(&now, &placed)) << "the window stays where it was";
         for (int32_t i = Board::A; i <= Board::D; ++i) {
             const TGPImgRec& l = ui.Layers[size_t(i)];
             char name = char('A' + i);
@@ -679,9 +705,48 @@ TEST_F(InputTest, PointerPositionComesFromTheCursorNotLParam) {
 // ---------------------------------------------------------------------------
 // Window moves
 
+// Subclasses a window above the skin's procedure while it lives and records
+// the flags of every WM_WINDOWPOSCHANGING: those SetWindowPos was called
+// with, and any the system adds of its own.
+class WindowPosSpy {
+public:
+    explicit WindowPosSpy(HWND w) : w_(w) {
+        next_ = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongA(w, GWL_WNDPROC, reinterpret_cast<LONG>(&Proc)));
+    }
+    ~WindowPosSpy() {
+        if (::GetWindowLongA(w_, GWL_WNDPROC) == reinterpret_cast<LONG>(&Proc))
+            ::SetWindowLongA(w_, GWL_WNDPROC, reinterpret_cast<LONG>(next_));
+    }
+    WindowPosSpy(const WindowPosSpy&) = delete;
+    WindowPosSpy& operator=(const WindowPosSpy&) = delete;
+    static inline std::vector<UINT> flags;
+
+private:
+    static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_WINDOWPOSCHANGING) flags.push_back(reinterpret_cast<const WINDOWPOS*>(lp)->flags);
+        return ::CallWindowProcA(next_, w, msg, wp, lp);
+    }
+    HWND w_;
+    static inline WNDPROC next_ = nullptr;
+};
+
+// Whether `upper` lies above `lower` in the z-order of top-level windows.
+bool Above(HWND upper, HWND lower) {
+    for (HWND h = ::GetWindow(upper, GW_HWNDNEXT); h; h = ::GetWindow(h, GW_HWNDNEXT))
+        if (h == lower) return true;
+    return false;
+}
+
 TEST_F(InputTest, DraggingTheBackgroundMovesTheWindow) {
     Board b(true, true);
     TSkinor& ui = ts::UI(b.w);
+    // Another window of the program, above the skinned one and active: the
+    // move must neither raise nor activate the window it drags.
+    TestWindow front(100, 100, true, 700, 600);
+    ::SetForegroundWindow(front);
+    ASSERT_EQ(::GetActiveWindow(), front.get());
+    ASSERT_TRUE(Above(front, b.w));
     auto at = [&](int x, int y, UINT msg) {  // screen coordinates
         ::SetCursorPos(x, y);
         ::SendMessageA(b.w, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, 0);
@@ -698,15 +763,29 @@ TEST_F(InputTest, DraggingTheBackgroundMovesTheWindow) {
     EXPECT_EQ(::GetCapture(), b.w.get());
     EXPECT_EQ(ui.PressIndex, -1);
 
-    at(380, 370, WM_MOUSEMOVE);
-    EXPECT_EQ(corner(), "130,120") << "the same offset to the cursor as at the press";
-    at(380, 370, WM_MOUSEMOVE);
-    EXPECT_EQ(corner(), "130,120");
-    at(130 + 40, 120 + 150, WM_MOUSEMOVE);  // over the disabled layer D
-    EXPECT_EQ(corner(), "130,120") << "no move over a disabled element";
-    EXPECT_TRUE(ui.Dragging);
-    at(395, 380, WM_MOUSEMOVE);
-    EXPECT_EQ(corner(), "145,130");
+    {
+        WindowPosSpy spy(b.w);
+        WindowPosSpy::flags.clear();
+        at(380, 370, WM_MOUSEMOVE);
+        EXPECT_EQ(corner(), "130,120") << "the same offset to the cursor as at the press";
+        at(380, 370, WM_MOUSEMOVE);
+        EXPECT_EQ(corner(), "130,120");
+        at(130 + 40, 120 + 150, WM_MOUSEMOVE);  // over the disabled layer D
+        EXPECT_EQ(corner(), "130,120") << "no move over a disabled element";
+        EXPECT_TRUE(ui.Dragging);
+        at(395, 380, WM_MOUSEMOVE);
+        EXPECT_EQ(corner(), "145,130");
+        ASSERT_GE(WindowPosSpy::flags.size(), 2u);
+        constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+        for (UINT f : WindowPosSpy::flags)
+            EXPECT_EQ(f & kMoveOnly, kMoveOnly) << "flags 0x" << std::hex << f;
+    }
+    RECT r{};
+    ::GetWindowRect(b.w, &r);
+    EXPECT_EQ(r.right - r.left, 400);
+    EXPECT_EQ(r.bottom - r.top, 300);
+    EXPECT_TRUE(Above(front, b.w)) << "not raised";
+    EXPECT_EQ(::GetActiveWindow(), front.get()) << "not activated";
 
     // Releasing over the background clicks it while the window still holds the
     // capture, then ends the move.
