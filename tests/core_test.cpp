@@ -2,10 +2,15 @@
 // on real top-level windows.
 #include <windows.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <new>
+#include <string>
+#include <vector>
 
+#include "core/boundary.h"
 #include "core/exports.h"
 #include "core/registry.h"
 #include "input/window_proc.h"
@@ -31,6 +36,58 @@ void Resize(HWND w, int width, int height) {
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The library's calls of VirtualFree, GdiplusStartup and GdiplusShutdown while
+// an object lives, counted through the program's import slots; each call goes
+// on to the real function. The tests run on one thread.
+class CountedCalls {
+public:
+    CountedCalls()
+        : virtualFree_("kernel32.dll", "VirtualFree", reinterpret_cast<const void*>(&VirtualFree)),
+          startup_("gdiplus.dll", "GdiplusStartup", reinterpret_cast<const void*>(&Startup)),
+          shutdown_("gdiplus.dll", "GdiplusShutdown", reinterpret_cast<const void*>(&Shutdown)) {
+        realVirtualFree_ = virtualFree_.Original<VirtualFreeFn>();
+        realStartup_ = startup_.Original<StartupFn>();
+        realShutdown_ = shutdown_.Original<ShutdownFn>();
+        self_ = this;
+    }
+    ~CountedCalls() { self_ = nullptr; }
+    bool Hooked() const { return virtualFree_ && startup_ && shutdown_; }
+
+    std::map<const void*, int> released;  // VirtualFree(p, 0, MEM_RELEASE) calls per address
+    int otherFrees = 0;                   // VirtualFree with any other size or type
+    std::vector<ULONG_PTR> started, stopped;  // tokens GdiplusStartup gave, GdiplusShutdown got
+
+private:
+    using VirtualFreeFn = BOOL(WINAPI*)(void*, SIZE_T, DWORD);
+    using StartupFn = int(WINAPI*)(ULONG_PTR*, const void*, void*);
+    using ShutdownFn = void(WINAPI*)(ULONG_PTR);
+
+    static BOOL WINAPI VirtualFree(void* p, SIZE_T size, DWORD type) {
+        if (self_) {
+            if (size == 0 && type == MEM_RELEASE)
+                ++self_->released[p];
+            else
+                ++self_->otherFrees;
+        }
+        return realVirtualFree_(p, size, type);
+    }
+    static int WINAPI Startup(ULONG_PTR* token, const void* input, void* output) {
+        int status = realStartup_(token, input, output);
+        if (self_ && status == 0) self_->started.push_back(*token);
+        return status;
+    }
+    static void WINAPI Shutdown(ULONG_PTR token) {
+        if (self_) self_->stopped.push_back(token);
+        realShutdown_(token);
+    }
+
+    static inline CountedCalls* self_ = nullptr;
+    static inline VirtualFreeFn realVirtualFree_ = nullptr;
+    static inline StartupFn realStartup_ = nullptr;
+    static inline ShutdownFn realShutdown_ = nullptr;
+    ts::ImportHook virtualFree_, startup_, shutdown_;
+};
+
 TEST(Colors, ResolveColorAndArgb) {
     EXPECT_EQ(core::ResolveColor(255), 255u);
     EXPECT_EQ(core::ResolveColor(0), 0u);
@@ -38,6 +95,65 @@ TEST(Colors, ResolveColorAndArgb) {
     EXPECT_EQ(core::ResolveColor(int32_t(0xFF12340Fu)), ::GetSysColor(15));
     EXPECT_EQ(core::ColorRefToArgb(0x00332211, 255), 0xFF112233u);
     EXPECT_EQ(core::ColorRefToArgb(0xAA332211, 128), 0x80112233u) << "top byte plays no part";
+}
+
+// Host control words: invalid operation, zero divide and overflow unmasked, as
+// Delphi leaves them.
+constexpr uint16_t kHostCw = 0x1332;
+constexpr uint32_t kHostMxcsr = 0x1900;
+
+struct NotAStdException {};
+
+// A body that throws gives the failure value, and the control words come back
+// as the caller had them: the shield is restored while the exception unwinds,
+// also when it was thrown from host code that CallHost ran.
+TEST(Boundary, AThrowingBodyGivesTheFailureValueAndTheCallersControlWords) {
+    struct Thrower {
+        const char* name;
+        void (*raise)();
+    };
+    const Thrower throwers[] = {
+        {"std::bad_alloc", [] { throw std::bad_alloc(); }},
+        {"int", [] { throw 7; }},
+        {"a class of its own", [] { throw NotAStdException{}; }},
+    };
+    const uint16_t savedCw = ts::GetX87ControlWord();
+    const uint32_t savedMx = ts::GetMxcsr();
+    for (const Thrower& t : throwers) {
+        for (bool fromHostCode : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << t.name << (fromHostCode ? " from host code" : ""));
+            ts::SetX87ControlWord(kHostCw);
+            ts::SetMxcsr(kHostMxcsr);
+            const uint16_t hostCw = ts::GetX87ControlWord();  // bit 6 reads back as 1
+            uint16_t bodyCw = 0;
+            uint32_t bodyMx = 0;
+            int32_t r = 0;
+            if (fromHostCode) {
+                r = core::Guarded<int32_t>(-3, [&](platform::FpuShield& fpu) -> int32_t {
+                    bodyCw = ts::GetX87ControlWord();
+                    bodyMx = ts::GetMxcsr();
+                    fpu.CallHost([&] { t.raise(); });
+                    return 5;
+                });
+            } else {
+                r = core::Guarded<int32_t>(-3, [&]() -> int32_t {
+                    bodyCw = ts::GetX87ControlWord();
+                    bodyMx = ts::GetMxcsr();
+                    t.raise();
+                    return 5;
+                });
+            }
+            const uint16_t cw = ts::GetX87ControlWord();
+            const uint32_t mx = ts::GetMxcsr();
+            ts::SetX87ControlWord(savedCw);
+            ts::SetMxcsr(savedMx);
+            EXPECT_EQ(r, -3);
+            EXPECT_EQ(bodyCw & 0x3F, 0x3F) << "the body runs masked";
+            EXPECT_EQ(bodyMx & 0x1F80, 0x1F80u);
+            EXPECT_EQ(cw, hostCw);
+            EXPECT_EQ(mx & 0xFFC0, kHostMxcsr);
+        }
+    }
 }
 
 class Lifecycle : public ::testing::Test {
@@ -89,13 +205,24 @@ TEST_F(Lifecycle, AttachRefusesZeroAndAcceptsADeadHandle) {
 }
 
 TEST_F(Lifecycle, ReattachChangesOnlyColourPressAndDraggable) {
-    TestWindow w;
+    TestWindow w(300, 200);
+    const std::string bgPic = ts::WritePng("reattach-bg.png", 100, 80, [](int, int) { return 0xFF305070u; });
+    const std::string layerPic = ts::WritePng("reattach-layer.png", 20, 20, [](int, int) { return 0xFFE0E000u; });
     ASSERT_EQ(AttachSkinor(w, 1, 0x000000FF), 1);
+    ASSERT_EQ(SetBGImage(w, bgPic.c_str(), 0, 0, 0, 0, 0, 1, 1.0f, nullptr), 1);
+    ASSERT_EQ(AddImgToLayers(w, layerPic.c_str(), 150, 100, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1.0f, nullptr), 0);
+    ASSERT_EQ(ApplyChanges(w), 1);
+    ASSERT_EQ(ts::BufferPixel(w, 250, 150), 0xFFFF0000u);
     core::TSkinor& ui = ts::UI(w);
     ui.HoverIndex = -1;
     ui.PressIndex = -1;
     ui.OrigWidth = 123;
     WNDPROC old = ui.OldWndProc;
+    const void* bgSource = ui.Background.SourceImage->get();
+    const void* bgFrame = ui.Background.FrameBitmap.get();
+    const void* layerSource = ui.Layers[0].SourceImage->get();
+    const void* layerFrame = ui.Layers[0].FrameBitmap.get();
+    const void* buffer = ui.BackBuffer.get();
     EXPECT_EQ(AttachSkinor(w, 0, int32_t(0x80000000u | 15)), 1);
     core::TSkinor& again = ts::UI(w);
     EXPECT_EQ(&again, &ui);
@@ -106,6 +233,20 @@ TEST_F(Lifecycle, ReattachChangesOnlyColourPressAndDraggable) {
     EXPECT_EQ(ui.OrigWidth, 123);
     EXPECT_EQ(ui.OldWndProc, old) << "the procedure is not installed a second time";
     EXPECT_EQ(core::Process().UIFirst, core::Process().UILast);
+    // Pictures, frames and the buffer stay; the next composition fills with the new colour.
+    ASSERT_EQ(ui.Layers.size(), 1u);
+    ASSERT_TRUE(ui.Background.SourceImage && ui.Layers[0].SourceImage);
+    EXPECT_EQ(ui.Background.SourceImage->get(), bgSource);
+    EXPECT_EQ(ui.Background.FrameBitmap.get(), bgFrame);
+    EXPECT_EQ(ui.Layers[0].SourceImage->get(), layerSource);
+    EXPECT_EQ(ui.Layers[0].FrameBitmap.get(), layerFrame);
+    EXPECT_EQ(ui.BackBuffer.get(), buffer);
+    ASSERT_EQ(ApplyChanges(w), 1);
+    const uint32_t fill = core::ColorRefToArgb(::GetSysColor(15), 255);
+    ASSERT_NE(fill, 0xFFFF0000u);
+    EXPECT_EQ(ts::BufferPixel(w, 250, 150), fill);
+    EXPECT_EQ(ts::BufferPixel(w, 50, 40), 0xFF305070u) << "background";
+    EXPECT_EQ(ts::BufferPixel(w, 160, 110), 0xFFE0E000u) << "layer";
 }
 
 TEST_F(Lifecycle, ListKeepsAttachOrderThroughDetaches) {
@@ -183,6 +324,9 @@ TEST_F(Lifecycle, DetachedWindowStartsAgainFromEmpty) {
 TEST_F(Lifecycle, UninitRestoresEveryProcedureAndLeavesWindowsAsTheyAre) {
     TestWindow a, b;
     LONG ownA = WndProcOf(a), ownB = WndProcOf(b);
+    ASSERT_FALSE(core::Process().GdiplusRunning) << "the last test's teardown stopped GDI+";
+    CountedCalls calls;
+    ASSERT_TRUE(calls.Hooked());
     ASSERT_EQ(AttachSkinor(a, 0, 0), 1);
     ASSERT_EQ(AttachSkinor(b, 0, 0), 1);
     ::SetWindowPos(b, nullptr, 0, 0, 222, 111, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -194,7 +338,11 @@ TEST_F(Lifecycle, UninitRestoresEveryProcedureAndLeavesWindowsAsTheyAre) {
     EXPECT_FALSE(core::Process().GdiplusRunning);
     EXPECT_TRUE(::IsWindowVisible(a));
     EXPECT_EQ(OuterSize(b).cx, 222) << "no size is restored";
-    EXPECT_EQ(UninitSkinor(), 1) << "a second teardown does not stop GDI+ again";
+    ASSERT_EQ(calls.started.size(), 1u) << "one start for both windows";
+    EXPECT_EQ(calls.stopped, calls.started) << "stopped once, with the token of its start";
+    EXPECT_EQ(UninitSkinor(), 1);
+    EXPECT_EQ(calls.stopped.size(), 1u) << "a second teardown does not stop GDI+ again";
+    EXPECT_EQ(calls.started.size(), 1u);
 }
 
 TEST_F(Lifecycle, AttachAfterUninitStartsGdiplusAgain) {
@@ -249,11 +397,12 @@ TEST_F(Lifecycle, UninitReleasesEachClickBlockOnce) {
     void* shared = ::VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE);
     void* own = ::VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE);
     void* replaced = ::VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE);
-    // A block reserved again at the address just freed would be released by a
-    // second VirtualFree of the shared address: watch for that.
     for (int i = 0; i < 2; ++i)
         ASSERT_EQ(AddImgToLayers(a, "", 0, 0, 4, 4, 0, 0, 0, 0, 1, 1, 1, 1.0f, nullptr), i);
     auto cb = [](void* p) { return reinterpret_cast<core::ClickProc>(p); };
+    // One block on two layers of one window and on the other window's
+    // background: a second VirtualFree of it fails silently, or frees a block
+    // reserved again at the same address, so only the count of calls shows it.
     ASSERT_EQ(SetImgEvents(a, 0, cb(shared)), 1);
     ASSERT_EQ(SetImgEvents(a, 1, cb(shared)), 1);
     ASSERT_EQ(SetImgEvents(b, -1, cb(replaced)), 1);
@@ -261,7 +410,15 @@ TEST_F(Lifecycle, UninitReleasesEachClickBlockOnce) {
     ASSERT_EQ(SetImgEvents(a, -1, cb(own)), 1);
     ASSERT_EQ(AddImgToLayers(b, "", 0, 0, 4, 4, 0, 0, 0, 0, 1, 1, 1, 1.0f, nullptr), 0);
     ASSERT_EQ(SetImgEvents(b, 0, &NoClick), 1) << "an address that is no block";
-    EXPECT_EQ(UninitSkinor(), 1);
+    {
+        CountedCalls calls;
+        ASSERT_TRUE(calls.Hooked());
+        EXPECT_EQ(UninitSkinor(), 1);
+        const std::map<const void*, int> once{
+            {shared, 1}, {own, 1}, {reinterpret_cast<const void*>(&NoClick), 1}};
+        EXPECT_EQ(calls.released, once) << "each callback released once; the replaced one not at all";
+        EXPECT_EQ(calls.otherFrees, 0);
+    }
     EXPECT_TRUE(IsFree(shared));
     EXPECT_TRUE(IsFree(own));
     EXPECT_FALSE(IsFree(replaced)) << "a replaced callback stays the script's";
@@ -362,11 +519,12 @@ TEST_F(Composition, SizeRebuildsAndComposesBeforeTheOwnProcedure) {
 }
 
 // Calls every export with floating-point exceptions unmasked as a Delphi host
-// leaves them, feeding the Single arguments NaN and infinities.
+// leaves them, feeding the Single arguments NaN and infinities, and the sizes,
+// crop offsets and file names absurd values.
 TEST_F(Lifecycle, ExportsKeepTheHostsFloatingPointEnvironment) {
     TestWindow w(200, 150);
-    const uint16_t hostCw = 0x1332;
-    const uint32_t hostMxcsr = 0x1900;
+    const uint16_t hostCw = kHostCw;
+    const uint32_t hostMxcsr = kHostMxcsr;
     uint16_t savedCw = ts::GetX87ControlWord();
     uint32_t savedMx = ts::GetMxcsr();
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -405,6 +563,52 @@ TEST_F(Lifecycle, ExportsKeepTheHostsFloatingPointEnvironment) {
         host([&] { SetImgAlpha(w, -1, a); });
         host([&] { SetImgText(w, 0, "Txt", 0, 0, 0, 0, 1, 1, "Arial", a, 0, colors, 0); });
         host([&] { SetImgText(w, -1, "Txt", 0, 0, 5, 5, 1, 1, "Arial", a, 0, colors, 1); });
+    }
+    // Sizes no bitmap can have, a crop window at the ends of the Integer range
+    // and files that give no picture, in every size mode.
+    struct Absurd {
+        std::string file;
+        int32_t width, height, srcLeft, srcTop;
+    };
+    const Absurd absurd[] = {
+        {pic, 100000, 100000, 0, 0},
+        {pic, INT_MAX, INT_MAX, 0, 0},
+        {pic, INT_MAX, 1, 0, 0},
+        {pic, 20, 20, INT_MAX, INT_MIN},
+        {ts::WriteBytes("fpu-not-a-picture.png", "no picture in here\r\n"), 50, 40, 0, 0},
+        {ts::TempPath("fpu-missing.png"), 50, 40, 0, 0},
+        {ts::TempDir() + "\\" + std::string(300, 'x') + ".png", 50, 40, 0, 0},
+    };
+    for (const Absurd& a : absurd) {
+        for (uint8_t mode : {core::smNatural, core::smStretch, core::smCrop}) {
+            SCOPED_TRACE(::testing::Message() << a.file.substr(0, 80) << " " << a.width << " x "
+                                              << a.height << " from " << a.srcLeft << ", "
+                                              << a.srcTop << " mode " << int(mode));
+            const char* file = a.file.c_str();
+            const int32_t next = int32_t(ts::UI(w).Layers.size());
+            uint8_t bg = 0, bounds = 0, text = 0, applied = 0;
+            int32_t i = -1;
+            host([&] { bg = SetBGImage(w, file, 0, 0, a.width, a.height, mode, 1, 1.0f, nullptr); });
+            host([&] {
+                i = AddImgToLayers(w, file, 2, 2, a.width, a.height, a.srcLeft, a.srcTop, 3, mode,
+                                   core::ikCheckBox, 1, 1, 0.5f, nullptr);
+            });
+            host([&] {
+                bounds = SetImgBounds(w, i, 1, 1, a.width, a.height, a.srcTop, a.srcLeft, 0, mode,
+                                      core::ikButton);
+            });
+            host([&] {
+                text = SetImgText(w, i, "Txt", 0, 0, a.width, a.height, 1, 1, "Arial", 9.0f, 0,
+                                  colors, 0);
+            });
+            host([&] { applied = ApplyChanges(w); });
+            host([&] { ts::PaintErase(w, 200, 150); });
+            EXPECT_EQ(bg, 1);
+            EXPECT_EQ(i, next) << "the layer is still appended";
+            EXPECT_EQ(bounds, 1);
+            EXPECT_EQ(text, 1);
+            EXPECT_EQ(applied, 1);
+        }
     }
     host([&] { SetImgBounds(w, 0, 0, 0, 0, 0, 0, 0, 5, 1, 1); });
     host([&] { SetImgVisible(w, 0, 1); });

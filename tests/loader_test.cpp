@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -168,24 +170,146 @@ HWND MakeWindow() {
     return w;
 }
 
+// Frame colours (0x00RRGGBB) of the strip below; any two differ by at least
+// 0x60 in some channel, so one pixel names the frame that was drawn.
+const uint32_t kFrames[8] = {0xE00000, 0x00C000, 0x0000E0, 0xE0E000,
+                             0x00E0E0, 0xE000E0, 0xFF8000, 0x8000FF};
+
+// A 24-bit bottom-up BMP of eight 10 x 5 frames, kFrames from the top.
+std::string WriteStrip() {
+    const int width = 10, height = 40, stride = (width * 3 + 3) & ~3;
+    std::vector<uint8_t> data(size_t(stride) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint32_t c = kFrames[y / 5];
+            uint8_t* p = &data[size_t(height - 1 - y) * size_t(stride) + size_t(x) * 3];
+            p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16);
+        }
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof(info);
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = DWORD(file.bfOffBits + data.size());
+    char dir[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, dir);
+    std::string path = std::string(dir) + "skinor-loader-" + std::to_string(::GetCurrentProcessId()) + ".bmp";
+    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD n = 0;
+    ::WriteFile(h, &file, sizeof(file), &n, nullptr);
+    ::WriteFile(h, &info, sizeof(info), &n, nullptr);
+    ::WriteFile(h, data.data(), DWORD(data.size()), &n, nullptr);
+    ::CloseHandle(h);
+    return path;
+}
+
+// What WM_ERASEBKGND paints into a top-down 32-bit DIB, 0x00RRGGBB per pixel.
+std::vector<uint32_t> PaintErase(HWND w, int width, int height) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, dib);
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0x00123456);
+    std::memcpy(bits, pixels.data(), pixels.size() * 4);
+    ::SendMessageA(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ::GdiFlush();
+    std::memcpy(pixels.data(), bits, pixels.size() * 4);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::DeleteObject(dib);
+    for (uint32_t& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+}
+
+::testing::AssertionResult RgbNear(const char* ae, const char* ee, uint32_t actual, uint32_t expected) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        if (std::abs(int((actual >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > 8) {
+            char buf[160];
+            std::snprintf(buf, sizeof buf, "%s is 0x%06X, %s is 0x%06X (tolerance 8 per channel)",
+                          ae, unsigned(actual), ee, unsigned(expected));
+            return ::testing::AssertionFailure() << buf;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+#define EXPECT_RGB(actual, expected) EXPECT_PRED_FORMAT2(RgbNear, actual, expected)
+
+// Every Byte and Boolean argument comes with garbage in the upper bytes of its
+// slot, as a script passes it; each is read back through what the window
+// paints or how it answers the pointer, so an argument declared BOOL (or read
+// as a whole Integer) shows.
 TEST_F(Loader, BooleanArgumentsReadOnlyTheLowByteAndResultsAreOne) {
     HWND w = MakeWindow();
     uint32_t hw = uint32_t(reinterpret_cast<uintptr_t>(w));
-    EXPECT_EQ(Call("AttachSkinor", {hw, 0xABCDEF00u, 0x00FF00}) & 0xFF, 1u);
+    const std::string strip = WriteStrip();
+    const uint32_t file = uint32_t(reinterpret_cast<uintptr_t>(strip.c_str()));
+    const uint32_t fill = 0x00FF00;  // COLORREF green, 0x00FF00 in the DIB too
+    EXPECT_EQ(Call("AttachSkinor", {hw, 0xABCDEF00u, fill}) & 0xFF, 1u);
     ASSERT_EQ(Call("SetBGImage", {hw, 0, 0, 0, 100, 50, 0, 0xFFFFFF01u, Bits(1.0f), 0}) & 0xFF, 1u);
     EXPECT_EQ(Call("SetImgChecked", {hw, uint32_t(-1), 0x12345600u}) & 0xFF, 1u);
     EXPECT_EQ(Call("GetImgChecked", {hw, uint32_t(-1)}) & 0xFF, 0u) << "upper bytes ignored";
     EXPECT_EQ(Call("SetImgChecked", {hw, uint32_t(-1), 0xFFFFFF02u}) & 0xFF, 1u);
     EXPECT_EQ(Call("GetImgChecked", {hw, uint32_t(-1)}) & 0xFF, 1u) << "true is exactly 1";
-    uint32_t idx = Call("AddImgToLayers", {hw, 0, 1, 2, 30, 20, 0, 0, 0, 0xAAAAAA01u, 0xBBBBBB02u,
-                                           0xCCCCCC01u, 0xDDDDDD00u, Bits(0.5f), 0});
-    EXPECT_EQ(idx, 0u);
+    // A disabled check box stretched to 30 x 20: its disabled frame fills it.
+    // Read whole, the size mode would be natural (10 x 5), the kind one frame
+    // (the whole strip), Enabled true (the normal frame).
+    EXPECT_EQ(Call("AddImgToLayers", {hw, file, 10, 10, 30, 20, 0, 0, 0, 0xAAAAAA01u, 0xBBBBBB02u,
+                                      0xCCCCCC01u, 0xDDDDDD00u, Bits(1.0f), 0}),
+              0u);
+    // Hidden from the start, and hidden by SetImgVisible.
+    EXPECT_EQ(Call("AddImgToLayers", {hw, file, 60, 10, 30, 20, 0, 0, 0, 1, 0, 0x99999900u, 1,
+                                      Bits(1.0f), 0}),
+              1u);
+    EXPECT_EQ(Call("AddImgToLayers", {hw, file, 110, 10, 30, 20, 0, 0, 0, 1, 0, 1, 1, Bits(1.0f), 0}),
+              2u);
+    EXPECT_EQ(Call("SetImgVisible", {hw, 2, 0xEEEEEE00u}) & 0xFF, 1u);
+    EXPECT_EQ(Call("ApplyChanges", {hw}) & 0xFF, 1u);
+    std::vector<uint32_t> px = PaintErase(w, 200, 120);
+    EXPECT_RGB(px[20 * 200 + 25], kFrames[3]) << "disabled check box, stretched";
+    EXPECT_EQ(px[20 * 200 + 75], fill) << "created hidden";
+    EXPECT_EQ(px[20 * 200 + 125], fill) << "hidden by SetImgVisible";
+    EXPECT_EQ(px[100 * 200 + 180], fill);
+
+    // Enabled again; a Checked of 0 with garbage above leaves it unchecked.
     EXPECT_EQ(Call("SetImgEnabled", {hw, 0, 0x77777701u}) & 0xFF, 1u);
+    EXPECT_EQ(Call("SetImgChecked", {hw, 0, 0x12345600u}) & 0xFF, 1u);
+    EXPECT_EQ(Call("ApplyChanges", {hw}) & 0xFF, 1u);
+    EXPECT_RGB(PaintErase(w, 200, 120)[20 * 200 + 25], kFrames[0]) << "normal frame, unchecked";
+
+    // A press on the background moves the window only when it was attached as
+    // draggable: the move holds the capture until the release.
+    auto pressBackground = [&] {
+        POINT p{180, 100};
+        ::ClientToScreen(w, &p);
+        ::SetCursorPos(p.x, p.y);
+        ::SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(180, 100));
+        bool captured = ::GetCapture() == w;
+        ::SendMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(180, 100));
+        return captured;
+    };
+    EXPECT_FALSE(pressBackground()) << "attached with Draggable 0 and garbage above";
+    EXPECT_EQ(Call("AttachSkinor", {hw, 0x00000001u, fill}) & 0xFF, 1u);
+    EXPECT_TRUE(pressBackground()) << "attached again as draggable";
+    EXPECT_EQ(::GetCapture(), nullptr) << "released";
+
     EXPECT_EQ(Call("SetImgPosition", {hw, uint32_t(-1), 3, 3}) & 0xFF, 0u);
     EXPECT_EQ(Call("SetImgAlpha", {hw, 0, Bits(std::numeric_limits<float>::quiet_NaN())}) & 0xFF, 1u);
     EXPECT_EQ(Call("ApplyChanges", {hw}) & 0xFF, 1u);
     EXPECT_EQ(Call("DetachSkinor", {hw}) & 0xFF, 1u);
     ::DestroyWindow(w);
+    ::DeleteFileA(strip.c_str());
 }
 
 TEST_F(Loader, FreeLibraryGivesAttachedWindowsTheirProcedureBack) {
@@ -204,9 +328,30 @@ TEST_F(Loader, FreeLibraryGivesAttachedWindowsTheirProcedureBack) {
     EXPECT_TRUE(::DestroyWindow(w));
 }
 
+// Whether comctl32 was in the process before and after the program's first
+// LoadLibraryA of Skinor.dll, which main makes before it loads comctl32 itself.
+struct FirstLoad {
+    bool comctlBefore = false, loaded = false, comctlAfter = false;
+} firstLoad;
+
+// The library only looks comctl32 up in the process; a host without it stays
+// without it.
+TEST(FirstLoad, LeavesComctl32Unloaded) {
+    if (firstLoad.comctlBefore) GTEST_SKIP() << "comctl32 was loaded before Skinor.dll";
+    ASSERT_TRUE(firstLoad.loaded);
+    EXPECT_FALSE(firstLoad.comctlAfter);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    firstLoad.comctlBefore = ::GetModuleHandleA("comctl32.dll") != nullptr;
+    if (HMODULE dll = ::LoadLibraryA("Skinor.dll")) {
+        firstLoad.loaded = true;
+        firstLoad.comctlAfter = ::GetModuleHandleA("comctl32.dll") != nullptr;
+        ::FreeLibrary(dll);
+    }
+    // The installer has comctl32 loaded before it loads the library.
     ::LoadLibraryA("comctl32.dll");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 
@@ -197,6 +198,58 @@ std::string WriteStrip(const std::string& name, int width, int frameHeight,
                        const std::vector<uint32_t>& colors) {
     return WritePng(name, width, frameHeight * int(colors.size()),
                     [&](int, int y) { return colors[size_t(y / frameHeight)]; });
+}
+
+std::string WriteBytes(const std::string& name, const std::string& bytes) {
+    std::string path = TempPath(name);
+    HANDLE f = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    ::WriteFile(f, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    ::CloseHandle(f);
+    return path;
+}
+
+namespace {
+
+// Writes one import slot; the import address table may lie in a page that the
+// loader left read-only.
+void WriteSlot(void** slot, void* value) {
+    DWORD old = 0;
+    ::VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old);
+    *slot = value;
+    ::VirtualProtect(slot, sizeof *slot, old, &old);
+}
+
+}  // namespace
+
+ImportHook::ImportHook(const char* dll, const char* function, const void* replacement) {
+    auto base = reinterpret_cast<BYTE*>(::GetModuleHandleA(nullptr));
+    auto nt = reinterpret_cast<IMAGE_NT_HEADERS*>(
+        base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (!dir.VirtualAddress) return;
+    // The names are read from the lookup table: the address table the loader
+    // filled holds addresses only.
+    for (auto desc = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
+         desc->Name; ++desc) {
+        if (::lstrcmpiA(reinterpret_cast<const char*>(base + desc->Name), dll) != 0) continue;
+        if (!desc->OriginalFirstThunk) continue;
+        auto names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + desc->OriginalFirstThunk);
+        auto slots = reinterpret_cast<void**>(base + desc->FirstThunk);
+        for (size_t i = 0; names[i].u1.AddressOfData; ++i) {
+            if (IMAGE_SNAP_BY_ORDINAL(names[i].u1.Ordinal)) continue;
+            auto byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names[i].u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) != 0) continue;
+            original_ = slots[i];
+            slots_.push_back(&slots[i]);
+        }
+    }
+    for (void** slot : slots_) WriteSlot(slot, const_cast<void*>(replacement));
+}
+
+ImportHook::~ImportHook() {
+    for (void** slot : slots_) WriteSlot(slot, original_);
 }
 
 uint16_t GetX87ControlWord() {

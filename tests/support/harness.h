@@ -79,6 +79,32 @@ std::string WriteStrip(const std::string& name, int width, int frameHeight,
 
 core::TSkinor& UI(HWND wnd);  // the registered record; fails the test if absent
 
+// Writes `bytes` to a file of TempDir() and returns its path.
+std::string WriteBytes(const std::string& name, const std::string& bytes);
+
+// Points the test program's import of `function` from `dll` (every slot of its
+// import address table that holds it) at `replacement` while the object
+// lives. The library is linked into the program, so its calls to the system
+// DLLs go through these slots; calls made inside the system DLLs do not.
+class ImportHook {
+public:
+    ImportHook(const char* dll, const char* function, const void* replacement);
+    ~ImportHook();
+    ImportHook(const ImportHook&) = delete;
+    ImportHook& operator=(const ImportHook&) = delete;
+    // False when the program does not import the function by name.
+    explicit operator bool() const { return !slots_.empty(); }
+    // What the slots held before: the real function.
+    template <typename Fn>
+    Fn Original() const {
+        return reinterpret_cast<Fn>(original_);
+    }
+
+private:
+    std::vector<void**> slots_;
+    void* original_ = nullptr;
+};
+
 // x87 control word helpers for the host's floating-point environment.
 uint16_t GetX87ControlWord();
 void SetX87ControlWord(uint16_t cw);
