@@ -16,6 +16,7 @@
 #include "platform/gdiplus.h"
 #include "render/frame.h"
 #include "render/geometry.h"
+#include "support/bmp.h"
 #include "support/harness.h"
 
 namespace {
@@ -409,48 +410,14 @@ TEST_F(Layers, UnreadablePicturesAreStillRegistered) {
     EXPECT_EQ(c.At(200, 110) & 0xFFFFFF, kFrame[0] & 0xFFFFFF);
 }
 
-// A hand-written 24-bit bottom-up BMP: no alpha channel, rows padded to four bytes.
-std::string WriteBmp24(const std::string& name, int width, int height,
-                       const std::function<uint32_t(int, int)>& rgb) {
-    const int stride = (width * 3 + 3) & ~3;
-    std::vector<uint8_t> data(size_t(stride) * size_t(height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            uint32_t c = rgb(x, y);
-            uint8_t* p = &data[size_t(height - 1 - y) * size_t(stride) + size_t(x) * 3];
-            p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16);
-        }
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof(info);
-    info.biWidth = width;
-    info.biHeight = height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biCompression = BI_RGB;
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = DWORD(file.bfOffBits + data.size());
-    std::string path = ts::TempPath(name);
-    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    EXPECT_NE(h, INVALID_HANDLE_VALUE) << path;
-    DWORD n = 0;
-    ::WriteFile(h, &file, sizeof(file), &n, nullptr);
-    ::WriteFile(h, &info, sizeof(info), &n, nullptr);
-    ::WriteFile(h, data.data(), DWORD(data.size()), &n, nullptr);
-    ::CloseHandle(h);
-    return path;
-}
-
 // Pictures are read into memory: their files can be removed or replaced while
 // the skin shows them (Setup removes its temporary folder even when a script
 // never tears the skin down), and what is drawn comes from what was read.
 TEST_F(Layers, PicturesAreReadIntoMemory) {
     const std::vector<uint32_t> frames(std::begin(kFrame), std::end(kFrame));
     const std::string strip = ts::WriteStrip("held-strip.png", 40, 20, frames);
-    const std::string bg = WriteBmp24("held-bg.bmp", 30, 20, [](int x, int) {
-        return x < 15 ? 0x305070u : 0xC08010u;
-    });
+    const std::string bg = ts::TempPath("held-bg.bmp");
+    ASSERT_TRUE(ts::WriteBmp24(bg, 30, 20, [](int x, int) { return x < 15 ? 0x305070u : 0xC08010u; }));
     int32_t box = Add(*w, {.file = strip.c_str(), .left = 100, .top = 50, .kind = core::ikCheckBox});
     ASSERT_EQ(box, 0);
     ASSERT_EQ(SetBGImage(*w, bg.c_str(), 10, 10, 0, 0, core::smNatural, 1, 1.0f, nullptr), 1);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/bmp.h"
+
 namespace {
 
 struct Export {
@@ -177,34 +179,10 @@ const uint32_t kFrames[8] = {0xE00000, 0x00C000, 0x0000E0, 0xE0E000,
 
 // A 24-bit bottom-up BMP of eight 10 x 5 frames, kFrames from the top.
 std::string WriteStrip() {
-    const int width = 10, height = 40, stride = (width * 3 + 3) & ~3;
-    std::vector<uint8_t> data(size_t(stride) * size_t(height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            uint32_t c = kFrames[y / 5];
-            uint8_t* p = &data[size_t(height - 1 - y) * size_t(stride) + size_t(x) * 3];
-            p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16);
-        }
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof(info);
-    info.biWidth = width;
-    info.biHeight = height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biCompression = BI_RGB;
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = DWORD(file.bfOffBits + data.size());
     char dir[MAX_PATH];
     ::GetTempPathA(MAX_PATH, dir);
     std::string path = std::string(dir) + "skinor-loader-" + std::to_string(::GetCurrentProcessId()) + ".bmp";
-    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD n = 0;
-    ::WriteFile(h, &file, sizeof(file), &n, nullptr);
-    ::WriteFile(h, &info, sizeof(info), &n, nullptr);
-    ::WriteFile(h, data.data(), DWORD(data.size()), &n, nullptr);
-    ::CloseHandle(h);
+    ts::WriteBmp24(path, 10, 40, [](int, int y) { return kFrames[y / 5]; });
     return path;
 }
 
