@@ -410,6 +410,8 @@ TEST_F(Lifecycle, UninitReleasesEachClickBlockOnce) {
     ASSERT_EQ(SetImgEvents(a, -1, cb(own)), 1);
     ASSERT_EQ(AddImgToLayers(b, "", 0, 0, 4, 4, 0, 0, 0, 0, 1, 1, 1, 1.0f, nullptr), 0);
     ASSERT_EQ(SetImgEvents(b, 0, &NoClick), 1) << "an address that is no block";
+    ASSERT_EQ(AddImgToLayers(b, "", 0, 0, 4, 4, 0, 0, 0, 0, 1, 1, 1, 1.0f, nullptr), 1)
+        << "a layer without a callback: nothing to release";
     {
         CountedCalls calls;
         ASSERT_TRUE(calls.Hooked());
