@@ -392,19 +392,14 @@ const Pictures& P() {
     return p;
 }
 
-class Compose : public ::testing::Test {
+class Compose : public ts::TeardownChecked {
 protected:
     void SetUp() override {
         P();
-        live0 = platform::LiveObjects();
+        TeardownChecked::SetUp();
         w = std::make_unique<TestWindow>(60, 40);
         ASSERT_EQ(AttachSkinor(*w, 0, kFillRef), 1);
     }
-    void TearDown() override {
-        UninitSkinor();
-        EXPECT_EQ(platform::LiveObjects(), live0) << "objects left after teardown";
-    }
-    int live0 = 0;
     std::unique_ptr<TestWindow> w;
 };
 

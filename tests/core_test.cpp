@@ -156,16 +156,7 @@ TEST(Boundary, AThrowingBodyGivesTheFailureValueAndTheCallersControlWords) {
     }
 }
 
-class Lifecycle : public ::testing::Test {
-protected:
-    void SetUp() override { live0 = platform::LiveObjects(); }
-    void TearDown() override {
-        UninitSkinor();
-        EXPECT_EQ(platform::LiveObjects(), live0);
-        EXPECT_EQ(core::Process().UIFirst, nullptr);
-    }
-    int live0 = 0;
-};
+class Lifecycle : public ts::TeardownChecked {};
 
 TEST_F(Lifecycle, AttachInstallsProcedureAndFreshRecord) {
     TestWindow w;

@@ -254,10 +254,10 @@ void Drain(const TestWindow& w) {
     ASSERT_TRUE(ts::WaitFor([&] { return w.Count(kMarker) > before; }));
 }
 
-class InputTest : public ::testing::Test {
+class InputTest : public ts::TeardownChecked {
 protected:
     void SetUp() override {
-        live0 = platform::LiveObjects();
+        TeardownChecked::SetUp();
         gClicks.clear();
         gOnClick = nullptr;
         gShown = 0;
@@ -266,11 +266,8 @@ protected:
     void TearDown() override {
         gOnClick = nullptr;
         ts::OwnProcHook() = nullptr;
-        UninitSkinor();
-        EXPECT_EQ(platform::LiveObjects(), live0) << "every GDI+ object and font released";
-        EXPECT_EQ(core::Process().UIFirst, nullptr);
+        TeardownChecked::TearDown();
     }
-    int live0 = 0;
 };
 
 // Four 40 x 20 layers over a background picture that covers x < 300, so the

@@ -252,19 +252,14 @@ TEST(Geometry, Rounding) {
 // ---------------------------------------------------------------------------
 // On real windows.
 
-class Layers : public ::testing::Test {
+class Layers : public ts::TeardownChecked {
 protected:
     void SetUp() override {
         P();
-        live0 = platform::LiveObjects();
+        TeardownChecked::SetUp();
         w = std::make_unique<TestWindow>(300, 200);
         ASSERT_EQ(AttachSkinor(*w, 0, kFillRef), 1);
     }
-    void TearDown() override {
-        UninitSkinor();
-        EXPECT_EQ(platform::LiveObjects(), live0) << "objects left after teardown";
-    }
-    int live0 = 0;
     std::unique_ptr<TestWindow> w;
 };
 

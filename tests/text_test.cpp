@@ -111,15 +111,11 @@ LOGFONTA LogFont(HFONT f) {
 // Caption resources of one record: Font, GdiFont, 8 brushes and TextFormat.
 constexpr int kCaptionObjects = 11;
 
-class Captions : public ::testing::Test {
+class Captions : public ts::TeardownChecked {
 protected:
     void SetUp() override {
-        live0 = platform::LiveObjects();
+        TeardownChecked::SetUp();
         ASSERT_EQ(AttachSkinor(w, 0, kBackColor & 0xFFFFFF), 1);
-    }
-    void TearDown() override {
-        UninitSkinor();
-        EXPECT_EQ(platform::LiveObjects(), live0) << "objects leaked";
     }
     // A layer without a picture: its frame is transparent, so every pixel
     // that is not 0 belongs to the caption.
@@ -130,7 +126,6 @@ protected:
     core::TGPImgRec& Rec(int index) { return *core::Element(ts::UI(w), index); }
 
     TestWindow w{300, 200};
-    int live0 = 0;
 };
 
 TEST_F(Captions, FontsFollowSizeAndStyle) {

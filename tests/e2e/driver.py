@@ -386,6 +386,16 @@ class Host:
         self.click(self.CLOSE, self.expect_button, (1, 2), "close button")
         self.run.next_line(rf"click {index} wnd 1 checked 0")
 
+    def close_and_tear_down(self):
+        """The end of a skin_host.iss run: no other window, the close button (layer 9),
+        the script's UninitSkinor in DeinitializeSetup, and Setup's exit."""
+        self.s.only_wizard()
+        self.close(9)
+        self.run.next_line(r"uninit 1")
+        self.run.next_line(r"after apply 0 checked 0")
+        self.s.finish(self.run, 2)
+        self.run.no_more_lines()
+
 
 def scenario_buttons(s, run):
     h = Host(s, run)
@@ -428,12 +438,7 @@ def scenario_buttons(s, run):
     s.x.up()
     run.next_line(r"click 7 wnd 1 checked 0")
 
-    s.only_wizard()
-    h.close(9)
-    run.next_line(r"uninit 1")
-    run.next_line(r"after apply 0 checked 0")
-    s.finish(run, 2)
-    run.no_more_lines()
+    h.close_and_tear_down()
 
 
 def scenario_toggles(s, run):
@@ -467,12 +472,7 @@ def scenario_toggles(s, run):
     want = over((255, 255, 255, 128), h.bg.rgba(290, 50)[:3])
     s.frame_at(*h.at(h.FADED, 30, 30), want, "faded picture: half its alpha over the background")
 
-    s.only_wizard()
-    h.close(9)
-    run.next_line(r"uninit 1")
-    run.next_line(r"after apply 0 checked 0")
-    s.finish(run, 2)
-    run.no_more_lines()
+    h.close_and_tear_down()
 
 
 def scenario_drag(s, run):
@@ -515,12 +515,7 @@ def scenario_drag(s, run):
     s.ok(True, "OnShow ran a second time after the window was shown again")
     s.ok(s.x.geometry(wid)[:2] == h.origin, "the window stayed where the drag left it")
 
-    s.only_wizard()
-    h.close(9)
-    run.next_line(r"uninit 1")
-    run.next_line(r"after apply 0 checked 0")
-    s.finish(run, 2)
-    run.no_more_lines()
+    h.close_and_tear_down()
 
 
 def scenario_no_uninit(s, run):

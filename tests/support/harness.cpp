@@ -11,6 +11,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "core/exports.h"
 #include "core/registry.h"
 #include "platform/gdiplus.h"
 #include "platform/win32.h"
@@ -145,6 +146,14 @@ Capture PaintErase(HWND wnd, int width, int height, uint32_t prefill) {
     ::GdiFlush();
     c.pixels.assign(dib.Bits(), dib.Bits() + size_t(width) * size_t(height));
     return c;
+}
+
+void TeardownChecked::SetUp() { live0 = platform::LiveObjects(); }
+
+void TeardownChecked::TearDown() {
+    UninitSkinor();
+    EXPECT_EQ(platform::LiveObjects(), live0) << "objects left after teardown";
+    EXPECT_EQ(core::Process().UIFirst, nullptr) << "records left after teardown";
 }
 
 core::TSkinor& UI(HWND wnd) {

@@ -79,6 +79,16 @@ std::string WriteStrip(const std::string& name, int width, int frameHeight,
 
 core::TSkinor& UI(HWND wnd);  // the registered record; fails the test if absent
 
+// A fixture base that holds each test to a full teardown: it notes the live
+// objects before the test, and afterwards runs UninitSkinor and checks that
+// every object made since was released and no record is left.
+class TeardownChecked : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    int live0 = 0;
+};
+
 // Writes `bytes` to a file of TempDir() and returns its path.
 std::string WriteBytes(const std::string& name, const std::string& bytes);
 
