@@ -3,11 +3,7 @@
 # runs it under Wine on a private Xvfb display; the table goes to stdout.
 # Extra arguments go to the program (--quick for a short run).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/setup.sh"
-build=${SKINOR_BUILD:-$root/build}
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-      -DCMAKE_BUILD_TYPE=Release >/dev/null
+source "$(dirname "$0")/configure.sh"
 # Build output goes to stderr, so stdout holds the tables alone.
 cmake --build "$build" -j "$(nproc)" --target skinor_bench >&2
 source "$root/scripts/xvfb.sh"

@@ -4,11 +4,7 @@
 # display: the pointer goes over Next and presses it, screenshots are saved, and the demo is
 # closed with its Cancel button. Results go to out/.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/setup.sh"
-build=${SKINOR_BUILD:-$root/build}
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-      -DCMAKE_BUILD_TYPE=Release >/dev/null
+source "$(dirname "$0")/configure.sh"
 # The picture tool and ISCC run under Wine while building; they get one display.
 source "$root/scripts/xvfb.sh"
 finish() { WINEPREFIX="$build/wineprefix" wineserver -w 2>/dev/null || true; stop_xvfb; }

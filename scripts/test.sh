@@ -2,11 +2,7 @@
 # The test command: installs what is missing, builds everything and runs all
 # tests under Wine on a private Xvfb display.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/setup.sh"
-build=${SKINOR_BUILD:-$root/build}
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-      -DCMAKE_BUILD_TYPE=Release >/dev/null
+source "$(dirname "$0")/configure.sh"
 cmake --build "$build" -j "$(nproc)"
 source "$root/scripts/xvfb.sh"
 source "$root/scripts/wine-env.sh" "$build/wineprefix"

@@ -26,7 +26,6 @@ void ReleaseElement(TGPImgRec& e) noexcept {
 void ReleaseRecordObjects(TSkinor& ui) noexcept {
     for (size_t i = ui.Layers.size(); i-- > 0;) ReleaseElement(ui.Layers[i]);
     ReleaseElement(ui.Background);
-    ui.BackGraphics.reset();
     ui.BackBuffer.reset();
 }
 
@@ -131,7 +130,6 @@ bool Uninit() noexcept {
         };
         for (size_t i = ui->Layers.size(); i-- > 0;) release(ui->Layers[i]);
         release(ui->Background);
-        ui->BackGraphics.reset();
         ui->BackBuffer.reset();
     }
     // Records are freed only now: the shared-callback check above reads the

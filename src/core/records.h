@@ -80,7 +80,6 @@ struct TSkinor {
     bool BackBufferMade = false;
     bool BackComposed = false;
     platform::Bitmap BackBuffer;
-    platform::Graphics BackGraphics;
     int32_t BufWidth = 0;
     int32_t BufHeight = 0;
     TGPImgRec Background;

@@ -103,7 +103,6 @@ const platform::FramePixels* ReadyFrame(core::TGPImgRec& e) {
 }  // namespace
 
 void RebuildBackBuffer(core::TSkinor& ui) {
-    ui.BackGraphics.reset();
     ui.Background.FrameCache.reset();
     ui.BackBuffer.reset();
     for (size_t i = ui.Layers.size(); i-- > 0;) ui.Layers[i].FrameCache.reset();
@@ -117,7 +116,6 @@ void RebuildBackBuffer(core::TSkinor& ui) {
     // Pixels that GDI+ cannot see would be a buffer the tests and the bitmap
     // disagree on: both or neither.
     if (!ui.BackBuffer) ui.BackPixels.reset();
-    ui.BackGraphics = platform::GraphicsOnBitmap(ui.BackBuffer);
     ui.BackBufferMade = true;
     ui.BackComposed = false;
 }
