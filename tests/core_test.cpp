@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/boundary.h"
-#include "core/exports.h"
+#include "api/boundary.h"
+#include "api/exports.h"
 #include "core/registry.h"
 #include "input/window_proc.h"
 #include "platform/gdiplus.h"
@@ -129,14 +129,14 @@ TEST(Boundary, AThrowingBodyGivesTheFailureValueAndTheCallersControlWords) {
             uint32_t bodyMx = 0;
             int32_t r = 0;
             if (fromHostCode) {
-                r = core::Guarded<int32_t>(-3, [&](platform::FpuShield& fpu) -> int32_t {
+                r = api::Guarded<int32_t>(-3, [&](platform::FpuShield& fpu) -> int32_t {
                     bodyCw = ts::GetX87ControlWord();
                     bodyMx = ts::GetMxcsr();
                     fpu.CallHost([&] { t.raise(); });
                     return 5;
                 });
             } else {
-                r = core::Guarded<int32_t>(-3, [&]() -> int32_t {
+                r = api::Guarded<int32_t>(-3, [&]() -> int32_t {
                     bodyCw = ts::GetX87ControlWord();
                     bodyMx = ts::GetMxcsr();
                     t.raise();

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exports.h"
+#include "api/exports.h"
 #include "core/registry.h"
 #include "input/hit_test.h"
 #include "input/window_proc.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exports.h"
+#include "api/exports.h"
 #include "core/registry.h"
 #include "platform/gdiplus.h"
 #include "render/frame.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exports.h"
+#include "api/exports.h"
 #include "core/registry.h"
 #include "platform/gdiplus.h"
 #include "platform/win32.h"

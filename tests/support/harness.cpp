@@ -11,7 +11,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "core/exports.h"
+#include "api/exports.h"
 #include "core/registry.h"
 #include "platform/gdiplus.h"
 #include "platform/win32.h"
