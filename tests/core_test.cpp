@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -366,45 +367,50 @@ TEST_F(Lifecycle, UnknownWindowGetsFailureValues) {
     EXPECT_FALSE(ts::UI(w).Background.Visible);
 }
 
-void __stdcall NoClick(HWND, int32_t) {}
-
 using ts::IsFree;
 
-TEST_F(Lifecycle, UninitReleasesEachClickBlockOnce) {
+int gThunkCalls = 0;
+void __stdcall CountThunkCall(HWND, int32_t) { ++gThunkCalls; }
+
+// A script engine may keep all of a script's callbacks in one VirtualAlloc
+// block whose address is that of the first callback made (Inno Setup 7
+// does): releasing a callback address would free every callback of the
+// script. Teardown therefore releases none; they stay the host's, callable
+// after it.
+TEST_F(Lifecycle, UninitLeavesClickCallbacksToTheHost) {
     TestWindow a, b;
     ASSERT_EQ(AttachSkinor(a, 0, 0), 1);
     ASSERT_EQ(AttachSkinor(b, 0, 0), 1);
-    void* shared = ::VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE);
-    void* own = ::VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE);
-    void* replaced = ::VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE);
-    for (int i = 0; i < 2; ++i)
-        ASSERT_EQ(AddImgToLayers(a, "", 0, 0, 4, 4, 0, 0, 0, 0, 1, 1, 1, 1.0f, nullptr), i);
-    auto cb = [](void* p) { return reinterpret_cast<core::ClickProc>(p); };
-    // One block on two layers of one window and on the other window's
-    // background: a second VirtualFree of it fails silently, or frees a block
-    // reserved again at the same address, so only the count of calls shows it.
-    ASSERT_EQ(SetImgEvents(a, 0, cb(shared)), 1);
-    ASSERT_EQ(SetImgEvents(a, 1, cb(shared)), 1);
-    ASSERT_EQ(SetImgEvents(b, -1, cb(replaced)), 1);
-    ASSERT_EQ(SetImgEvents(b, -1, cb(shared)), 1);
-    ASSERT_EQ(SetImgEvents(a, -1, cb(own)), 1);
-    ASSERT_EQ(AddImgToLayers(b, "", 0, 0, 4, 4, 0, 0, 0, 0, 1, 1, 1, 1.0f, nullptr), 0);
-    ASSERT_EQ(SetImgEvents(b, 0, &NoClick), 1) << "an address that is no block";
-    ASSERT_EQ(AddImgToLayers(b, "", 0, 0, 4, 4, 0, 0, 0, 0, 1, 1, 1, 1.0f, nullptr), 1)
-        << "a layer without a callback: nothing to release";
+    constexpr int kThunks = 3;
+    auto* block = static_cast<uint8_t*>(
+        ::VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+    ASSERT_NE(block, nullptr);
+    core::ClickProc thunks[kThunks];
+    for (int i = 0; i < kThunks; ++i) {
+        uint8_t* t = block + 16 * i;  // mov eax, CountThunkCall; jmp eax
+        t[0] = 0xB8;
+        const uint32_t target = uint32_t(reinterpret_cast<uintptr_t>(&CountThunkCall));
+        std::memcpy(t + 1, &target, 4);
+        t[5] = 0xFF;
+        t[6] = 0xE0;
+        thunks[i] = reinterpret_cast<core::ClickProc>(t);
+    }
+    ASSERT_EQ(AddImgToLayers(a, "", 0, 0, 4, 4, 0, 0, 0, 0, 1, 1, 1, 1.0f, nullptr), 0);
+    ASSERT_EQ(SetImgEvents(a, 0, thunks[0]), 1) << "the block's own address";
+    ASSERT_EQ(SetImgEvents(a, -1, thunks[1]), 1);
+    ASSERT_EQ(SetImgEvents(b, -1, thunks[0]), 1) << "one callback on two windows";
     {
         CountedCalls calls;
         ASSERT_TRUE(calls.Hooked());
         EXPECT_EQ(UninitSkinor(), 1);
-        const std::map<const void*, int> once{
-            {shared, 1}, {own, 1}, {reinterpret_cast<const void*>(&NoClick), 1}};
-        EXPECT_EQ(calls.released, once) << "each callback released once; the replaced one not at all";
+        EXPECT_TRUE(calls.released.empty()) << "no callback address released";
         EXPECT_EQ(calls.otherFrees, 0);
     }
-    EXPECT_TRUE(IsFree(shared));
-    EXPECT_TRUE(IsFree(own));
-    EXPECT_FALSE(IsFree(replaced)) << "a replaced callback stays the script's";
-    ::VirtualFree(replaced, 0, MEM_RELEASE);
+    ASSERT_FALSE(IsFree(block));
+    gThunkCalls = 0;
+    for (core::ClickProc t : thunks) t(a, 0);
+    EXPECT_EQ(gThunkCalls, kThunks) << "every callback of the block still runs";
+    ::VirtualFree(block, 0, MEM_RELEASE);
 }
 
 TEST_F(Lifecycle, DetachDoesNotReleaseClickBlocks) {

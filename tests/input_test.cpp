@@ -1055,7 +1055,7 @@ TEST_F(InputTest, OnShowRunsFromTheQueueAfterEachShowing) {
         ::ShowWindow(w, SW_HIDE);
         Drain(w);
         EXPECT_EQ(gShown, round) << "hiding posts nothing";
-        EXPECT_EQ(w.Count(input::WM_UI_SHOWN), 0) << "never passed on";
+        EXPECT_EQ(w.Count(core::Process().ShownMessage), 0) << "never passed on";
     }
     // Only the low byte of wParam counts.
     struct Case {
@@ -1073,8 +1073,10 @@ TEST_F(InputTest, OnShowRunsFromTheQueueAfterEachShowing) {
     w.ClearLog();
     ::ShowWindow(w, SW_SHOWNOACTIVATE);
     Drain(w);
-    EXPECT_EQ(::SendMessageA(w, input::WM_UI_SHOWN, 0, 0), 0);
-    EXPECT_EQ(w.Count(input::WM_UI_SHOWN), 0);
+    const UINT shown = core::Process().ShownMessage;
+    ASSERT_GE(shown, 0xC000u) << "a registered message";
+    EXPECT_EQ(::SendMessageA(w, shown, 0, LPARAM(ts::UI(w).Serial)), 0);
+    EXPECT_EQ(w.Count(shown), 0);
     EXPECT_EQ(gShown, 4);
 }
 
@@ -1129,8 +1131,8 @@ TEST_F(InputTest, ClickCallbackMayDetachOrTearDown) {
         EXPECT_EQ(::GetWindowLongA(b.w, GWL_WNDPROC), reinterpret_cast<LONG>(ownProc));
         EXPECT_EQ(b.w.Count(WM_LBUTTONUP), 1) << "the release is still passed on";
         EXPECT_NE(::GetCapture(), b.w.get()) << "the move's capture is given back";
-        EXPECT_EQ(IsFree(block), c.action == Action::Uninit) << "teardown releases click blocks, detaching does not";
-        if (!IsFree(block)) ::VirtualFree(block, 0, MEM_RELEASE);
+        EXPECT_FALSE(IsFree(block)) << "the callback stays the host's";
+        ::VirtualFree(block, 0, MEM_RELEASE);
         b.Send(WM_LBUTTONDOWN, 'B');
         EXPECT_EQ(b.w.Count(WM_LBUTTONDOWN), 2) << "later messages go straight to the own procedure";
     }
@@ -1193,7 +1195,7 @@ TEST_F(InputTest, CallbacksRunWithTheHostsFloatingPointControl) {
 
     gOnClick = nullptr;
     host.Enter();
-    ::SendMessageA(b.w, input::WM_UI_SHOWN, 0, 0);
+    ::SendMessageA(b.w, core::Process().ShownMessage, 0, LPARAM(ts::UI(b.w).Serial));
     host.Leave();
     ASSERT_EQ(gShown, 1);
     EXPECT_EQ(gShownCw, hostCw) << "inside OnShow";

@@ -97,7 +97,7 @@ uint8_t __stdcall SetSkinorEvents(HWND wnd, core::ShowProc callback) {
 }
 
 uint8_t __stdcall UninitSkinor() {
-    return Guarded<uint8_t>(1, [&] { return AsBool(api::Uninit()); });
+    return Guarded<uint8_t>(1, [&](platform::FpuShield& fpu) { return AsBool(api::Uninit(fpu)); });
 }
 
 uint8_t __stdcall DetachSkinor(HWND wnd) {

@@ -2,6 +2,7 @@
 #include "api/lifecycle.h"
 
 #include <new>
+#include <vector>
 
 #include "core/registry.h"
 #include "input/window_proc.h"
@@ -21,40 +22,6 @@ void EnsureGdiplus() noexcept {
     ps.GdiplusRunning = ps.GdiplusToken != 0;
 }
 
-void ReleaseElement(TGPImgRec& e) noexcept {
-    ReleaseGdiplusObjects(e);
-    e.GdiFont.reset();
-}
-
-void ReleaseRecordObjects(TSkinor& ui) noexcept {
-    for (size_t i = ui.Layers.size(); i-- > 0;) ReleaseElement(ui.Layers[i]);
-    ReleaseElement(ui.Background);
-    ui.BackBuffer.reset();
-}
-
-template <typename F>
-void ForEachElementInTeardownOrder(TSkinor* first, F&& f) {
-    for (TSkinor* ui = first; ui; ui = ui->Next) {
-        for (size_t i = ui->Layers.size(); i-- > 0;) f(ui->Layers[i]);
-        f(ui->Background);
-    }
-}
-
-// True when an element before `stop` in teardown order holds the same click
-// callback, so that shared addresses are released once.
-bool ClickReleasedBefore(TSkinor* first, const TGPImgRec* stop, ClickProc proc) noexcept {
-    bool found = false, done = false;
-    ForEachElementInTeardownOrder(first, [&](TGPImgRec& e) {
-        if (done) return;
-        if (&e == stop) {
-            done = true;
-            return;
-        }
-        if (e.OnClick == proc) found = true;
-    });
-    return found;
-}
-
 }  // namespace
 
 bool Attach(HWND wnd, bool draggable, TColor color) {
@@ -66,9 +33,11 @@ bool Attach(HWND wnd, bool draggable, TColor color) {
         return true;
     }
     EnsureGdiplus();
+    ProcessState& ps = Process();
+    if (!ps.ShownMessage) ps.ShownMessage = ::RegisterWindowMessageA("Skinor.WindowShown");
     TSkinor* ui = new (std::nothrow) TSkinor;
     if (!ui) return false;
-    ui->Serial = Process().NextSerial++;
+    ui->Serial = ps.NextSerial++;
     Append(ui);
     ui->HoverIndex = kNoIndex;
     ui->PressIndex = kNoIndex;
@@ -91,9 +60,11 @@ bool Detach(HWND wnd, platform::FpuShield& fpu) noexcept {
     TSkinor* ui = FindUI(wnd);
     if (!ui) return false;
     Unlink(ui);
-    // Messages sent while hiding find no record and are answered with 0.
+    // Messages sent while hiding find no record and are answered with 0; the
+    // other windows that hiding activates, focuses and repaints are the
+    // host's, and get the host's control words.
     bool visible = ::IsWindowVisible(wnd) != 0;
-    if (visible) ::ShowWindow(wnd, SW_HIDE);
+    if (visible) fpu.CallHost([&] { ::ShowWindow(wnd, SW_HIDE); });
     if (ui->OldWndProc)
         ::SetWindowLongA(wnd, GWL_WNDPROC, reinterpret_cast<LONG>(ui->OldWndProc));
     ReleaseRecordObjects(*ui);
@@ -107,7 +78,8 @@ bool Detach(HWND wnd, platform::FpuShield& fpu) noexcept {
     delete ui;
     // The window's own procedure is back: the style changes, the resize and
     // the showing reach it synchronously, and it runs with the host's control
-    // words.
+    // words. A shown notification still queued would now reach that
+    // procedure: it is dropped, last, when nothing of the record is left.
     fpu.CallHost([&] {
         ::SetWindowLongA(wnd, GWL_STYLE, style);
         ::SetWindowLongA(wnd, GWL_EXSTYLE, exStyle);
@@ -115,30 +87,27 @@ bool Detach(HWND wnd, platform::FpuShield& fpu) noexcept {
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE |
                            SWP_NOOWNERZORDER);
         if (visible) ::ShowWindow(wnd, SW_SHOW);
+        platform::DropPosted(wnd, Process().ShownMessage);
     });
     return true;
 }
 
-bool Uninit() noexcept {
+// Click callbacks are not released: they are the host's memory (a script
+// engine may keep all of a script's callbacks in one block, whose release
+// would free every one of them).
+bool Uninit(platform::FpuShield& fpu) noexcept {
     ProcessState& ps = Process();
     TSkinor* first = ps.UIFirst;
-    for (TSkinor* ui = first; ui; ui = ui->Next) {
+    ps.UIFirst = ps.UILast = nullptr;
+    std::vector<HWND> windows;
+    for (TSkinor* ui = first; ui;) {
         if (ui->OldWndProc)
             ::SetWindowLongA(ui->Wnd, GWL_WNDPROC, reinterpret_cast<LONG>(ui->OldWndProc));
-        auto release = [&](TGPImgRec& e) {
-            ReleaseGdiplusObjects(e);
-            if (e.OnClick && !ClickReleasedBefore(first, &e, e.OnClick))
-                ::VirtualFree(reinterpret_cast<void*>(e.OnClick), 0, MEM_RELEASE);
-            e.GdiFont.reset();
-        };
-        for (size_t i = ui->Layers.size(); i-- > 0;) release(ui->Layers[i]);
-        release(ui->Background);
-        ui->BackBuffer.reset();
-    }
-    // Records are freed only now: the shared-callback check above reads the
-    // callbacks of records already torn down.
-    ps.UIFirst = ps.UILast = nullptr;
-    for (TSkinor* ui = first; ui;) {
+        ReleaseRecordObjects(*ui);
+        try {
+            windows.push_back(ui->Wnd);
+        } catch (...) {
+        }
         TSkinor* next = ui->Next;
         delete ui;
         ui = next;
@@ -148,6 +117,11 @@ bool Uninit() noexcept {
         ps.GdiplusRunning = false;
         ps.GdiplusToken = 0;
     }
+    // Last, with the registry empty: dropping queued shown notifications may
+    // dispatch messages sent from other threads, which is host code.
+    fpu.CallHost([&] {
+        for (HWND wnd : windows) platform::DropPosted(wnd, ps.ShownMessage);
+    });
     return true;
 }
 

@@ -8,7 +8,7 @@ namespace api {
 
 bool Attach(HWND wnd, bool draggable, core::TColor color);
 bool Detach(HWND wnd, platform::FpuShield& fpu) noexcept;
-bool Uninit() noexcept;
+bool Uninit(platform::FpuShield& fpu) noexcept;
 
 // DLL_PROCESS_ATTACH: takes _TrackMouseEvent from comctl32 if the process has
 // already loaded it; never loads comctl32 and never touches GDI+.

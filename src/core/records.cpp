@@ -35,4 +35,14 @@ void ReleaseGdiplusObjects(TGPImgRec& e) noexcept {
     e.Attributes.reset();
 }
 
+void ReleaseRecordObjects(TSkinor& ui) noexcept {
+    auto release = [](TGPImgRec& e) {
+        ReleaseGdiplusObjects(e);
+        e.GdiFont.reset();
+    };
+    for (size_t i = ui.Layers.size(); i-- > 0;) release(ui.Layers[i]);
+    release(ui.Background);
+    ui.BackBuffer.reset();
+}
+
 }  // namespace core

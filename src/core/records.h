@@ -113,5 +113,9 @@ constexpr uint32_t ColorRefToArgb(COLORREF c, uint8_t alpha) noexcept {
 // SourceImage, FrameCache, FrameBitmap, Font, TextBrushes 0 to 7, TextFormat,
 // Attributes. The GDI font is released by the caller, whose place for it differs.
 void ReleaseGdiplusObjects(TGPImgRec& e) noexcept;
+// Releases every object of a record: each layer from the last to the first,
+// then the background, each with its GDI font last, then the back buffer.
+// Callback addresses stay the script's.
+void ReleaseRecordObjects(TSkinor& ui) noexcept;
 
 }  // namespace core

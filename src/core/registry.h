@@ -15,6 +15,12 @@ struct ProcessState {
     ULONG_PTR GdiplusToken = 0;
     bool GdiplusRunning = false;
     uint32_t NextSerial = 1;
+    // The notification a skinned window posts itself when shown, carrying its
+    // record's serial: a registered message, so that it means nothing to a
+    // window's own procedure (the window class is the host's, and so are its
+    // WM_USER values). Registered by the first attach; 0 until then, and if
+    // registering fails, in which case nothing is posted.
+    UINT ShownMessage = 0;
 };
 
 ProcessState& Process() noexcept;

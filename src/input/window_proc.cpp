@@ -50,15 +50,16 @@ void OverDisabled(TSkinor& ui, int32_t index) {
     }
 }
 
-// Ends a window move; whatever the window's own procedure does on
-// WM_CAPTURECHANGED comes after the record is settled.
-void EndMove(TSkinor& ui) {
+// Ends a window move. The capture change reaches the window's own procedure
+// (WM_CAPTURECHANGED) synchronously: host code, run after the record is
+// settled; nothing touches `ui` afterwards.
+void EndMove(TSkinor& ui, platform::FpuShield& fpu) {
     if (!ui.Dragging) return;
     ui.Dragging = false;
-    ::ReleaseCapture();
+    fpu.CallHost([] { ::ReleaseCapture(); });
 }
 
-void Press(TSkinor& ui, int32_t index, UINT msg) {
+void Press(TSkinor& ui, int32_t index, UINT msg, platform::FpuShield& fpu) {
     ui.PressIndex = index;
     if (index >= 0) SetState(ui, index, core::isPressed);
     render::Compose(ui);
@@ -66,7 +67,10 @@ void Press(TSkinor& ui, int32_t index, UINT msg) {
         ::GetWindowRect(ui.Wnd, &ui.DragWindowRect);
         ::GetCursorPos(&ui.DragCursor);
         ui.Dragging = true;
-        ::SetCapture(ui.Wnd);
+        // The window losing the capture hears of it synchronously; last, as
+        // in EndMove.
+        HWND wnd = ui.Wnd;
+        fpu.CallHost([&] { ::SetCapture(wnd); });
     }
 }
 
@@ -89,13 +93,13 @@ void Release(TSkinor& ui, int32_t index, platform::FpuShield& fpu) {
             if (!core::IsLive(&ui, serial)) {
                 // Detached or torn down inside the callback: only the capture
                 // taken for the move is ours to give back.
-                if (dragging && ::GetCapture() == wnd) ::ReleaseCapture();
+                if (dragging && ::GetCapture() == wnd) fpu.CallHost([] { ::ReleaseCapture(); });
                 return;
             }
         }
     }
     ui.PressIndex = core::kNoIndex;
-    EndMove(ui);
+    EndMove(ui, fpu);
 }
 
 void Move(TSkinor& ui, int32_t index, platform::FpuShield& fpu) {
@@ -109,6 +113,13 @@ void Move(TSkinor& ui, int32_t index, platform::FpuShield& fpu) {
             track(&t);
         }
         ui.HoverIndex = index;
+    } else if (TGPImgRec* layer = core::Layer(ui, index); layer && layer->State == core::isNormal) {
+        // Still over the hovered layer, but a setter (SetImgEnabled,
+        // SetImgBounds) put it back to normal, as a click callback that
+        // re-enables its own button does: the move brings its pointer frame
+        // back, as if the pointer had just come onto it.
+        SetState(ui, index, ui.PressIndex == index ? core::isPressed : core::isHover);
+        render::Compose(ui);
     }
     if (ui.Dragging) {
         POINT c{};
@@ -135,13 +146,13 @@ Outcome OnPointer(TSkinor& ui, UINT msg, platform::FpuShield& fpu) {
         // A release over a disabled element is no click, but it still ends a
         // move: otherwise the window, holding the capture, would follow the
         // pointer with the button up until the next release elsewhere.
-        if (msg == WM_LBUTTONUP) EndMove(ui);
+        if (msg == WM_LBUTTONUP) EndMove(ui, fpu);
         return kPassOn;
     }
     switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        Press(ui, index, msg);
+        Press(ui, index, msg, fpu);
         break;
     case WM_LBUTTONUP:
         Release(ui, index, fpu);
@@ -172,8 +183,8 @@ Outcome OnSize(TSkinor& ui) {
     return kPassOn;
 }
 
-Outcome OnCancelMode(TSkinor& ui) {
-    EndMove(ui);
+Outcome OnCancelMode(TSkinor& ui, platform::FpuShield& fpu) {
+    EndMove(ui, fpu);
     return kPassOn;
 }
 
@@ -191,7 +202,9 @@ Outcome OnMouseLeave(TSkinor& ui) {
     return kPassOn;
 }
 
-Outcome OnUiShown(TSkinor& ui, platform::FpuShield& fpu) {
+// A notification posted for an earlier record of this handle is dropped.
+Outcome OnShown(TSkinor& ui, LPARAM serial, platform::FpuShield& fpu) {
+    if (uint32_t(serial) != ui.Serial) return Answer(0);
     if (core::ShowProc onShow = ui.OnShow) {
         HWND wnd = ui.Wnd;
         fpu.CallHost([&] { onShow(wnd); });
@@ -200,6 +213,8 @@ Outcome OnUiShown(TSkinor& ui, platform::FpuShield& fpu) {
 }
 
 Outcome Dispatch(TSkinor& ui, UINT msg, WPARAM wp, LPARAM lp, platform::FpuShield& fpu) {
+    const UINT shown = core::Process().ShownMessage;
+    if (shown && msg == shown) return OnShown(ui, lp, fpu);
     switch (msg) {
     case WM_SIZE:
         return OnSize(ui);
@@ -207,22 +222,34 @@ Outcome Dispatch(TSkinor& ui, UINT msg, WPARAM wp, LPARAM lp, platform::FpuShiel
         render::PaintBackBuffer(ui, reinterpret_cast<HDC>(wp));
         return Answer(0);
     case WM_SHOWWINDOW:
-        if (wp & 0xFF) ::PostMessageA(ui.Wnd, WM_UI_SHOWN, 0, 0);
+        if ((wp & 0xFF) && shown) ::PostMessageA(ui.Wnd, shown, 0, LPARAM(ui.Serial));
         return kPassOn;
     case WM_CANCELMODE:
-        return OnCancelMode(ui);
+        return OnCancelMode(ui, fpu);
     case WM_SETCURSOR:
         return OnSetCursor(ui);
     case WM_CAPTURECHANGED:
         return OnCaptureChanged(ui, reinterpret_cast<HWND>(lp));
     case WM_MOUSELEAVE:
         return OnMouseLeave(ui);
-    case WM_UI_SHOWN:
-        return OnUiShown(ui, fpu);
     default:
         if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSEWHEEL) return OnPointer(ui, msg, fpu);
         return kPassOn;
     }
+}
+
+// The window is being destroyed without a detach (a script's form freed):
+// its record goes with it, released as detaching releases it, so that no
+// skin outlives its window and no record is left for a later window that
+// gets the same handle value. The window's own procedure is put back first
+// and receives the message itself.
+LRESULT OnNcDestroy(TSkinor* ui, HWND wnd, WPARAM wp, LPARAM lp, platform::FpuShield& fpu) {
+    WNDPROC old = ui->OldWndProc;
+    core::Unlink(ui);
+    if (old) ::SetWindowLongA(wnd, GWL_WNDPROC, reinterpret_cast<LONG>(old));
+    core::ReleaseRecordObjects(*ui);
+    delete ui;
+    return fpu.CallHost([&] { return ::CallWindowProcA(old, wnd, WM_NCDESTROY, wp, lp); });
 }
 
 }  // namespace
@@ -231,8 +258,10 @@ LRESULT CALLBACK SkinWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept 
     platform::FpuShield fpu;
     TSkinor* ui = core::FindUI(wnd);
     if (!ui) return 0;
+    if (msg == WM_NCDESTROY) return OnNcDestroy(ui, wnd, wp, lp, fpu);
     // Read before handling: a callback may release the record.
     WNDPROC old = ui->OldWndProc;
+    const uint32_t serial = ui->Serial;
     Outcome out = kPassOn;
     try {
         out = Dispatch(*ui, msg, wp, lp, fpu);
@@ -240,6 +269,10 @@ LRESULT CALLBACK SkinWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept 
         out = kPassOn;
     }
     if (!out.passOn) return out.result;
+    // Host code that the handler ran (a click callback, a capture change)
+    // destroyed the window: its own procedure has seen WM_NCDESTROY, and
+    // nothing more is passed to it.
+    if (!core::IsLive(ui, serial) && !::IsWindow(wnd)) return 0;
     return fpu.CallHost([&] { return ::CallWindowProcA(old, wnd, msg, wp, lp); });
 }
 

@@ -100,29 +100,66 @@ void Invalidate(HWND wnd, const RECT* rect) noexcept {
     ::RedrawWindow(wnd, rect, nullptr, RDW_INVALIDATE | RDW_ERASE);
 }
 
+void DropPosted(HWND wnd, UINT msg) noexcept {
+    if (!msg || !wnd) return;
+    // The window filter also takes the messages of its child windows; those
+    // are put back.
+    std::vector<MSG> others;
+    MSG m;
+    while (::PeekMessageA(&m, wnd, msg, msg, PM_REMOVE | PM_NOYIELD | PM_QS_POSTMESSAGE)) {
+        if (m.hwnd == wnd) continue;
+        try {
+            others.push_back(m);
+        } catch (...) {
+        }
+    }
+    for (const MSG& o : others) ::PostMessageA(o.hwnd, o.message, o.wParam, o.lParam);
+}
+
+namespace {
+// The innermost shield of the thread that runs the skin (the exports, the
+// window procedure and the callbacks all run on the thread that owns the
+// windows). Shields nest strictly: each is a local of one call.
+FpuShield* innermostShield = nullptr;
+}  // namespace
+
 FpuShield::FpuShield() noexcept {
-    __asm__ volatile("fnstcw %0" : "=m"(x87_)::"memory");
-    __asm__ volatile("stmxcsr %0" : "=m"(mxcsr_)::"memory");
+    __asm__ volatile("fnstcw %0" : "=m"(entryX87_)::"memory");
+    __asm__ volatile("stmxcsr %0" : "=m"(entryMxcsr_)::"memory");
+    outer_ = innermostShield;
+    innermostShield = this;
+    // Entered from masked library code (not from host code that a shield
+    // runs): the words found here are the library's own, and the host's are
+    // those the outer shield took.
+    if (outer_ && !outer_->inHost_) {
+        hostX87_ = outer_->hostX87_;
+        hostMxcsr_ = outer_->hostMxcsr_;
+    } else {
+        hostX87_ = entryX87_;
+        hostMxcsr_ = entryMxcsr_;
+    }
     Mask();
 }
 
-FpuShield::~FpuShield() { Restore(); }
+FpuShield::~FpuShield() {
+    innermostShield = outer_;
+    Load(entryX87_, entryMxcsr_);
+}
 
 void FpuShield::Mask() noexcept {
     // Clear flags first: loading a mask over a raised flag is harmless, but the
-    // reverse order in Restore would trap at the host's next x87 instruction.
-    uint16_t cw = uint16_t(x87_ | 0x3F);
-    uint32_t mx = (mxcsr_ | 0x1F80u) & ~0x3Fu;
+    // reverse order in Load would trap at the host's next x87 instruction.
+    uint16_t cw = uint16_t(hostX87_ | 0x3F);
+    uint32_t mx = (hostMxcsr_ | 0x1F80u) & ~0x3Fu;
     __asm__ volatile("fnclex\n\tfldcw %0" ::"m"(cw) : "memory");
     __asm__ volatile("ldmxcsr %0" ::"m"(mx) : "memory");
 }
 
-void FpuShield::Restore() noexcept {
+void FpuShield::Load(uint16_t x87, uint32_t mxcsr) noexcept {
     // Exceptions raised while masked leave sticky flags; clear them so the
     // caller's unmasked control word does not turn them into a fault.
-    uint32_t mx = mxcsr_;
-    __asm__ volatile("fnclex\n\tfldcw %0" ::"m"(x87_) : "memory");
-    __asm__ volatile("ldmxcsr %0" ::"m"(mx) : "memory");
+    __asm__ volatile("fnclex\n\tfldcw %0" ::"m"(x87) : "memory");
+    __asm__ volatile("ldmxcsr %0" ::"m"(mxcsr) : "memory");
 }
 
 }  // namespace platform

@@ -155,6 +155,11 @@ std::wstring AnsiToWide(const char* s);
 // with WM_ERASEBKGND; nothing paints at once.
 void Invalidate(HWND wnd, const RECT* rect) noexcept;
 
+// Removes every posted `msg` for the window from this thread's queue (none
+// for msg 0). PeekMessage may dispatch messages sent from other threads, so
+// callers run it as host code.
+void DropPosted(HWND wnd, UINT msg) noexcept;
+
 // Runs the library's own work with every x87 and SSE floating-point exception
 // masked, and gives the caller's control words back on the way out. Hosts
 // built with Delphi run with invalid-operation, zero-divide and overflow
@@ -167,23 +172,37 @@ public:
     FpuShield(const FpuShield&) = delete;
     FpuShield& operator=(const FpuShield&) = delete;
 
-    // Runs host code (a script callback, the window's own procedure) with the
-    // host's control words, then masks again.
+    // Runs host code (a script callback, the window's own procedure, a Win32
+    // call that sends messages to the host's windows) with the host's control
+    // words, then masks again.
     template <typename F>
     auto CallHost(F&& f) {
         struct Remask {
             FpuShield* s;
-            ~Remask() { s->Mask(); }
-        } remask{this};
-        Restore();
+            bool wasInHost;
+            ~Remask() {
+                s->inHost_ = wasInHost;
+                s->Mask();
+            }
+        } remask{this, inHost_};
+        inHost_ = true;
+        Load(hostX87_, hostMxcsr_);
         return f();
     }
 
 private:
     void Mask() noexcept;
-    void Restore() noexcept;
-    uint16_t x87_ = 0;
-    uint32_t mxcsr_ = 0;
+    static void Load(uint16_t x87, uint32_t mxcsr) noexcept;
+    // What host code runs with: the caller's words, or, for a shield entered
+    // from the library's own masked code (a window procedure that a Win32 call
+    // reached), those of the shield it was entered from.
+    uint16_t hostX87_ = 0;
+    uint32_t hostMxcsr_ = 0;
+    // What the caller gets back.
+    uint16_t entryX87_ = 0;
+    uint32_t entryMxcsr_ = 0;
+    FpuShield* outer_ = nullptr;
+    bool inHost_ = false;
 };
 
 }  // namespace platform
