@@ -1,0 +1,1036 @@
+// A seeded random driver over the sixteen exports and the window messages of
+// several host windows, once with the library linked in and once loaded as
+// the DLL a host loads, checking invariants after every step; then a soak of
+// build-and-teardown cycles whose GDI objects, handles and private memory are
+// sampled. A failure prints its seed, cycle and step, so the run can be
+// replayed.
+//
+// usage: stress_tests [--seed N] [--cycles N] [--steps N] [--soak N] [--quiet]
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "api/exports.h"
+#include "api/lifecycle.h"
+#include "core/registry.h"
+#include "input/window_proc.h"
+#include "platform/gdiplus.h"
+#include "support/harness.h"
+
+namespace {
+
+using core::ClickProc;
+using core::ShowProc;
+using core::TCaptionColor;
+
+struct Options {
+    uint32_t seed = 1;
+    int cycles = 24;   // random cycles, each with its windows and its teardown
+    int steps = 250;   // random steps per cycle
+    int soak = 200;    // build-and-teardown cycles of the soak
+    bool quiet = false;
+};
+Options opt;
+
+// ---------------------------------------------------------------------------
+// Reporting
+
+struct Where {
+    uint32_t seed = 0;
+    int cycle = -1, step = -1;
+    const char* phase = "start";
+    std::string action;
+} where;
+volatile LONG progress = 0;
+
+void Report(const char* kind, const char* text) {
+    std::printf("%s seed=%u phase=%s cycle=%d step=%d action=%s: %s\n", kind, where.seed,
+                where.phase, where.cycle, where.step, where.action.c_str(), text);
+    std::printf("replay: stress_tests --seed %u --cycles %d --steps %d --soak %d\n", where.seed,
+                opt.cycles, opt.steps, opt.soak);
+    std::fflush(stdout);
+}
+
+[[noreturn]] void Fail(const char* fmt, ...) {
+    char text[600];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(text, sizeof text, fmt, ap);
+    va_end(ap);
+    Report("FAIL", text);
+    ::ExitProcess(1);
+}
+
+LONG WINAPI OnUnhandled(EXCEPTION_POINTERS* e) {
+    char text[120];
+    std::snprintf(text, sizeof text, "unhandled exception 0x%08lx at %p",
+                  e->ExceptionRecord->ExceptionCode, e->ExceptionRecord->ExceptionAddress);
+    Report("CRASH", text);
+    ::ExitProcess(3);
+}
+
+// A step that does not come back within a minute is a hang.
+DWORD WINAPI Watchdog(void*) {
+    LONG last = -1;
+    int still = 0;
+    for (;;) {
+        ::Sleep(1000);
+        LONG now = progress;
+        still = now == last ? still + 1 : 0;
+        last = now;
+        if (still >= 60) {
+            std::printf("HANG seed=%u phase=%s cycle=%d step=%d action=%s\n", where.seed,
+                        where.phase, where.cycle, where.step, where.action.c_str());
+            std::fflush(stdout);
+            ::ExitProcess(4);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Random numbers: splitmix64, the same sequence on every machine.
+
+struct Rng {
+    uint64_t s;
+    uint32_t Next() {
+        uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return uint32_t((z ^ (z >> 31)) >> 32);
+    }
+    int Below(int n) { return n <= 0 ? 0 : int(Next() % uint32_t(n)); }
+    int Range(int lo, int hi) { return lo + Below(hi - lo + 1); }
+    bool Chance(int percent) { return Below(100) < percent; }
+    template <typename T, size_t N>
+    const T& Pick(const T (&a)[N]) {
+        return a[Below(int(N))];
+    }
+} rng{1};
+
+// ---------------------------------------------------------------------------
+// The host's floating-point words. The driver plays the host and runs with
+// one of these pairs (changed now and then); floats reach the exports as raw
+// bits, so the driver itself never loads one.
+
+struct Words {
+    uint16_t x87;
+    uint32_t mxcsr;
+};
+const Words kWords[] = {{0x037F, 0x1F80}, {0x1332, 0x1900}, {0x1372, 0x1900}, {0x027F, 0x1F80}};
+Words host{0x037F, 0x1F80};  // as it reads back
+
+void SetHostWords(Words w) {
+    ts::SetX87ControlWord(w.x87);
+    ts::SetMxcsr(w.mxcsr);
+    host = {ts::GetX87ControlWord(), w.mxcsr};
+}
+
+bool HostWordsNow() {
+    return ts::GetX87ControlWord() == host.x87 && (ts::GetMxcsr() & 0xFFC0) == (host.mxcsr & 0xFFC0);
+}
+
+// Driver work that uses GDI+ itself (writing pictures) runs masked.
+struct DriverWords {
+    Words saved = host;
+    DriverWords() { ts::SetX87ControlWord(0x037F), ts::SetMxcsr(0x1F80); }
+    ~DriverWords() { SetHostWords(saved); }
+};
+
+// ---------------------------------------------------------------------------
+// The library, linked in or loaded from Skinor.dll beside the program.
+
+using AttachFn = uint8_t(__stdcall*)(HWND, uint8_t, int32_t);
+using DetachFn = uint8_t(__stdcall*)(HWND);
+using UninitFn = uint8_t(__stdcall*)();
+using SetBGFn = uint8_t(__stdcall*)(HWND, const char*, int32_t, int32_t, int32_t, int32_t, uint8_t,
+                                    uint8_t, uint32_t, HCURSOR);
+using AddFn = int32_t(__stdcall*)(HWND, const char*, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                  int32_t, int32_t, uint8_t, uint8_t, uint8_t, uint8_t, uint32_t,
+                                  HCURSOR);
+using BoundsFn = uint8_t(__stdcall*)(HWND, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                     int32_t, int32_t, uint8_t, uint8_t);
+using IndexBoolFn = uint8_t(__stdcall*)(HWND, int32_t, uint8_t);
+using GetCheckedFn = uint8_t(__stdcall*)(HWND, int32_t);
+using PositionFn = uint8_t(__stdcall*)(HWND, int32_t, int32_t, int32_t);
+using AlphaFn = uint8_t(__stdcall*)(HWND, int32_t, uint32_t);
+using EventsFn = uint8_t(__stdcall*)(HWND, int32_t, ClickProc);
+using ShowEventsFn = uint8_t(__stdcall*)(HWND, ShowProc);
+using TextFn = uint8_t(__stdcall*)(HWND, int32_t, const char*, int32_t, int32_t, int32_t, int32_t,
+                                   int32_t, int32_t, const char*, uint32_t, int32_t,
+                                   const TCaptionColor*, uint8_t);
+using ApplyFn = uint8_t(__stdcall*)(HWND);
+
+struct Api {
+    AttachFn Attach;
+    DetachFn Detach;
+    UninitFn Uninit;
+    SetBGFn SetBG;
+    AddFn Add;
+    BoundsFn Bounds;
+    IndexBoolFn Visible, SetChecked, Enabled;
+    GetCheckedFn GetChecked;
+    PositionFn Position;
+    AlphaFn Alpha;
+    EventsFn Events;
+    ShowEventsFn ShowEvents;
+    TextFn Text;
+    ApplyFn Apply;
+};
+
+template <typename T, typename U>
+T As(U f) {
+    return reinterpret_cast<T>(reinterpret_cast<void*>(f));
+}
+
+Api LinkedApi() {
+    return Api{&::AttachSkinor,
+               &::DetachSkinor,
+               &::UninitSkinor,
+               As<SetBGFn>(&::SetBGImage),
+               As<AddFn>(&::AddImgToLayers),
+               &::SetImgBounds,
+               &::SetImgVisible,
+               &::SetImgChecked,
+               &::SetImgEnabled,
+               &::GetImgChecked,
+               &::SetImgPosition,
+               As<AlphaFn>(&::SetImgAlpha),
+               &::SetImgEvents,
+               &::SetSkinorEvents,
+               As<TextFn>(&::SetImgText),
+               &::ApplyChanges};
+}
+
+bool LoadApi(HMODULE dll, Api& api) {
+    auto p = [&](const char* name) {
+        return reinterpret_cast<void*>(::GetProcAddress(dll, name));
+    };
+    api = Api{As<AttachFn>(p("AttachSkinor")),     As<DetachFn>(p("DetachSkinor")),
+              As<UninitFn>(p("UninitSkinor")),     As<SetBGFn>(p("SetBGImage")),
+              As<AddFn>(p("AddImgToLayers")),      As<BoundsFn>(p("SetImgBounds")),
+              As<IndexBoolFn>(p("SetImgVisible")), As<IndexBoolFn>(p("SetImgChecked")),
+              As<IndexBoolFn>(p("SetImgEnabled")), As<GetCheckedFn>(p("GetImgChecked")),
+              As<PositionFn>(p("SetImgPosition")), As<AlphaFn>(p("SetImgAlpha")),
+              As<EventsFn>(p("SetImgEvents")),     As<ShowEventsFn>(p("SetSkinorEvents")),
+              As<TextFn>(p("SetImgText")),         As<ApplyFn>(p("ApplyChanges"))};
+    const void* all[] = {(void*)api.Attach,  (void*)api.Detach,     (void*)api.Uninit,
+                         (void*)api.SetBG,   (void*)api.Add,        (void*)api.Bounds,
+                         (void*)api.Visible, (void*)api.SetChecked, (void*)api.Enabled,
+                         (void*)api.GetChecked, (void*)api.Position, (void*)api.Alpha,
+                         (void*)api.Events,  (void*)api.ShowEvents, (void*)api.Text,
+                         (void*)api.Apply};
+    for (const void* f : all)
+        if (!f) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The driver's state: the library in use, the windows, and the model of what
+// the library must answer.
+
+struct Model {
+    bool attached = false;
+    int layers = 0;
+    bool buffer = false;  // a back buffer was made since attaching
+};
+
+struct Driver {
+    Api api{};
+    HMODULE dll = nullptr;  // loaded mode; nullptr when linked
+    std::vector<HWND> windows;             // live host windows
+    std::vector<HWND> dead;                // handle values of destroyed windows
+    std::map<HWND, Model> model;           // by handle value
+    std::vector<std::string> pictures;
+    std::vector<HANDLE> locks;             // pictures held open without sharing
+    int depth = 0;                         // callbacks running
+    bool unloaded = false;                 // a FreeLibrary this cycle
+    bool showCheck = true;                 // the shown message must never reach a host window
+    UINT shown = 0;
+} d;
+
+const char* kHostClass = "SkinorStressHost";
+
+bool Linked() { return d.dll == nullptr; }
+
+// Every host window's own procedure: host code, so it must see the host's
+// words, and never the library's private notification.
+LRESULT CALLBACK HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (!HostWordsNow())
+        Fail("own procedure got message 0x%04x with x87 0x%04x MXCSR 0x%04x, host has 0x%04x/0x%04x",
+             msg, ts::GetX87ControlWord(), ts::GetMxcsr(), host.x87, host.mxcsr);
+    if (d.showCheck && d.shown && msg == d.shown)
+        Fail("the shown notification reached the own procedure of %p", (void*)w);
+    if (msg == WM_NCDESTROY) {
+        for (size_t i = 0; i < d.windows.size(); ++i)
+            if (d.windows[i] == w) {
+                d.windows.erase(d.windows.begin() + long(i));
+                d.dead.push_back(w);
+                // The record dies with its window.
+                d.model[w] = Model{};
+                break;
+            }
+    }
+    return ::DefWindowProcA(w, msg, wp, lp);
+}
+
+void RegisterHostClass() {
+    WNDCLASSA wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = HostProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = kHostClass;
+    ::RegisterClassA(&wc);
+}
+
+HWND NewWindow() {
+    int slot = int(d.windows.size() + d.dead.size()) % 4;
+    DWORD style = rng.Chance(20) ? WS_POPUP | WS_CAPTION : WS_POPUP;
+    HWND w = ::CreateWindowExA(0, kHostClass, "stress", style, 40 + 300 * slot, 60 + 40 * slot,
+                               rng.Range(120, 320), rng.Range(90, 260), nullptr, nullptr,
+                               ::GetModuleHandleA(nullptr), nullptr);
+    if (!w) Fail("CreateWindowEx failed: %lu", ::GetLastError());
+    if (rng.Chance(85)) ::ShowWindow(w, SW_SHOWNOACTIVATE);
+    d.windows.push_back(w);
+    d.model[w] = Model{};
+    return w;
+}
+
+bool IsSkinProc(LONG proc) {
+    if (Linked()) return proc == reinterpret_cast<LONG>(&input::SkinWndProc);
+    HMODULE owner = nullptr;
+    ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                             GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                         reinterpret_cast<const char*>(proc), &owner);
+    return owner == d.dll;
+}
+
+void CheckInvariants() {
+    if (!HostWordsNow())
+        Fail("the caller's words changed: x87 0x%04x MXCSR 0x%04x, host had 0x%04x/0x%04x",
+             ts::GetX87ControlWord(), ts::GetMxcsr(), host.x87, host.mxcsr);
+    for (HWND w : d.windows) {
+        if (!::IsWindow(w)) Fail("window %p went away unnoticed", (void*)w);
+        LONG proc = ::GetWindowLongA(w, GWL_WNDPROC);
+        bool skinned = IsSkinProc(proc);
+        if (d.model[w].attached && !skinned) Fail("attached window %p lacks the skin's procedure", (void*)w);
+        if (!d.model[w].attached && proc != reinterpret_cast<LONG>(&HostProc))
+            Fail("window %p not attached but its procedure is 0x%08lx", (void*)w, proc);
+    }
+    if (Linked()) {
+        for (auto& [h, m] : d.model)
+            if (m.attached != (core::FindUI(h) != nullptr))
+                Fail("registry and model disagree on %p (model %d)", (void*)h, int(m.attached));
+        int records = 0;
+        for (core::TSkinor* ui = core::Process().UIFirst; ui; ui = ui->Next) {
+            ++records;
+            if (!d.model[ui->Wnd].attached) Fail("a record for %p that nothing attached", (void*)ui->Wnd);
+            if (int(ui->Layers.size()) != d.model[ui->Wnd].layers)
+                Fail("%p has %d layers, model %d", (void*)ui->Wnd, int(ui->Layers.size()),
+                     d.model[ui->Wnd].layers);
+        }
+        (void)records;
+    }
+}
+
+void Expect(bool ok, const char* what, long got) {
+    if (!ok) Fail("%s returned %ld", what, got);
+}
+
+void ExpectBool(const char* what, uint8_t got, bool expected) {
+    if (got > 1) Fail("%s returned %u, not a Boolean", what, unsigned(got));
+    if (bool(got) != expected) Fail("%s returned %u, expected %d", what, unsigned(got), int(expected));
+}
+
+// ---------------------------------------------------------------------------
+// Arguments
+
+HWND Target() {
+    int r = rng.Below(100);
+    if (r < 84 && !d.windows.empty()) return d.windows[size_t(rng.Below(int(d.windows.size())))];
+    if (r < 94 && !d.dead.empty()) return d.dead[size_t(rng.Below(int(d.dead.size())))];
+    if (r < 97) return nullptr;
+    return reinterpret_cast<HWND>(uintptr_t(0x7FFE0000u + rng.Below(4) * 2));
+}
+
+Model& M(HWND h) { return d.model[h]; }
+
+int32_t IndexFor(HWND h) {
+    int layers = M(h).layers;
+    int r = rng.Below(100);
+    if (r < 70 && layers > 0) return rng.Below(layers);
+    if (r < 85) return -1;
+    return rng.Pick({-3, -2, layers, layers + 1, 1 << 30});
+}
+
+bool ValidIndex(HWND h, int32_t i) { return M(h).attached && i >= -1 && i < M(h).layers; }
+
+uint32_t AlphaBits() {
+    const uint32_t bits[] = {0x3F800000u, 0x3F000000u, 0x00000000u, 0x3E800000u, 0x40000000u,
+                             0xBF800000u, 0x7FC00000u, 0x7F800000u, 0xFF800000u};
+    return rng.Pick(bits);
+}
+
+uint32_t FontSizeBits() {
+    const uint32_t bits[] = {0x41100000u /*9*/, 0x41400000u /*12*/, 0x42000000u /*32*/,
+                             0x00000000u,       0xC0A00000u /*-5*/, 0x7FC00000u,
+                             0x7F800000u};
+    return rng.Pick(bits);
+}
+
+HCURSOR CursorArg() {
+    int r = rng.Below(4);
+    if (r == 0) return ::LoadCursor(nullptr, IDC_HAND);
+    if (r == 1) return ::LoadCursor(nullptr, IDC_ARROW);
+    return nullptr;
+}
+
+const char* PictureArg() {
+    int r = rng.Below(100);
+    if (r < 75) return d.pictures[size_t(rng.Below(int(d.pictures.size())))].c_str();
+    if (r < 90) return "";
+    if (r < 95) return nullptr;
+    return "C:\\no\\such\\picture.png";
+}
+
+// ---------------------------------------------------------------------------
+// Pictures on disk: strips of frames, replaced, truncated, deleted, filled
+// with garbage and locked while the skin shows them.
+
+void WritePicture(size_t i) {
+    DriverWords masked;
+    int w = rng.Range(4, 120), frames = rng.Range(1, 8), fh = rng.Range(4, 60);
+    uint32_t base = rng.Next() | 0xFF000000u;
+    bool alpha = rng.Chance(30);
+    std::string name = "stress-" + std::to_string(i) + ".png";
+    ts::WritePng(name, w, fh * frames, [&](int x, int y) {
+        uint32_t c = base ^ uint32_t((y / fh) * 0x00203040u);
+        if (alpha && (x + y) % 3 == 0) c &= 0x40FFFFFFu;
+        return c;
+    });
+}
+
+void ChangePicture() {
+    size_t i = size_t(rng.Below(int(d.pictures.size())));
+    const std::string& path = d.pictures[i];
+    int r = rng.Below(100);
+    if (r < 35) {
+        WritePicture(i);
+    } else if (r < 50) {
+        HANDLE f = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+        if (f != INVALID_HANDLE_VALUE) {
+            ::SetFilePointer(f, rng.Range(0, 200), nullptr, FILE_BEGIN);
+            ::SetEndOfFile(f);
+            ::CloseHandle(f);
+        }
+    } else if (r < 65) {
+        ::DeleteFileA(path.c_str());
+    } else if (r < 75) {
+        std::string junk(size_t(rng.Range(0, 300)), '\0');
+        for (char& c : junk) c = char(rng.Next());
+        if (rng.Chance(50) && junk.size() > 8) std::memcpy(junk.data(), "\x89PNG\r\n\x1a\n", 8);
+        DriverWords masked;
+        ts::WriteBytes("stress-" + std::to_string(i) + ".png", junk);
+    } else if (r < 90) {
+        HANDLE f = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (f != INVALID_HANDLE_VALUE) d.locks.push_back(f);
+    } else {
+        for (HANDLE f : d.locks) ::CloseHandle(f);
+        d.locks.clear();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The exports, each checked against the model.
+
+void Attach(HWND h) {
+    uint8_t r = d.api.Attach(h, uint8_t(rng.Pick({0, 1, 0x100 + 1, 2})), rng.Pick({0, 0x00336699, -16, int32_t(0xFF00000F)}));
+    ExpectBool("AttachSkinor", r, h != nullptr);
+    if (h && !M(h).attached) M(h) = Model{true, 0, false};
+}
+
+void Detach(HWND h) {
+    bool expected = M(h).attached;
+    uint8_t r = d.api.Detach(h);
+    ExpectBool("DetachSkinor", r, expected);
+    M(h).attached = false;
+}
+
+void Uninit() {
+    uint8_t r = d.api.Uninit();
+    ExpectBool("UninitSkinor", r, true);
+    for (auto& [h, m] : d.model) m.attached = false;
+}
+
+void SetBG(HWND h) {
+    bool expected = M(h).attached;
+    uint8_t r = d.api.SetBG(h, PictureArg(), rng.Range(-20, 100), rng.Range(-20, 100), rng.Range(-5, 400),
+                            rng.Range(-5, 300), uint8_t(rng.Below(4)), uint8_t(rng.Below(3)), AlphaBits(),
+                            CursorArg());
+    ExpectBool("SetBGImage", r, expected);
+    if (expected && M(h).attached) M(h).buffer = true;
+}
+
+void Add(HWND h) {
+    bool attached = M(h).attached;
+    int expected = attached ? M(h).layers : -1;
+    int32_t r = d.api.Add(h, PictureArg(), rng.Range(-30, 300), rng.Range(-30, 240), rng.Range(-5, 160),
+                          rng.Range(-5, 120), rng.Range(-10, 40), rng.Range(-10, 40), rng.Range(-5, 20),
+                          uint8_t(rng.Below(4)), uint8_t(rng.Below(6)), uint8_t(rng.Below(3)),
+                          uint8_t(rng.Chance(80)), AlphaBits(), CursorArg());
+    Expect(r == expected, "AddImgToLayers", r);
+    if (attached && M(h).attached) {
+        M(h).layers++;
+        M(h).buffer = true;
+    }
+}
+
+void Bounds(HWND h) {
+    int32_t i = IndexFor(h);
+    bool expected = ValidIndex(h, i) && i >= 0;
+    uint8_t r = d.api.Bounds(h, i, rng.Range(-30, 300), rng.Range(-30, 240), rng.Range(-5, 160),
+                             rng.Range(-5, 120), rng.Range(-10, 40), rng.Range(-10, 40), rng.Range(-5, 20),
+                             uint8_t(rng.Below(4)), uint8_t(rng.Below(6)));
+    ExpectBool("SetImgBounds", r, expected);
+    if (expected && M(h).attached) M(h).buffer = true;
+}
+
+void Setter(HWND h) {
+    int32_t i = IndexFor(h);
+    bool valid = ValidIndex(h, i);
+    uint8_t r = 0;
+    switch (rng.Below(6)) {
+    case 0:
+        ExpectBool("SetImgVisible", d.api.Visible(h, i, uint8_t(rng.Below(3))), valid);
+        break;
+    case 1:
+        ExpectBool("SetImgChecked", d.api.SetChecked(h, i, uint8_t(rng.Below(3))), valid);
+        break;
+    case 2:
+        ExpectBool("SetImgEnabled", d.api.Enabled(h, i, uint8_t(rng.Chance(70))), valid);
+        break;
+    case 3:
+        ExpectBool("SetImgAlpha", d.api.Alpha(h, i, AlphaBits()), valid);
+        break;
+    case 4:
+        ExpectBool("SetImgPosition",
+                   d.api.Position(h, i, rng.Range(-40, 300), rng.Range(-40, 240)), valid && i >= 0);
+        break;
+    default:
+        r = d.api.GetChecked(h, i);
+        if (r > 1 || (!valid && r)) Fail("GetImgChecked returned %u", unsigned(r));
+        break;
+    }
+}
+
+void __stdcall OnClick(HWND w, int32_t index);
+void __stdcall OnShow(HWND w);
+
+void Events(HWND h) {
+    int32_t i = IndexFor(h);
+    if (rng.Chance(70)) {
+        ClickProc cb = rng.Chance(85) ? &OnClick : nullptr;
+        ExpectBool("SetImgEvents", d.api.Events(h, i, cb), ValidIndex(h, i));
+    } else {
+        ShowProc cb = rng.Chance(85) ? &OnShow : nullptr;
+        ExpectBool("SetSkinorEvents", d.api.ShowEvents(h, cb), M(h).attached);
+    }
+}
+
+void Text(HWND h) {
+    int32_t i = IndexFor(h);
+    TCaptionColor colors[8];
+    for (auto& c : colors) c = {int32_t(rng.Next() & 0xFFFFFF), uint8_t(rng.Next()), {0, 0, 0}};
+    const TCaptionColor* cp = rng.Chance(90) ? colors : nullptr;
+    std::string text(size_t(rng.Pick({0, 1, 5, 20, 120})), 'x');
+    for (char& c : text) c = char('a' + rng.Below(26));
+    const char* font = rng.Pick<const char*>({"Liberation Sans", "No Such Face", "", nullptr});
+    uint8_t r = d.api.Text(h, i, rng.Chance(90) ? text.c_str() : nullptr, rng.Range(-10, 50),
+                           rng.Range(-10, 50), rng.Range(-5, 200), rng.Range(-5, 60), rng.Range(-1, 3),
+                           rng.Range(-1, 3), font, FontSizeBits(), rng.Range(-1, 16), cp,
+                           uint8_t(rng.Below(3)));
+    ExpectBool("SetImgText", r, ValidIndex(h, i) && cp);
+}
+
+void Apply(HWND h) {
+    uint8_t r = d.api.Apply(h);
+    if (r > 1) Fail("ApplyChanges returned %u", unsigned(r));
+    if (!M(h).attached && r) Fail("ApplyChanges succeeded on a window not attached");
+    if (M(h).attached && M(h).buffer && !r) Fail("ApplyChanges failed with a back buffer made");
+    if (r) M(h).buffer = true;
+}
+
+// ---------------------------------------------------------------------------
+// Window messages
+
+HWND LiveWindow() {
+    if (d.windows.empty()) return nullptr;
+    return d.windows[size_t(rng.Below(int(d.windows.size())))];
+}
+
+void Pointer(HWND w, UINT msg) {
+    RECT rc{};
+    ::GetClientRect(w, &rc);
+    POINT p{rng.Range(-5, int(rc.right) + 5), rng.Range(-5, int(rc.bottom) + 5)};
+    ::ClientToScreen(w, &p);
+    ::SetCursorPos(p.x, p.y);
+    POINT c{};
+    ::ScreenToClient(w, &(c = p));
+    ::SendMessageA(w, msg, msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(c.x, c.y));
+}
+
+void Message(HWND w) {
+    const UINT pointer[] = {WM_MOUSEMOVE, WM_MOUSEMOVE, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP,
+                            WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_MOUSEWHEEL,
+                            WM_XBUTTONDOWN};
+    int r = rng.Below(100);
+    if (r < 70) {
+        Pointer(w, rng.Pick(pointer));
+    } else if (r < 76) {
+        ::SendMessageA(w, WM_MOUSELEAVE, 0, 0);
+    } else if (r < 80) {
+        ::SendMessageA(w, WM_CANCELMODE, 0, 0);
+    } else if (r < 83) {
+        ::SendMessageA(w, WM_CAPTURECHANGED, 0, 0);
+    } else if (r < 88) {
+        ::SendMessageA(w, WM_SETCURSOR, WPARAM(w), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    } else {
+        HDC dc = ::GetDC(w);
+        ::SendMessageA(w, WM_ERASEBKGND, WPARAM(dc), 0);
+        ::ReleaseDC(w, dc);
+    }
+}
+
+void Resize(HWND w) {
+    bool attached = M(w).attached;
+    RECT before{}, after{};
+    ::GetWindowRect(w, &before);
+    ::SetWindowPos(w, nullptr, 0, 0, rng.Range(0, 420), rng.Range(0, 320),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::GetWindowRect(w, &after);
+    bool resized = after.right - after.left != before.right - before.left ||
+                   after.bottom - after.top != before.bottom - before.top;
+    // WM_SIZE rebuilt the buffer (unless a callback it ran detached the window).
+    if (resized && attached && ::IsWindow(w) && M(w).attached) M(w).buffer = true;
+}
+
+void Show(HWND w) { ::ShowWindow(w, rng.Pick({SW_HIDE, SW_SHOW, SW_SHOWNA, SW_SHOWNOACTIVATE})); }
+
+void Pump(int limit = 200) {
+    MSG m;
+    for (int n = 0; n < limit && ::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
+        ::TranslateMessage(&m);
+        ::DispatchMessageA(&m);
+    }
+}
+
+void Destroy(HWND w) { ::DestroyWindow(w); }
+
+// ---------------------------------------------------------------------------
+// Callbacks: host code, re-entrant.
+
+void Step();
+
+void Reenter(HWND w, int32_t index) {
+    int r = rng.Below(100);
+    if (r < 35) return;
+    if (r < 43) {
+        Detach(w);
+    } else if (r < 48) {
+        Uninit();
+    } else if (r < 53) {
+        Attach(w);
+    } else if (r < 60) {
+        if (::IsWindow(w)) Destroy(w);
+    } else if (r < 70) {
+        // A modal loop: messages of this and other windows, a nested click.
+        for (int n = rng.Range(1, 3); n-- > 0 && ::IsWindow(w);) {
+            Pump(20);
+            if (!::IsWindow(w)) break;
+            Pointer(w, WM_LBUTTONDOWN);
+            if (!::IsWindow(w)) break;
+            Pointer(w, WM_LBUTTONUP);
+        }
+    } else if (r < 82) {
+        // As a wizard does for Next on every page.
+        bool valid = ValidIndex(w, index);
+        ExpectBool("SetImgEnabled", d.api.Enabled(w, index, 1), valid);
+        Apply(w);
+    } else {
+        Step();
+    }
+}
+
+void __stdcall OnClick(HWND w, int32_t index) {
+    if (!HostWordsNow()) Fail("OnClick ran with x87 0x%04x MXCSR 0x%04x", ts::GetX87ControlWord(), ts::GetMxcsr());
+    if (d.depth >= 3) return;
+    ++d.depth;
+    Reenter(w, index);
+    --d.depth;
+}
+
+void __stdcall OnShow(HWND w) {
+    if (!HostWordsNow()) Fail("OnShow ran with x87 0x%04x MXCSR 0x%04x", ts::GetX87ControlWord(), ts::GetMxcsr());
+    if (d.depth >= 3) return;
+    ++d.depth;
+    Reenter(w, -1);
+    --d.depth;
+}
+
+// ---------------------------------------------------------------------------
+// Steps and cycles
+
+void Unload();
+
+void Step() {
+    HWND w = LiveWindow();
+    int r = rng.Below(1000);
+    HWND h = Target();
+    if (r < 40) {
+        where.action = "attach", Attach(h);
+    } else if (r < 60) {
+        where.action = "detach", Detach(h);
+    } else if (r < 66 && d.depth == 0) {
+        where.action = "uninit", Uninit();
+    } else if (r < 110) {
+        where.action = "background", SetBG(h);
+    } else if (r < 190) {
+        where.action = "add", Add(h);
+    } else if (r < 215) {
+        where.action = "bounds", Bounds(h);
+    } else if (r < 330) {
+        where.action = "setter", Setter(h);
+    } else if (r < 380) {
+        where.action = "events", Events(h);
+    } else if (r < 410) {
+        where.action = "text", Text(h);
+    } else if (r < 450) {
+        where.action = "apply", Apply(h);
+    } else if (r < 780) {
+        if (w) where.action = "message", Message(w);
+    } else if (r < 810) {
+        if (w) where.action = "resize", Resize(w);
+    } else if (r < 850) {
+        if (w) where.action = "show", Show(w);
+    } else if (r < 900) {
+        where.action = "pump", Pump();
+    } else if (r < 915) {
+        if (w) where.action = "destroy", Destroy(w);
+    } else if (r < 935) {
+        if (d.windows.size() < 4) where.action = "create", NewWindow();
+    } else if (r < 960) {
+        where.action = "picture", ChangePicture();
+    } else if (r < 990) {
+        where.action = "words", SetHostWords(rng.Pick(kWords));
+    } else if (d.depth == 0 && !Linked()) {
+        where.action = "unload", Unload();
+    }
+    ::InterlockedIncrement(&progress);
+}
+
+HMODULE LoadDll() {
+    HMODULE dll = ::LoadLibraryA("Skinor.dll");
+    if (!dll) Fail("LoadLibrary(Skinor.dll) failed: %lu", ::GetLastError());
+    if (!LoadApi(dll, d.api)) Fail("Skinor.dll lacks an export");
+    return dll;
+}
+
+// FreeLibrary with windows attached: each gets its own procedure back, and
+// the records go with the library.
+void Unload() {
+    ::FreeLibrary(d.dll);
+    d.unloaded = true;
+    for (auto& [h, m] : d.model) m.attached = false;
+    for (HWND w : d.windows)
+        if (::GetWindowLongA(w, GWL_WNDPROC) != reinterpret_cast<LONG>(&HostProc))
+            Fail("window %p kept a procedure of the unloaded library", (void*)w);
+    // Windows keep working: a repaint and a pointer message through the own procedure.
+    for (HWND w : d.windows) {
+        ::RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        Pointer(w, WM_MOUSEMOVE);
+    }
+    d.dll = LoadDll();
+}
+
+void DestroyAll() {
+    while (!d.windows.empty()) ::DestroyWindow(d.windows.back());
+    Pump(1000);
+    d.dead.clear();
+    d.model.clear();
+    for (HANDLE f : d.locks) ::CloseHandle(f);
+    d.locks.clear();
+}
+
+void Cycle(int cycle, bool loaded) {
+    where.cycle = cycle;
+    where.step = -1;
+    where.action = "setup";
+    d.unloaded = false;
+    d.showCheck = !loaded;
+    if (loaded) {
+        d.dll = LoadDll();
+    } else {
+        d.dll = nullptr;
+        d.api = LinkedApi();
+    }
+    const int live0 = platform::LiveObjects();
+    for (int i = rng.Range(2, 4); i-- > 0;) NewWindow();
+    for (int s = 0; s < opt.steps; ++s) {
+        where.step = s;
+        Step();
+        CheckInvariants();
+    }
+    where.step = opt.steps;
+    where.action = "teardown";
+    int how = rng.Below(loaded ? 3 : 2);
+    if (how == 1) {
+        for (HWND w : std::vector<HWND>(d.windows)) Detach(w);
+        CheckInvariants();
+    }
+    if (how == 2) {
+        Unload();
+        ::FreeLibrary(d.dll);
+        d.dll = nullptr;
+    } else {
+        Uninit();
+        CheckInvariants();
+        if (loaded) {
+            ::FreeLibrary(d.dll);
+            d.dll = nullptr;
+        }
+    }
+    for (HWND w : d.windows)
+        if (::GetWindowLongA(w, GWL_WNDPROC) != reinterpret_cast<LONG>(&HostProc))
+            Fail("after teardown window %p lacks its own procedure", (void*)w);
+    if (!loaded) {
+        if (core::Process().UIFirst) Fail("a record survived teardown");
+        if (platform::LiveObjects() != live0)
+            Fail("live objects %d after teardown, %d before", platform::LiveObjects(), live0);
+    }
+    Pump(1000);
+    DestroyAll();
+    d.api = LinkedApi();
+    d.dll = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The soak: resources sampled across build-and-teardown cycles.
+
+struct Sample {
+    int gdi, handles;
+    size_t privateBytes;
+    int live;
+};
+
+int GdiObjects() {
+    int n = 0;
+    for (unsigned i = 1; i < 0x10000; ++i)
+        if (::GetObjectType(reinterpret_cast<HGDIOBJ>(uintptr_t(i)))) ++n;
+    return n;
+}
+
+int KernelHandles() {
+    int n = 0;
+    DWORD flags;
+    for (uintptr_t i = 4; i < 0x10000; i += 4)
+        if (::GetHandleInformation(reinterpret_cast<HANDLE>(i), &flags)) ++n;
+    return n;
+}
+
+size_t PrivateBytes() {
+    size_t total = 0;
+    MEMORY_BASIC_INFORMATION m;
+    for (const char* p = nullptr; ::VirtualQuery(p, &m, sizeof m) == sizeof m;) {
+        if (m.State == MEM_COMMIT && m.Type == MEM_PRIVATE) total += m.RegionSize;
+        const char* next = static_cast<const char*>(m.BaseAddress) + m.RegionSize;
+        if (next <= p) break;
+        p = next;
+    }
+    return total;
+}
+
+Sample Take() { return {GdiObjects(), KernelHandles(), PrivateBytes(), platform::LiveObjects()}; }
+
+// One scripted build: windows with a background, layers with captions,
+// pointer traffic, one window destroyed without a detach. `dll` is the loaded
+// library to use, or nullptr for the linked one.
+void Build(HMODULE dll) {
+    d.dll = dll;
+    if (dll) {
+        LoadApi(dll, d.api);
+    } else {
+        d.api = LinkedApi();
+    }
+    TCaptionColor colors[8]{};
+    for (auto& c : colors) c = {0x00FFFFFF, 255, {0, 0, 0}};
+    for (int i = 0; i < 3; ++i) {
+        HWND w = NewWindow();
+        Attach(w);
+        SetHostWords(kWords[1]);
+        if (!d.api.SetBG(w, d.pictures[0].c_str(), 0, 0, 200, 150, 1, 1, 0x3F800000u, nullptr))
+            Fail("SetBGImage failed in the soak");
+        for (int l = 0; l < 8; ++l) {
+            int32_t idx = d.api.Add(w, d.pictures[size_t(1 + l % 3)].c_str(), 10 + 20 * l, 10, 18, 18, 0, 0,
+                                    0, 1, uint8_t(1 + l % 4), 1, 1, 0x3F000000u, nullptr);
+            if (idx != l) Fail("AddImgToLayers gave %d in the soak", idx);
+            d.api.Text(w, idx, "Go", 0, 0, 18, 18, 1, 1, "Liberation Sans", 0x41100000u, 0, colors,
+                       uint8_t(l % 2));
+            d.api.Events(w, idx, nullptr);
+        }
+        d.api.Apply(w);
+        for (int p = 0; p < 6; ++p) Pointer(w, rng.Pick({WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+        SetHostWords(kWords[0]);
+    }
+    Pump();
+    ::DestroyWindow(d.windows.front());  // without a detach
+}
+
+void BuildAndTearDown(HMODULE dll) {
+    Build(dll);
+    Uninit();
+    d.dll = nullptr;
+    DestroyAll();
+}
+
+void Soak() {
+    where.phase = "soak";
+    where.cycle = 0;
+    const int samples = 6;
+    const int every = opt.soak / samples > 0 ? opt.soak / samples : 1;
+    std::vector<Sample> taken;
+    // One in four cycles through the DLL, loaded once: each load of the DLL
+    // costs its static runtime two handles (see MeasureUnload).
+    HMODULE dll = LoadDll();
+    for (int c = 0; c < opt.soak; ++c) {
+        where.cycle = c;
+        where.action = "build";
+        BuildAndTearDown(c % 4 == 3 ? dll : nullptr);
+        ::InterlockedIncrement(&progress);
+        if (c % every == every - 1 || c == 0) {
+            taken.push_back(Take());
+            const Sample& s = taken.back();
+            if (!opt.quiet)
+                std::printf("soak cycle %5d: GDI objects %5d, handles %4d, private %8.1f KiB, live %d\n", c + 1,
+                            s.gdi, s.handles, double(s.privateBytes) / 1024.0, s.live);
+        }
+    }
+    ::FreeLibrary(dll);
+    // The first sample follows the first cycle's one-time allocations; the
+    // rest must stay flat.
+    if (taken.size() >= 3) {
+        const Sample& base = taken[1];
+        const Sample& last = taken.back();
+        if (last.gdi > base.gdi + 4) Fail("GDI objects grew from %d to %d", base.gdi, last.gdi);
+        if (last.handles > base.handles + 2) Fail("handles grew from %d to %d", base.handles, last.handles);
+        if (last.privateBytes > base.privateBytes + (2u << 20))
+            Fail("private memory grew from %zu to %zu bytes", base.privateBytes, last.privateBytes);
+        if (last.live != taken.front().live) Fail("live objects %d, at first %d", last.live, taken.front().live);
+    }
+}
+
+// What each load and unload of the DLL leaves behind: without a call, after
+// a build torn down with UninitSkinor, and after a build unloaded without it.
+void MeasureUnload() {
+    where.phase = "measure-unload";
+    const int n = 10;
+    for (int kind = 0; kind < 3; ++kind) {
+        auto once = [&] {
+            HMODULE dll = LoadDll();
+            if (kind > 0) Build(dll);
+            if (kind == 1) Uninit();
+            ::FreeLibrary(dll);
+            d.dll = nullptr;
+            DestroyAll();
+        };
+        once();
+        Sample before = Take();
+        for (int c = 0; c < n; ++c) once();
+        Sample after = Take();
+        static const char* kinds[] = {"load and unload, no call", "build, UninitSkinor, unload",
+                                      "build, unload without UninitSkinor"};
+        std::printf("%-36s per load: GDI objects %+5.1f, handles %+4.1f, private %+8.1f KiB\n", kinds[kind],
+                    double(after.gdi - before.gdi) / n, double(after.handles - before.handles) / n,
+                    (double(after.privateBytes) - double(before.privateBytes)) / 1024.0 / n);
+    }
+}
+
+bool ParseArgs(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](long& out) {
+            if (i + 1 >= argc) return false;
+            out = std::strtol(argv[++i], nullptr, 0);
+            return true;
+        };
+        long v = 0;
+        if (a == "--seed" && value(v)) opt.seed = uint32_t(v);
+        else if (a == "--cycles" && value(v)) opt.cycles = int(v);
+        else if (a == "--steps" && value(v)) opt.steps = int(v);
+        else if (a == "--soak" && value(v)) opt.soak = int(v);
+        else if (a == "--quiet") opt.quiet = true;
+        else if (a == "--measure-unload") opt.soak = -1;
+        else return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!ParseArgs(argc, argv)) {
+        std::printf("usage: stress_tests [--seed N] [--cycles N] [--steps N] [--soak N] [--quiet]\n");
+        return 2;
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 4096);
+    ::SetUnhandledExceptionFilter(OnUnhandled);
+    ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    ::CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr);
+    // The installer has comctl32 loaded before it loads the library.
+    ::LoadLibraryA("comctl32.dll");
+    api::OnProcessAttach();
+    RegisterHostClass();
+    where.seed = opt.seed;
+    rng.s = opt.seed;
+    const DWORD t0 = ::GetTickCount();
+    for (int i = 0; i < 4; ++i) {
+        d.pictures.push_back(ts::TempPath("stress-" + std::to_string(i) + ".png"));
+        WritePicture(size_t(i));
+    }
+    // The shown notification's value, the same for the linked library and the DLL.
+    d.api = LinkedApi();
+    {
+        HWND probe = NewWindow();
+        Attach(probe);
+        d.shown = core::Process().ShownMessage;
+        Uninit();
+        DestroyAll();
+    }
+    if (opt.soak < 0) {
+        MeasureUnload();
+        return 0;
+    }
+    where.phase = "random";
+    long steps = 0;
+    for (int c = 0; c < opt.cycles; ++c) {
+        // Every third cycle through the loaded DLL.
+        Cycle(c, c % 3 == 2);
+        steps += opt.steps;
+        SetHostWords(kWords[0]);
+    }
+    const DWORD t1 = ::GetTickCount();
+    if (!opt.quiet)
+        std::printf("seed %u: %d cycles, %ld random steps in %.1f s, invariants held\n", opt.seed, opt.cycles,
+                    steps, (t1 - t0) / 1000.0);
+    if (opt.soak > 0) Soak();
+    std::printf("PASS seed=%u cycles=%d steps=%ld soak=%d time=%.1fs\n", opt.seed, opt.cycles, steps, opt.soak,
+                (::GetTickCount() - t0) / 1000.0);
+    return 0;
+}
