@@ -31,10 +31,11 @@ using core::TCaptionColor;
 
 struct Options {
     uint32_t seed = 1;
-    int cycles = 24;   // random cycles, each with its windows and its teardown
+    int cycles = 36;   // random cycles, each with its windows and its teardown
     int steps = 250;   // random steps per cycle
-    int soak = 200;    // build-and-teardown cycles of the soak
+    int soak = 120;    // build-and-teardown cycles of the soak
     bool quiet = false;
+    int traceCycle = -1;  // prints every step of this cycle
 };
 Options opt;
 
@@ -254,6 +255,12 @@ struct Driver {
     UINT shown = 0;
 } d;
 
+// What the random steps reached, so that a run shows it was not idle.
+struct Counts {
+    long clicks = 0, shows = 0, reentered = 0, hostMessages = 0, destroyedAttached = 0,
+         unloadedAttached = 0, accepted = 0, refused = 0;
+} counts;
+
 const char* kHostClass = "SkinorStressHost";
 
 bool Linked() { return d.dll == nullptr; }
@@ -266,7 +273,9 @@ LRESULT CALLBACK HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
              msg, ts::GetX87ControlWord(), ts::GetMxcsr(), host.x87, host.mxcsr);
     if (d.showCheck && d.shown && msg == d.shown)
         Fail("the shown notification reached the own procedure of %p", (void*)w);
+    ++counts.hostMessages;
     if (msg == WM_NCDESTROY) {
+        if (d.model[w].attached) ++counts.destroyedAttached;
         for (size_t i = 0; i < d.windows.size(); ++i)
             if (d.windows[i] == w) {
                 d.windows.erase(d.windows.begin() + long(i));
@@ -347,6 +356,7 @@ void Expect(bool ok, const char* what, long got) {
 void ExpectBool(const char* what, uint8_t got, bool expected) {
     if (got > 1) Fail("%s returned %u, not a Boolean", what, unsigned(got));
     if (bool(got) != expected) Fail("%s returned %u, expected %d", what, unsigned(got), int(expected));
+    ++(expected ? counts.accepted : counts.refused);
 }
 
 // ---------------------------------------------------------------------------
@@ -534,6 +544,31 @@ void Setter(HWND h) {
 void __stdcall OnClick(HWND w, int32_t index);
 void __stdcall OnShow(HWND w);
 
+// A new window as a script builds it: mostly attached, with a background and
+// layers that call back.
+void Populate(HWND w) {
+    if (!rng.Chance(85)) return;
+    Attach(w);
+    if (rng.Chance(60)) ExpectBool("SetSkinorEvents", d.api.ShowEvents(w, &OnShow), true);
+    if (rng.Chance(80)) {
+        ExpectBool("SetBGImage",
+                   d.api.SetBG(w, PictureArg(), 0, 0, 400, 300, uint8_t(rng.Pick({1, 2})), 1, AlphaBits(),
+                               CursorArg()),
+                   true);
+        M(w).buffer = true;
+        if (rng.Chance(60)) ExpectBool("SetImgEvents", d.api.Events(w, -1, &OnClick), true);
+    }
+    for (int n = rng.Range(0, 5); n-- > 0;) {
+        int32_t i = d.api.Add(w, PictureArg(), rng.Range(0, 250), rng.Range(0, 200), rng.Range(20, 90),
+                              rng.Range(20, 60), 0, 0, 0, 1, uint8_t(rng.Below(5)), 1, uint8_t(rng.Chance(85)),
+                              0x3F800000u, CursorArg());
+        Expect(i == M(w).layers, "AddImgToLayers", i);
+        M(w).layers++;
+        M(w).buffer = true;
+        if (rng.Chance(75)) ExpectBool("SetImgEvents", d.api.Events(w, i, &OnClick), true);
+    }
+}
+
 void Events(HWND h) {
     int32_t i = IndexFor(h);
     if (rng.Chance(70)) {
@@ -587,7 +622,22 @@ void Pointer(HWND w, UINT msg) {
     ::SendMessageA(w, msg, msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(c.x, c.y));
 }
 
+// A press and a release at one point: a click on whatever lies there.
+void Click(HWND w) {
+    RECT rc{};
+    ::GetClientRect(w, &rc);
+    POINT p{rng.Range(0, int(rc.right)), rng.Range(0, int(rc.bottom))};
+    POINT s = p;
+    ::ClientToScreen(w, &s);
+    for (UINT msg : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}) {
+        if (!::IsWindow(w)) return;
+        ::SetCursorPos(s.x, s.y);
+        ::SendMessageA(w, msg, msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(p.x, p.y));
+    }
+}
+
 void Message(HWND w) {
+    if (rng.Chance(30)) return Click(w);
     const UINT pointer[] = {WM_MOUSEMOVE, WM_MOUSEMOVE, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP,
                             WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_MOUSEWHEEL,
                             WM_XBUTTONDOWN};
@@ -671,16 +721,20 @@ void Reenter(HWND w, int32_t index) {
 
 void __stdcall OnClick(HWND w, int32_t index) {
     if (!HostWordsNow()) Fail("OnClick ran with x87 0x%04x MXCSR 0x%04x", ts::GetX87ControlWord(), ts::GetMxcsr());
+    ++counts.clicks;
     if (d.depth >= 3) return;
     ++d.depth;
+    ++counts.reentered;
     Reenter(w, index);
     --d.depth;
 }
 
 void __stdcall OnShow(HWND w) {
     if (!HostWordsNow()) Fail("OnShow ran with x87 0x%04x MXCSR 0x%04x", ts::GetX87ControlWord(), ts::GetMxcsr());
+    ++counts.shows;
     if (d.depth >= 3) return;
     ++d.depth;
+    ++counts.reentered;
     Reenter(w, -1);
     --d.depth;
 }
@@ -725,14 +779,18 @@ void Step() {
     } else if (r < 915) {
         if (w) where.action = "destroy", Destroy(w);
     } else if (r < 935) {
-        if (d.windows.size() < 4) where.action = "create", NewWindow();
+        if (d.windows.size() < 4) where.action = "create", Populate(NewWindow());
     } else if (r < 960) {
         where.action = "picture", ChangePicture();
     } else if (r < 990) {
-        where.action = "words", SetHostWords(rng.Pick(kWords));
+        // Between calls only: the words a callback finds are the ones its
+        // caller gets back when the call returns.
+        if (d.depth == 0) where.action = "words", SetHostWords(rng.Pick(kWords));
     } else if (d.depth == 0 && !Linked()) {
         where.action = "unload", Unload();
     }
+    if (where.cycle == opt.traceCycle)
+        std::printf("  step %d depth %d: %s\n", where.step, d.depth, where.action.c_str());
     ::InterlockedIncrement(&progress);
 }
 
@@ -746,6 +804,8 @@ HMODULE LoadDll() {
 // FreeLibrary with windows attached: each gets its own procedure back, and
 // the records go with the library.
 void Unload() {
+    for (auto& [h, m] : d.model)
+        if (m.attached) ++counts.unloadedAttached;
     ::FreeLibrary(d.dll);
     d.unloaded = true;
     for (auto& [h, m] : d.model) m.attached = false;
@@ -782,7 +842,7 @@ void Cycle(int cycle, bool loaded) {
         d.api = LinkedApi();
     }
     const int live0 = platform::LiveObjects();
-    for (int i = rng.Range(2, 4); i-- > 0;) NewWindow();
+    for (int i = rng.Range(2, 4); i-- > 0;) Populate(NewWindow());
     for (int s = 0; s < opt.steps; ++s) {
         where.step = s;
         Step();
@@ -976,6 +1036,7 @@ bool ParseArgs(int argc, char** argv) {
         else if (a == "--steps" && value(v)) opt.steps = int(v);
         else if (a == "--soak" && value(v)) opt.soak = int(v);
         else if (a == "--quiet") opt.quiet = true;
+        else if (a == "--trace" && value(v)) opt.traceCycle = int(v);
         else if (a == "--measure-unload") opt.soak = -1;
         else return false;
     }
@@ -1027,8 +1088,13 @@ int main(int argc, char** argv) {
     }
     const DWORD t1 = ::GetTickCount();
     if (!opt.quiet)
-        std::printf("seed %u: %d cycles, %ld random steps in %.1f s, invariants held\n", opt.seed, opt.cycles,
-                    steps, (t1 - t0) / 1000.0);
+        std::printf("seed %u: %d cycles, %ld random steps in %.1f s, invariants held; %ld results "
+                    "accepted and %ld refused as the model expected, %ld clicks and %ld showings "
+                    "called back (%ld re-entered), %ld messages to own procedures, %ld attached "
+                    "windows destroyed, %ld attached at FreeLibrary\n",
+                    opt.seed, opt.cycles, steps, (t1 - t0) / 1000.0, counts.accepted, counts.refused,
+                    counts.clicks, counts.shows, counts.reentered, counts.hostMessages,
+                    counts.destroyedAttached, counts.unloadedAttached);
     if (opt.soak > 0) Soak();
     std::printf("PASS seed=%u cycles=%d steps=%ld soak=%d time=%.1fs\n", opt.seed, opt.cycles, steps, opt.soak,
                 (::GetTickCount() - t0) / 1000.0);
