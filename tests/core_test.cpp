@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,42 @@ TEST(Boundary, AThrowingBodyGivesTheFailureValueAndTheCallersControlWords) {
             EXPECT_EQ(mx & 0xFFC0, kHostMxcsr);
         }
     }
+}
+
+// A shield entered from the library's own masked code (a window procedure
+// that one of its Win32 calls reached) runs host code with the words of the
+// outermost entry and gives its caller the masked words back; one entered
+// from host code (an export a callback calls) takes the words it finds.
+TEST(Boundary, NestedShieldsKnowTheHostsWordsFromTheOutermostEntry) {
+    uint16_t masked = 0, innerHost = 0, afterInner = 0, callbackOwn = 0, fromCallback = 0, after = 0;
+    uint32_t innerMx = 0;
+    ts::HostFpu host(0x1372, 0x1900);
+    {
+        platform::FpuShield outer;
+        masked = ts::GetX87ControlWord();
+        {
+            platform::FpuShield inner;
+            inner.CallHost([&] {
+                innerHost = ts::GetX87ControlWord();
+                innerMx = ts::GetMxcsr();
+            });
+        }
+        afterInner = ts::GetX87ControlWord();
+        outer.CallHost([&] {
+            ts::SetX87ControlWord(0x1272);
+            callbackOwn = ts::GetX87ControlWord();
+            platform::FpuShield reentered;
+            reentered.CallHost([&] { fromCallback = ts::GetX87ControlWord(); });
+        });
+    }
+    after = ts::GetX87ControlWord();
+    host.Leave();
+    EXPECT_EQ(masked & 0x3F, 0x3F);
+    EXPECT_EQ(innerHost, host.X87()) << "not the masked words the inner shield found";
+    EXPECT_EQ(innerMx & 0xFFC0, host.Mxcsr());
+    EXPECT_EQ(afterInner, masked) << "the inner shield's caller is masked code";
+    EXPECT_EQ(fromCallback, callbackOwn) << "entered from host code: its words are the host's";
+    EXPECT_EQ(after, host.X87());
 }
 
 class Lifecycle : public ts::TeardownChecked {};
@@ -343,10 +381,9 @@ TEST_F(Lifecycle, AttachAfterUninitStartsGdiplusAgain) {
     EXPECT_EQ(ts::BufferPixel(w, 10, 10), 0xFF00FF00u);
 }
 
-TEST_F(Lifecycle, UnknownWindowGetsFailureValues) {
-    TestWindow w;
-    ASSERT_EQ(AttachSkinor(w, 0, 0), 1);
-    HWND other = reinterpret_cast<HWND>(0x12340);
+// Every export but AttachSkinor and UninitSkinor refuses a window without a
+// record, and the window procedure passes nothing on for it.
+void ExpectUnknown(HWND other) {
     core::TCaptionColor colors[8]{};
     EXPECT_EQ(DetachSkinor(other), 0);
     EXPECT_EQ(ApplyChanges(other), 0);
@@ -363,11 +400,99 @@ TEST_F(Lifecycle, UnknownWindowGetsFailureValues) {
     EXPECT_EQ(SetSkinorEvents(other, nullptr), 0);
     EXPECT_EQ(SetImgText(other, -1, "x", 0, 0, 1, 1, 0, 0, "Arial", 9.0f, 0, colors, 0), 0);
     EXPECT_EQ(input::SkinWndProc(other, WM_USER, 0, 0), 0) << "no record: nothing passed on";
+}
+
+TEST_F(Lifecycle, UnknownWindowGetsFailureValues) {
+    TestWindow w;
+    ASSERT_EQ(AttachSkinor(w, 0, 0), 1);
+    ExpectUnknown(reinterpret_cast<HWND>(0x12340));
     EXPECT_TRUE(ts::UI(w).Layers.empty());
     EXPECT_FALSE(ts::UI(w).Background.Visible);
 }
 
 using ts::IsFree;
+
+// A window destroyed while attached (a script's form freed without a detach)
+// takes its record with it: its own procedure is put back before it sees
+// WM_NCDESTROY, nothing is left for teardown, every export refuses the handle
+// value, and that value attaches afresh. Were a stale record kept, a new
+// window given the same value would take the re-attach path and never get
+// the skin's procedure.
+TEST_F(Lifecycle, DestroyedWindowTakesItsRecordWithIt) {
+    TestWindow other(200, 150);
+    ASSERT_EQ(AttachSkinor(other, 0, 0), 1);
+    ASSERT_EQ(SetBGImage(other, "", 0, 0, 200, 150, 1, 1, 1.0f, nullptr), 1);
+    const int withOther = platform::LiveObjects();
+    std::optional<TestWindow> w(std::in_place, 300, 200);
+    const HWND h = w->get();
+    const LONG own = WndProcOf(*w);
+    ASSERT_EQ(AttachSkinor(h, 1, 0), 1);
+    core::TCaptionColor colors[8]{};
+    ASSERT_EQ(SetBGImage(h, "", 0, 0, 300, 200, 1, 1, 1.0f, nullptr), 1);
+    ASSERT_EQ(AddImgToLayers(h, "", 0, 0, 40, 40, 0, 0, 0, 0, core::ikCheckBox, 1, 1, 0.5f, nullptr), 0);
+    ASSERT_EQ(SetImgText(h, 0, "Go", 0, 0, 40, 40, 1, 1, "Arial", 9.0f, 0, colors, 1), 1);
+    ASSERT_EQ(SetImgChecked(h, 0, 1), 1);
+    ASSERT_EQ(ApplyChanges(h), 1);
+    ASSERT_GT(platform::LiveObjects(), withOther);
+    LONG procAtNcDestroy = 0;
+    ts::OwnProcHook() = [&](HWND hw, UINT msg) {
+        if (hw == h && msg == WM_NCDESTROY) procAtNcDestroy = ::GetWindowLongA(hw, GWL_WNDPROC);
+    };
+    w.reset();
+    ts::OwnProcHook() = nullptr;
+    ASSERT_FALSE(::IsWindow(h));
+    EXPECT_EQ(procAtNcDestroy, own) << "the own procedure, put back, received WM_NCDESTROY";
+    EXPECT_EQ(core::FindUI(h), nullptr);
+    EXPECT_EQ(core::Process().UIFirst, core::FindUI(other));
+    EXPECT_EQ(core::Process().UILast, core::FindUI(other));
+    EXPECT_EQ(platform::LiveObjects(), withOther) << "its objects went with it, before any teardown";
+    ExpectUnknown(h);
+    ASSERT_EQ(AttachSkinor(h, 0, 0), 1) << "the value is free: a fresh record";
+    EXPECT_TRUE(ts::UI(h).Layers.empty());
+    EXPECT_FALSE(ts::UI(h).Background.SourceImage);
+    EXPECT_EQ(ts::UI(h).OldWndProc, nullptr) << "no window has the value now";
+    EXPECT_EQ(DetachSkinor(h), 1);
+}
+
+LRESULT CALLBACK PlainProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    return ::DefWindowProcA(w, msg, wp, lp);
+}
+
+// The same, with a real window given the destroyed one's handle value. Window
+// handles carry a use count, so under Wine a value comes back only after some
+// 65,000 windows (about two minutes); run with SKINOR_SLOW_TESTS=1.
+TEST_F(Lifecycle, NewWindowOnADestroyedWindowsHandleValueIsAttachedAfresh) {
+    if (!std::getenv("SKINOR_SLOW_TESTS")) GTEST_SKIP() << "takes minutes; set SKINOR_SLOW_TESTS=1";
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PlainProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "SkinorHandleReuse";
+    ::RegisterClassA(&wc);
+    auto make = [] {
+        return ::CreateWindowExA(0, "SkinorHandleReuse", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 ::GetModuleHandleA(nullptr), nullptr);
+    };
+    const HWND first = make();
+    ASSERT_EQ(AttachSkinor(first, 0, 0), 1);
+    ASSERT_EQ(AddImgToLayers(first, "", 0, 0, 4, 4, 0, 0, 0, 0, 1, 1, 1, 1.0f, nullptr), 0);
+    ASSERT_TRUE(::DestroyWindow(first));
+    HWND again = nullptr;
+    for (int i = 0; i < 200000 && !again; ++i) {
+        HWND h = make();
+        if (h == first)
+            again = h;
+        else
+            ::DestroyWindow(h);
+    }
+    ASSERT_EQ(again, first) << "no window got the value back";
+    ASSERT_EQ(AttachSkinor(again, 0, 0), 1);
+    EXPECT_EQ(WndProcOf(again), Skin()) << "the skin's procedure is installed";
+    EXPECT_TRUE(ts::UI(again).Layers.empty());
+    EXPECT_EQ(ts::UI(again).OldWndProc, &PlainProc);
+    ASSERT_EQ(DetachSkinor(again), 1);
+    EXPECT_EQ(WndProcOf(again), reinterpret_cast<LONG>(&PlainProc));
+    ::DestroyWindow(again);
+}
 
 int gThunkCalls = 0;
 void __stdcall CountThunkCall(HWND, int32_t) { ++gThunkCalls; }

@@ -1080,17 +1080,73 @@ TEST_F(InputTest, OnShowRunsFromTheQueueAfterEachShowing) {
     EXPECT_EQ(gShown, 4);
 }
 
-// ---------------------------------------------------------------------------
-// Callbacks that detach their window or tear everything down. Freed memory
-// is watched: nothing may be written to a record once a callback released it.
+// A window shown and then detached or torn down before the queue is pumped:
+// its notification is dropped and never reaches the window's own procedure,
+// nor a later record of the same window. A notification from an earlier
+// record (its serial) is dropped as well.
+TEST_F(InputTest, StaleShownNotificationsAreDropped) {
+    enum class End { Detach, Uninit, DetachAndAttachAgain, ForeignSerial };
+    const struct {
+        End end;
+        const char* name;
+    } cases[] = {{End::Detach, "detach"},
+                 {End::Uninit, "uninit"},
+                 {End::DetachAndAttachAgain, "detach and attach again"},
+                 {End::ForeignSerial, "an earlier record's serial"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWindow w(200, 150, false);
+        ASSERT_EQ(AttachSkinor(w, 0, 0), 1);
+        ASSERT_EQ(SetSkinorEvents(w, &RecordShow), 1);
+        const UINT shown = core::Process().ShownMessage;
+        ASSERT_GE(shown, 0xC000u) << "a registered message";
+        gShown = 0;
+        w.ClearLog();
+        if (c.end == End::ForeignSerial) {
+            ::PostMessageA(w, shown, 0, LPARAM(ts::UI(w).Serial - 1));
+        } else {
+            ::ShowWindow(w, SW_SHOWNOACTIVATE);
+            ASSERT_EQ(w.Count(WM_SHOWWINDOW), 1);
+        }
+        if (c.end == End::Uninit) {
+            ASSERT_EQ(UninitSkinor(), 1);
+        } else if (c.end != End::ForeignSerial) {
+            ASSERT_EQ(DetachSkinor(w), 1);
+        }
+        if (c.end == End::DetachAndAttachAgain) {
+            ASSERT_EQ(AttachSkinor(w, 0, 0), 1);
+            ASSERT_EQ(SetSkinorEvents(w, &RecordShow), 1);
+        }
+        Drain(w);
+        EXPECT_EQ(w.Count(shown), 0) << "the own procedure never sees it";
+        EXPECT_EQ(gShown, 0) << "no OnShow for it";
+        UninitSkinor();
+    }
+}
 
-enum class Action { Nothing, Detach, Uninit };
+// ---------------------------------------------------------------------------
+// Callbacks that detach their window, tear everything down or destroy the
+// window (a script freeing its form). Freed memory is watched: nothing may be
+// written to a record once a callback released it.
+
+enum class Action { Nothing, Detach, Uninit, Destroy };
+
+const char* Name(Action a) {
+    switch (a) {
+    case Action::Detach: return "detach";
+    case Action::Uninit: return "uninit";
+    case Action::Destroy: return "destroy";
+    default: return "nothing";
+    }
+}
 
 void Perform(Action a, HWND w) {
     if (a == Action::Detach) {
         EXPECT_EQ(DetachSkinor(w), 1);
     } else if (a == Action::Uninit) {
         EXPECT_EQ(UninitSkinor(), 1);
+    } else if (a == Action::Destroy) {
+        EXPECT_TRUE(::DestroyWindow(w));
     }
 }
 
@@ -1100,8 +1156,9 @@ TEST_F(InputTest, ClickCallbackMayDetachOrTearDown) {
         bool backgroundDrag;  // else a click on layer A
     };
     for (Case c : {Case{Action::Detach, false}, Case{Action::Uninit, false},
-                   Case{Action::Detach, true}, Case{Action::Uninit, true}}) {
-        SCOPED_TRACE(::testing::Message() << (c.action == Action::Detach ? "detach" : "uninit")
+                   Case{Action::Destroy, false}, Case{Action::Detach, true},
+                   Case{Action::Uninit, true}, Case{Action::Destroy, true}}) {
+        SCOPED_TRACE(::testing::Message() << Name(c.action)
                                           << (c.backgroundDrag ? " ending a drag" : " on a layer"));
         gClicks.clear();
         Board b(true, c.backgroundDrag);
@@ -1128,14 +1185,65 @@ TEST_F(InputTest, ClickCallbackMayDetachOrTearDown) {
 
         EXPECT_EQ(ClickNames(), c.backgroundDrag ? "g" : "A");
         EXPECT_EQ(core::FindUI(b.w), nullptr);
+        EXPECT_NE(::GetCapture(), b.w.get()) << "the move's capture is given back";
+        if (c.action == Action::Destroy) {
+            EXPECT_EQ(core::Process().UIFirst, nullptr) << "no record left before any teardown";
+            EXPECT_EQ(platform::LiveObjects(), live0) << "every object released with the window";
+            ASSERT_FALSE(b.w.Received().empty());
+            EXPECT_EQ(b.w.Received().back(), UINT(WM_NCDESTROY))
+                << "the own procedure saw the window end, and no message after it";
+            EXPECT_EQ(b.w.Count(WM_LBUTTONUP), 0) << "a destroyed window's release goes nowhere";
+            EXPECT_FALSE(IsFree(block)) << "the callback stays the host's";
+            ::VirtualFree(block, 0, MEM_RELEASE);
+            continue;
+        }
         EXPECT_EQ(::GetWindowLongA(b.w, GWL_WNDPROC), reinterpret_cast<LONG>(ownProc));
         EXPECT_EQ(b.w.Count(WM_LBUTTONUP), 1) << "the release is still passed on";
-        EXPECT_NE(::GetCapture(), b.w.get()) << "the move's capture is given back";
         EXPECT_FALSE(IsFree(block)) << "the callback stays the host's";
         ::VirtualFree(block, 0, MEM_RELEASE);
         b.Send(WM_LBUTTONDOWN, 'B');
         EXPECT_EQ(b.w.Count(WM_LBUTTONDOWN), 2) << "later messages go straight to the own procedure";
     }
+}
+
+// A click callback that re-enables its own button, as a wizard does for Next
+// on every page: SetImgEnabled puts the button in its normal frame under the
+// pointer at once, and the next move inside it brings the hover frame back.
+TEST_F(InputTest, ReenabledButtonGetsItsHoverFrameBackOnTheNextMove) {
+    Board b;
+    gOnClick = [&](HWND h, int32_t index) {
+        EXPECT_EQ(SetImgEnabled(h, index, 1), 1);
+        EXPECT_EQ(ApplyChanges(h), 1);
+    };
+    b.Send(WM_MOUSEMOVE, 'A');
+    ASSERT_EQ(ComposedFrame(b.w, Board::A), core::isHover);
+    b.Send(WM_LBUTTONDOWN, 'A');
+    b.Send(WM_LBUTTONUP, 'A');
+    ASSERT_EQ(ClickNames(), "A");
+    gOnClick = nullptr;
+    TSkinor& ui = ts::UI(b.w);
+    EXPECT_EQ(ui.Layers[Board::A].State, core::isNormal) << "the setter's state, at once";
+    EXPECT_EQ(ComposedFrame(b.w, Board::A), core::isNormal);
+    EXPECT_EQ(ui.HoverIndex, Board::A);
+    POINT p = Board::At('A');
+    ts::SendPointer(b.w, WM_MOUSEMOVE, p.x + 5, p.y);
+    EXPECT_EQ(ui.Layers[Board::A].State, core::isHover);
+    EXPECT_EQ(ComposedFrame(b.w, Board::A), core::isHover) << "one move inside shows the hover frame";
+    EXPECT_EQ(ui.HoverIndex, Board::A);
+
+    // Pressed and reset by SetImgBounds: the move shows it pressed again.
+    b.Send(WM_LBUTTONDOWN, 'A');
+    ASSERT_EQ(SetImgBounds(b.w, Board::A, 20, 20, 0, 0, 0, 0, 0, core::smNatural, core::ikButton), 1);
+    ASSERT_EQ(ApplyChanges(b.w), 1);
+    ASSERT_EQ(ui.Layers[Board::A].State, core::isNormal);
+    ts::SendPointer(b.w, WM_MOUSEMOVE, p.x + 2, p.y + 1);
+    EXPECT_EQ(ComposedFrame(b.w, Board::A), core::isPressed);
+    b.Send(WM_LBUTTONUP, 'A');
+
+    // A disabled button under the pointer stays disabled.
+    ASSERT_EQ(SetImgEnabled(b.w, Board::A, 0), 1);
+    ts::SendPointer(b.w, WM_MOUSEMOVE, p.x, p.y);
+    EXPECT_EQ(ui.Layers[Board::A].State, core::isDisabled);
 }
 
 // The callback sees the click finished and may change anything; nothing
@@ -1203,6 +1311,65 @@ TEST_F(InputTest, CallbacksRunWithTheHostsFloatingPointControl) {
 
 // A click callback that runs a modal loop: the loop clicks B, whose callback
 // does nothing, detaches or tears down, and then the outer call finishes.
+// Host code reached through the library's own Win32 calls gets the host's
+// words: the window that loses the capture when a move starts and the skinned
+// window itself when it ends (WM_CAPTURECHANGED, through a nested window
+// procedure), and the other window that a detach of the active one activates
+// and focuses.
+TEST_F(InputTest, CaptureChangesAndDetachActivationRunWithTheHostsWords) {
+    Board b(true, true);
+    TestWindow other(200, 150, true, 600, 100);
+    ASSERT_EQ(AttachSkinor(other, 0, 0), 1) << "a second skinned window: its own procedure is behind ours";
+    struct Seen {
+        HWND wnd;
+        UINT msg;
+        uint16_t x87;
+        uint32_t mxcsr;
+    };
+    std::vector<Seen> seen;
+    ts::OwnProcHook() = [&](HWND h, UINT msg) {
+        seen.push_back({h, msg, ts::GetX87ControlWord(), ts::GetMxcsr()});
+    };
+    auto saw = [&](HWND h, UINT msg) {
+        for (const Seen& s : seen)
+            if (s.wnd == h && s.msg == msg) return true;
+        return false;
+    };
+    ts::HostFpu host(0x1372, 0x1900);
+    ::SetCapture(other);
+    b.Send(WM_MOUSEMOVE, 'g');
+    b.Send(WM_LBUTTONDOWN, 'g');
+    const bool moving = ::GetCapture() == b.w.get();
+    b.Send(WM_LBUTTONUP, 'g');
+    const bool released = ::GetCapture() == nullptr;
+    // The other window was active last, so it is the one to come back.
+    ::SetForegroundWindow(other);
+    ::SetActiveWindow(other);
+    ::SetForegroundWindow(b.w);
+    ::SetActiveWindow(b.w);
+    const bool active = ::GetActiveWindow() == b.w.get();
+    const uint8_t detached = DetachSkinor(b.w);
+    host.Leave();
+    ts::OwnProcHook() = nullptr;
+    ASSERT_TRUE(moving);
+    ASSERT_TRUE(released);
+    ASSERT_TRUE(active);
+    ASSERT_EQ(detached, 1);
+    EXPECT_TRUE(saw(other, WM_CAPTURECHANGED)) << "the press took the capture from it";
+    EXPECT_TRUE(saw(b.w, WM_CAPTURECHANGED)) << "the release gave the capture back";
+    // Hiding the active window activates and focuses the other one; showing
+    // it again takes both back.
+    EXPECT_TRUE(saw(other, WM_ACTIVATE));
+    EXPECT_TRUE(saw(other, WM_SETFOCUS));
+    EXPECT_TRUE(saw(other, WM_NCACTIVATE));
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(::testing::Message() << (s.wnd == other.get() ? "other" : "detached") << " window, message 0x"
+                                          << std::hex << s.msg);
+        EXPECT_EQ(s.x87, host.X87());
+        EXPECT_EQ(s.mxcsr & 0xFFC0, host.Mxcsr());
+    }
+}
+
 TEST_F(InputTest, ClickCallbackRunningAModalLoop) {
     for (Action inner : {Action::Nothing, Action::Detach, Action::Uninit}) {
         SCOPED_TRACE(::testing::Message() << "inner action " << int(inner));
