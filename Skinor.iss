@@ -25,12 +25,10 @@
 ;   procedure MyShow(Wnd: HWND);                     // SetSkinorEvents
 ; They run on the wizard's thread, inside the window procedure, after the element's state and
 ; picture are updated; they may call every function here. OnShow runs each time the window is
-; shown. Click callbacks pass to the DLL: UninitSkinor releases each of them with VirtualFree.
-; In Inno Setup 6 callbacks live in the host's heap and that release fails harmlessly. Inno
-; Setup 7 keeps all callbacks of a script in one block whose address is the first callback
-; made, so releasing it breaks every callback: there, clear the click callbacks
-; (SetImgEvents(Wnd, Index, 0), or SkinorClearClicks) or DetachSkinor the windows before
-; UninitSkinor. SkinorTeardown below does this and works on both.
+; shown. Callbacks stay the script's: the DLL never releases them (Inno Setup 7 keeps all
+; callbacks of a script in one block, so releasing one would break them all). A form freed
+; without DetachSkinor takes its skin with it when its window is destroyed; its handle is then
+; unknown to every function.
 
 #ifndef SkinorDll
   #define SkinorDll AddBackslash(SourcePath) + "Skinor.dll"
@@ -97,8 +95,8 @@ function AttachSkinor(Wnd: HWND; Draggable: Boolean; Color: TColor): Boolean;
 function DetachSkinor(Wnd: HWND): Boolean;
   external 'DetachSkinor@files:Skinor.dll stdcall';
 
-{ Gives every attached window its procedure back, releases every skin and the click callbacks,
-  stops GDI+. Always true. Call it once, last (DeinitializeSetup). }
+{ Gives every attached window its procedure back, releases every skin, stops GDI+. Always
+  true. Call it once, last (DeinitializeSetup). }
 function UninitSkinor: Boolean;
   external 'UninitSkinor@files:Skinor.dll stdcall';
 
@@ -227,8 +225,9 @@ begin
     SetImgEvents(Wnd, I, 0);
 end;
 
-{ The end of a script with one skinned window, safe on every Inno Setup version: clears the
-  click callbacks so that UninitSkinor releases none, then tears everything down. }
+{ The end of a script with one skinned window: clears the click callbacks, then tears
+  everything down. Right on every Inno Setup version, also with earlier builds of the DLL,
+  which released the click callbacks in UninitSkinor. }
 function SkinorTeardown(Wnd: HWND; LayerCount: Integer): Boolean;
 begin
   SkinorClearClicks(Wnd, LayerCount);
