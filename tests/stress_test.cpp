@@ -261,6 +261,15 @@ struct Counts {
          unloadedAttached = 0, accepted = 0, refused = 0;
 } counts;
 
+// The callbacks as Inno Setup 7 makes them: thunks in one VirtualAlloc block
+// whose address is the first callback made. The block is the host's; the
+// library must never release it.
+struct Thunks {
+    uint8_t* block = nullptr;
+    ClickProc click = nullptr;
+    ShowProc show = nullptr;
+} thunks;
+
 const char* kHostClass = "SkinorStressHost";
 
 bool Linked() { return d.dll == nullptr; }
@@ -322,6 +331,7 @@ bool IsSkinProc(LONG proc) {
 }
 
 void CheckInvariants() {
+    if (ts::IsFree(thunks.block)) Fail("the host's callback block was released");
     if (!HostWordsNow())
         Fail("the caller's words changed: x87 0x%04x MXCSR 0x%04x, host had 0x%04x/0x%04x",
              ts::GetX87ControlWord(), ts::GetMxcsr(), host.x87, host.mxcsr);
@@ -544,19 +554,37 @@ void Setter(HWND h) {
 void __stdcall OnClick(HWND w, int32_t index);
 void __stdcall OnShow(HWND w);
 
+void MakeThunks() {
+    thunks.block = static_cast<uint8_t*>(
+        ::VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+    if (!thunks.block) Fail("VirtualAlloc failed");
+    auto thunk = [](uint8_t* at, const void* target) {  // mov eax, target; jmp eax
+        at[0] = 0xB8;
+        uint32_t t = uint32_t(reinterpret_cast<uintptr_t>(target));
+        std::memcpy(at + 1, &t, 4);
+        at[5] = 0xFF;
+        at[6] = 0xE0;
+    };
+    thunk(thunks.block, reinterpret_cast<const void*>(&OnClick));
+    thunk(thunks.block + 16, reinterpret_cast<const void*>(&OnShow));
+    ::FlushInstructionCache(::GetCurrentProcess(), thunks.block, 32);
+    thunks.click = reinterpret_cast<ClickProc>(thunks.block);
+    thunks.show = reinterpret_cast<ShowProc>(thunks.block + 16);
+}
+
 // A new window as a script builds it: mostly attached, with a background and
 // layers that call back.
 void Populate(HWND w) {
     if (!rng.Chance(85)) return;
     Attach(w);
-    if (rng.Chance(60)) ExpectBool("SetSkinorEvents", d.api.ShowEvents(w, &OnShow), true);
+    if (rng.Chance(60)) ExpectBool("SetSkinorEvents", d.api.ShowEvents(w, thunks.show), true);
     if (rng.Chance(80)) {
         ExpectBool("SetBGImage",
                    d.api.SetBG(w, PictureArg(), 0, 0, 400, 300, uint8_t(rng.Pick({1, 2})), 1, AlphaBits(),
                                CursorArg()),
                    true);
         M(w).buffer = true;
-        if (rng.Chance(60)) ExpectBool("SetImgEvents", d.api.Events(w, -1, &OnClick), true);
+        if (rng.Chance(60)) ExpectBool("SetImgEvents", d.api.Events(w, -1, thunks.click), true);
     }
     for (int n = rng.Range(0, 5); n-- > 0;) {
         int32_t i = d.api.Add(w, PictureArg(), rng.Range(0, 250), rng.Range(0, 200), rng.Range(20, 90),
@@ -565,17 +593,17 @@ void Populate(HWND w) {
         Expect(i == M(w).layers, "AddImgToLayers", i);
         M(w).layers++;
         M(w).buffer = true;
-        if (rng.Chance(75)) ExpectBool("SetImgEvents", d.api.Events(w, i, &OnClick), true);
+        if (rng.Chance(75)) ExpectBool("SetImgEvents", d.api.Events(w, i, thunks.click), true);
     }
 }
 
 void Events(HWND h) {
     int32_t i = IndexFor(h);
     if (rng.Chance(70)) {
-        ClickProc cb = rng.Chance(85) ? &OnClick : nullptr;
+        ClickProc cb = rng.Chance(85) ? thunks.click : nullptr;
         ExpectBool("SetImgEvents", d.api.Events(h, i, cb), ValidIndex(h, i));
     } else {
-        ShowProc cb = rng.Chance(85) ? &OnShow : nullptr;
+        ShowProc cb = rng.Chance(85) ? thunks.show : nullptr;
         ExpectBool("SetSkinorEvents", d.api.ShowEvents(h, cb), M(h).attached);
     }
 }
@@ -1058,6 +1086,7 @@ int main(int argc, char** argv) {
     ::LoadLibraryA("comctl32.dll");
     api::OnProcessAttach();
     RegisterHostClass();
+    MakeThunks();
     where.seed = opt.seed;
     rng.s = opt.seed;
     const DWORD t0 = ::GetTickCount();
