@@ -1024,16 +1024,22 @@ void Soak() {
     }
 }
 
-// What each load and unload of the DLL leaves behind: without a call, after
-// a build torn down with UninitSkinor, and after a build unloaded without it.
+// What each load and unload of the DLL leaves behind: without a call; with
+// GDI+ started by an attach and left running (the window detached); after a
+// build torn down with UninitSkinor; after a build unloaded without it.
 void MeasureUnload() {
     where.phase = "measure-unload";
     const int n = 10;
-    for (int kind = 0; kind < 3; ++kind) {
+    for (int kind = 0; kind < 4; ++kind) {
         auto once = [&] {
             HMODULE dll = LoadDll();
-            if (kind > 0) Build(dll);
-            if (kind == 1) Uninit();
+            if (kind == 1) {
+                HWND w = NewWindow();
+                Attach(w);
+                Detach(w);
+            }
+            if (kind > 1) Build(dll);
+            if (kind == 2) Uninit();
             ::FreeLibrary(dll);
             d.dll = nullptr;
             DestroyAll();
@@ -1042,7 +1048,8 @@ void MeasureUnload() {
         Sample before = Take();
         for (int c = 0; c < n; ++c) once();
         Sample after = Take();
-        static const char* kinds[] = {"load and unload, no call", "build, UninitSkinor, unload",
+        static const char* kinds[] = {"load and unload, no call", "GDI+ started, left running",
+                                      "build, UninitSkinor, unload",
                                       "build, unload without UninitSkinor"};
         std::printf("%-36s per load: GDI objects %+5.1f, handles %+4.1f, private %+8.1f KiB\n", kinds[kind],
                     double(after.gdi - before.gdi) / n, double(after.handles - before.handles) / n,
