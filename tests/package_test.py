@@ -11,7 +11,6 @@ usage: package_test.py --zip Skinor-X.Y.Z.zip --version X.Y.Z --repo DIR
 import argparse
 import os
 import re
-import shutil
 import struct
 import subprocess
 import sys
@@ -215,18 +214,26 @@ def check_package(args):
     print(f"package: {c.count} checks")
 
 
+def iscc(args, examples, words):
+    """ISCC's exit code and output. The output goes through a file: a pipe would stay open
+    until the wineserver that inherited it exits."""
+    log = os.path.join(examples, "..", "iscc.log")
+    with open(log, "w") as f:
+        rc = subprocess.run(["bash", args.wine_run, args.prefix, args.iscc, "/Q",
+                             "/O" + "Z:" + examples.replace("/", "\\")] + words, cwd=examples,
+                            stdin=subprocess.DEVNULL, stdout=f, stderr=subprocess.STDOUT).returncode
+    return rc, open(log, errors="replace").read()
+
+
 def compile_demo(c, args, top, readme):
     """The demo, compiled from the package with the read-me's command line."""
     line = next(l.strip() for l in readme.splitlines() if l.strip().startswith("ISCC "))
     words = line.split()[1:]
     examples = os.path.join(top, "examples")
-    out = subprocess.run(["bash", args.wine_run, args.prefix, args.iscc, "/Q",
-                          "/O" + "Z:" + examples.replace("/", "\\")] + words,
-                         cwd=examples, capture_output=True, text=True, errors="replace")
+    rc, out = iscc(args, examples, words)
     made = os.path.join(examples, "SkinorDemoSetup.exe")
-    c.ok(out.returncode == 0 and os.path.exists(made),
-         f"`{line}` compiles the demo from the package" +
-         ("" if out.returncode == 0 else f": {out.stdout[-2000:]}{out.stderr[-2000:]}"))
+    c.ok(rc == 0 and os.path.exists(made),
+         f"`{line}` compiles the demo from the package" + ("" if rc == 0 else f": {out[-3000:]}"))
     # The include refuses a DLL of another version.
     with open(os.path.join(top, "Skinor.dll"), "r+b") as f:
         data = bytearray(f.read())
@@ -235,11 +242,8 @@ def compile_demo(c, args, top, readme):
         f.seek(0)
         f.write(data)
     os.remove(made)
-    out = subprocess.run(["bash", args.wine_run, args.prefix, args.iscc, "/Q",
-                          "/O" + "Z:" + examples.replace("/", "\\")] + words,
-                         cwd=examples, capture_output=True, text=True, errors="replace")
-    c.ok(out.returncode != 0 and "another version" in out.stdout + out.stderr
-         and not os.path.exists(made),
+    rc, out = iscc(args, examples, words)
+    c.ok(rc != 0 and "another version" in out and not os.path.exists(made),
          "a Skinor.dll of another version stops the compile with the include's message")
 
 

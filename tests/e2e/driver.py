@@ -104,6 +104,16 @@ class Picture:
         return tuple(row[x * 4:x * 4 + 4])
 
 
+class StatePictures:
+    """The frames of a strip read from the separate state pictures it was joined from."""
+
+    def __init__(self, paths):
+        self.frames = [Picture(p) for p in paths]
+
+    def rgba(self, x, y, frame=0):
+        return self.frames[frame].rgba(x, y)
+
+
 def over(src, dst):
     """src (RGBA) blended over the opaque dst (RGB)."""
     a = src[3] / 255.0
@@ -348,7 +358,10 @@ class Host:
 
     def __init__(self, s, run):
         self.s, self.run = s, run
-        self.button = s.pic("e2e_button.png", 4)
+        # The button's strip is joined by the strip tool at build time: what the screen
+        # shows is compared with the four pictures it was joined from.
+        self.button = StatePictures([os.path.join(s.args.pictures, f"e2e_button_{state}.png")
+                                     for state in ("normal", "hover", "pressed", "disabled")])
         self.toggle = s.pic("e2e_toggle.png", 8)
         self.bg = s.pic("e2e_bg.png")
         run.next_line(r"attach 1", timeout=90)  # Setup unpacks itself first
