@@ -1,5 +1,6 @@
 # The release package, Skinor-<version>.zip in the build folder: the DLL, the include, the
-# reference, the examples with their pictures, a read-me for authors and the change log.
+# reference, the examples with their pictures, the strip tool, a read-me for authors and the
+# change log.
 include(${PROJECT_SOURCE_DIR}/tools/inno.cmake)
 set(SKINOR_PACKAGE_NAME Skinor-${PROJECT_VERSION})
 set(SKINOR_PACKAGE ${CMAKE_BINARY_DIR}/${SKINOR_PACKAGE_NAME}.zip)
@@ -11,15 +12,16 @@ file(GLOB_RECURSE package_sources CONFIGURE_DEPENDS
 add_custom_command(OUTPUT ${SKINOR_PACKAGE}
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DBUILD=${CMAKE_BINARY_DIR}
           -DNAME=${SKINOR_PACKAGE_NAME} -DDLL=$<TARGET_FILE:Skinor>
+          -DSTRIPS=$<TARGET_FILE:skinor-strips>
           -DPICTURES=${SKINOR_PICTURES_DIR}
           -P ${PROJECT_SOURCE_DIR}/cmake/make_package.cmake
-  DEPENDS Skinor ${SKINOR_PICTURES_DIR}/.done ${CMAKE_BINARY_DIR}/package-README.md
+  DEPENDS Skinor skinor-strips ${SKINOR_PICTURES_DIR}/.done ${CMAKE_BINARY_DIR}/package-README.md
           ${PROJECT_SOURCE_DIR}/Skinor.iss ${PROJECT_SOURCE_DIR}/CHANGELOG.md
           ${PROJECT_SOURCE_DIR}/cmake/make_package.cmake ${package_sources}
   COMMENT "Packing ${SKINOR_PACKAGE_NAME}.zip"
   VERBATIM)
 add_custom_target(skinor_package ALL DEPENDS ${SKINOR_PACKAGE})
-add_dependencies(skinor_package Skinor skinor_pictures)
+add_dependencies(skinor_package Skinor skinor-strips skinor_pictures)
 
 # The package's contents and its DLL as Windows reads it; the demo compiled from the package.
 if(BUILD_TESTING)

@@ -189,7 +189,7 @@ def check_package(args):
         c.ok(all(n.startswith(top) for n in names), f"every file lies under {top}")
         files = {n[len(top):] for n in names if not n.endswith("/")}
         needed = {"Skinor.dll", "Skinor.iss", "README.md", "CHANGELOG.md",
-                  "examples/SkinorDemo.iss"}
+                  "examples/SkinorDemo.iss", "tools/skinor-strips.exe"}
         needed |= {"docs/" + os.path.relpath(os.path.join(d, f), os.path.join(args.repo, "docs"))
                    for d, _, fs in os.walk(os.path.join(args.repo, "docs")) for f in fs}
         c.ok(needed <= files, f"holds {sorted(needed)} (missing {sorted(needed - files)})")
@@ -207,6 +207,11 @@ def check_package(args):
         c.ok(args.version in readme.splitlines()[0], "the read-me names the version")
         check_dll(c, z.read(top + "Skinor.dll"), args.version,
                   os.path.join(args.repo, "src", "Skinor.def"))
+        tool = Pe(z.read(top + "tools/skinor-strips.exe"))
+        c.ok(not tool.characteristics & 0x2000 and tool.symbol_count == 0 and
+             all(n.lower() in SYSTEM_DLLS | {"ole32.dll"} for n in tool.imports()),
+             f"the strip tool is a stripped PE32 program importing only system DLLs "
+             f"({sorted(tool.imports())})")
         if args.iscc:
             with tempfile.TemporaryDirectory() as tmp:
                 z.extractall(tmp)

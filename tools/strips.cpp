@@ -179,7 +179,7 @@ int Join(const std::wstring& out, const std::vector<std::wstring>& inputs) {
                        first.Height());
     }
     int w = first.Width(), h = first.Height();
-    if (static_cast<long long>(h) * n > 0x7FFF)
+    if (h > 0x7FFFFFFF / n)
         throw Fail(L"a strip of %d frames %d pixels high is too high for a picture", n, h);
     Bitmap strip(w, h * n, PixelFormat32bppARGB);
     if (strip.GetLastStatus() != Ok) throw Fail(L"GDI+ cannot make a %d x %d picture", w, h * n);
@@ -256,7 +256,8 @@ int Sheet(const std::wstring& path, const std::wstring& kind, const std::wstring
     const int pad = 12, label = 20, minCell = 120;
     int cellW = (fw > minCell ? fw : minCell) + pad, cellH = fh + label + pad;
     int sheetW = pad + 4 * cellW, sheetH = pad + (frames / 4) * cellH;
-    if (sheetW > 0x7FFF || sheetH > 0x7FFF) throw Fail(L"%ls: too large for a sheet", path.c_str());
+    if (fw > 0x3FFFFFFF / 4 - pad || fh > 0x3FFFFFFF - label - pad)
+        throw Fail(L"%ls: too large for a sheet", path.c_str());
     Bitmap sheet(sheetW, sheetH, PixelFormat32bppARGB);
     if (sheet.GetLastStatus() != Ok) throw Fail(L"GDI+ cannot make the sheet");
     {
