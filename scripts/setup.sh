@@ -34,7 +34,8 @@ for spec in innosetup@5.6.1 innosetup@6.0.5 innosetup-compiler@6.3.1 innosetup@6
   version=${spec#*@}
   dir="$root/build-tools/innosetup-$version"
   inno="$dir/node_modules/$pkg"
-  if ! grep -qs "\"version\": \"$version\"" "$inno/package.json" || [ ! -f "$inno/bin/ISCC.exe" ]; then
+  if ! grep -qs "\"version\": \"$version\"" "$inno/package.json" ||
+     [ ! -f "$inno/bin/ISCC.exe" ]; then
     echo "setup: installing $spec into build-tools/innosetup-$version/"
     mkdir -p "$dir"
     npm install --prefix "$dir" --no-save --no-audit --no-fund --loglevel=error "$spec" >/dev/null

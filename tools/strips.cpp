@@ -282,8 +282,8 @@ int Sheet(const std::wstring& path, const std::wstring& kind, const std::wstring
             g.DrawRectangle(&border, x - 1, y - 1, fw + 1, fh + 1);
             wchar_t text[64];
             std::swprintf(text, 64, L"%d %ls", f, kStateNames[f]);
-            g.DrawString(text, -1, &font, PointF(static_cast<REAL>(x), static_cast<REAL>(y + fh + 4)),
-                         &ink);
+            PointF at(static_cast<REAL>(x), static_cast<REAL>(y + fh + 4));
+            g.DrawString(text, -1, &font, at, &ink);
         }
     }
     SavePng(sheet, out);

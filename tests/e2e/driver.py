@@ -587,7 +587,8 @@ def scenario_no_callbacks(s, run):
     pressed, and tears down in DeinitializeSetup after the wizard's own Cancel."""
     h = Host(s, run)
     run.next_line(r"layers 0 1 2 3")
-    nxt, cancel = ([int(v) for v in run.next_line(rf"{what} at (\d+) (\d+) (\d+) (\d+)").groups()]
+    # The wizard's own buttons: left, top, width, height in client coordinates.
+    nxt, cancel = ([int(v) for v in run.next_line(what + r" at (\d+) (\d+) (\d+) (\d+)").groups()]
                    for what in ("next", "cancel"))
     run.next_line(r"apply 1")
 
