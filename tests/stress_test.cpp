@@ -6,6 +6,7 @@
 // replayed.
 //
 // usage: stress_tests [--seed N] [--cycles N] [--steps N] [--soak N] [--quiet]
+//                     [--trace CYCLE] [--measure-unload]
 #include <windows.h>
 
 #include <cstdarg>
@@ -347,15 +348,12 @@ void CheckInvariants() {
         for (auto& [h, m] : d.model)
             if (m.attached != (core::FindUI(h) != nullptr))
                 Fail("registry and model disagree on %p (model %d)", (void*)h, int(m.attached));
-        int records = 0;
         for (core::TSkinor* ui = core::Process().UIFirst; ui; ui = ui->Next) {
-            ++records;
             if (!d.model[ui->Wnd].attached) Fail("a record for %p that nothing attached", (void*)ui->Wnd);
             if (int(ui->Layers.size()) != d.model[ui->Wnd].layers)
                 Fail("%p has %d layers, model %d", (void*)ui->Wnd, int(ui->Layers.size()),
                      d.model[ui->Wnd].layers);
         }
-        (void)records;
     }
 }
 
@@ -1082,7 +1080,8 @@ bool ParseArgs(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (!ParseArgs(argc, argv)) {
-        std::printf("usage: stress_tests [--seed N] [--cycles N] [--steps N] [--soak N] [--quiet]\n");
+        std::printf("usage: stress_tests [--seed N] [--cycles N] [--steps N] [--soak N] [--quiet] "
+                    "[--trace CYCLE] [--measure-unload]\n");
         return 2;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 4096);
