@@ -476,14 +476,20 @@ TEST_F(Lifecycle, NewWindowOnADestroyedWindowsHandleValueIsAttachedAfresh) {
     ASSERT_EQ(AttachSkinor(first, 0, 0), 1);
     ASSERT_EQ(AddImgToLayers(first, "", 0, 0, 4, 4, 0, 0, 0, 0, 1, 1, 1, 1.0f, nullptr), 0);
     ASSERT_TRUE(::DestroyWindow(first));
-    HWND again = nullptr;
-    for (int i = 0; i < 200000 && !again; ++i) {
-        HWND h = make();
-        if (h == first)
-            again = h;
-        else
-            ::DestroyWindow(h);
+    // First a window in the same slot of the handle table (windows made
+    // meanwhile are kept, so that the slot comes round), then that slot freed
+    // and taken again until its use count wraps round to the old value.
+    std::vector<HWND> held;
+    HWND again = make();
+    while (again && LOWORD(again) != LOWORD(first) && held.size() < 10000) {
+        held.push_back(again);
+        again = make();
     }
+    for (int i = 0; i < 70000 && again && again != first && LOWORD(again) == LOWORD(first); ++i) {
+        ::DestroyWindow(again);
+        again = make();
+    }
+    for (HWND h : held) ::DestroyWindow(h);
     ASSERT_EQ(again, first) << "no window got the value back";
     ASSERT_EQ(AttachSkinor(again, 0, 0), 1);
     EXPECT_EQ(WndProcOf(again), Skin()) << "the skin's procedure is installed";
