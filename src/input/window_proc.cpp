@@ -91,8 +91,8 @@ void Release(TSkinor& ui, int32_t index, platform::FpuShield& fpu) {
             bool dragging = ui.Dragging;
             fpu.CallHost([&] { onClick(wnd, index); });
             if (!core::IsLive(&ui, serial)) {
-                // Detached or torn down inside the callback: only the capture
-                // taken for the move is ours to give back.
+                // Detached, torn down or destroyed inside the callback: only
+                // the capture taken for the move is ours to give back.
                 if (dragging && ::GetCapture() == wnd) fpu.CallHost([] { ::ReleaseCapture(); });
                 return;
             }
