@@ -234,3 +234,674 @@ begin
   SkinorClearClicks(Wnd, LayerCount);
   Result := UninitSkinor;
 end;
+
+{ ---- The author's toolkit -------------------------------------------------------------
+  Helpers built on the sixteen functions; docs/reference.md describes each with examples.
+  Coordinates given to them are design pixels at 96 dpi: they are scaled with the wizard
+  (ScaleX, ScaleY). Every text and path goes to the DLL through SkinorText. }
+
+const
+  { A HitMargin that makes a layer decoration, not hit: its hit rectangle is empty, so the
+    pointer reaches what lies beneath (the background, which drags the window). }
+  SkinorNoHit = 30000;
+
+type
+  TSkinorClick = procedure(Wnd: HWND; Index: Integer);
+
+  TSkinorCaption = record
+    Wnd: HWND;
+    Index, Left, Top, Width, Height, HAlign, Style: Integer;
+    Size: Single;
+    Colors: TCaptionColors;
+  end;
+
+  { One layer whose clicks the include dispatches: radio group, wizard button, author's
+    handler. }
+  TSkinorClickEntry = record
+    Wnd: HWND;
+    Index, Group, Action: Integer;
+    HasHandler: Boolean;
+    Handler: TSkinorClick;
+  end;
+
+  TSkinorFormEntry = record
+    Wnd: HWND;
+    Form: TSetupForm;
+  end;
+
+var
+  { The face of the helpers' captions; SkinorFace picks one GDI+ knows. }
+  SkinorFont: String;
+  SkinorCaptions: array of TSkinorCaption;
+  SkinorClicks: array of TSkinorClickEntry;
+  SkinorForms: array of TSkinorFormEntry;
+  SkinorDispatchAddr: Longword;
+  SkinorGroups: Integer;
+  SkinorWizardWnd: HWND;
+  SkinorWizardW, SkinorWizardH: Integer;
+  SkinorCardL, SkinorCardT, SkinorCardW, SkinorCardH: Integer;
+  SkinorTitleLayer, SkinorDescLayer: Integer;
+  SkinorBackLayer, SkinorNextLayer, SkinorCancelLayer: Integer;
+  SkinorEnded: Boolean;
+
+function SkinorGetDC(Wnd: HWND): Longword;
+  external 'GetDC@user32.dll stdcall';
+function SkinorReleaseDC(Wnd: HWND; DC: Longword): Integer;
+  external 'ReleaseDC@user32.dll stdcall';
+function SkinorGetDeviceCaps(DC: Longword; Index: Integer): Integer;
+  external 'GetDeviceCaps@gdi32.dll stdcall';
+
+{ Every text and path the helpers pass to the DLL. }
+function SkinorText(const S: String): AnsiString;
+begin
+  Result := S;
+end;
+
+{ Design pixels (96 dpi) to the wizard's pixels. Both axes take the wizard's horizontal
+  factor (ScaleX), so pictures keep their proportions: ScaleY follows the height of the
+  dialog font, which a substituted face changes (Wine: 0.92 of ScaleX at every dpi). }
+function SkinorX(V: Integer): Integer;
+begin
+  Result := ScaleX(V);
+end;
+
+function SkinorY(V: Integer): Integer;
+begin
+  Result := ScaleX(V);
+end;
+
+{ The wizard's scale: 1.0 at 96 dpi, 1.5 at 144 dpi. }
+function SkinorScale: Single;
+begin
+  Result := ScaleX(1000) / 1000.0;
+end;
+
+{ The screen's dots per inch (96 at 100 %). }
+function SkinorDpi: Integer;
+var
+  DC: Longword;
+begin
+  DC := SkinorGetDC(0);
+  Result := SkinorGetDeviceCaps(DC, 90 { LOGPIXELSY });
+  SkinorReleaseDC(0, DC);
+  if Result <= 0 then
+    Result := 96;
+end;
+
+{ A caption size in points that keeps its place in the scaled layout: the DLL sizes points
+  by the screen's dpi, the layout follows the wizard's scale, which need not be dpi / 96. }
+function SkinorPt(Size: Single): Single;
+begin
+  Result := Size * SkinorScale * 96 / SkinorDpi;
+end;
+
+{ A face GDI+ draws: Liberation Sans under Wine, Segoe UI on Windows, else Arial. }
+function SkinorFace: String;
+begin
+  if SkinorFont = '' then begin
+    if FontExists('Liberation Sans') then
+      SkinorFont := 'Liberation Sans'
+    else if FontExists('Segoe UI') then
+      SkinorFont := 'Segoe UI'
+    else
+      SkinorFont := 'Arial';
+  end;
+  Result := SkinorFont;
+end;
+
+{ Extracts Name from [Files] (dontcopy) once and returns its path in the temporary folder; '' when Name is
+  not in [Files]. }
+function SkinorPicture(const Name: String): String;
+begin
+  Result := ExpandConstant('{tmp}\' + Name);
+  if not FileExists(Result) then
+    try
+      ExtractTemporaryFile(Name);
+    except
+      Result := '';
+    end;
+end;
+
+function SkinorVariant(const Name, Suffix: String): String;
+var
+  Ext: String;
+begin
+  Ext := ExtractFileExt(Name);
+  Result := Copy(Name, 1, Length(Name) - Length(Ext)) + Suffix + Ext;
+end;
+
+{ The picture for the wizard's scale: name@2x.png or name@1.5x.png when [Files] has one
+  nearer the scale, else Name. Factor: the pixels per design pixel of the file taken. }
+function SkinorPictureFor(const Name: String; var Factor: Single): String;
+var
+  S: Single;
+begin
+  S := SkinorScale;
+  Result := '';
+  if S >= 1.75 then begin
+    Result := SkinorPicture(SkinorVariant(Name, '@2x'));
+    Factor := 2.0;
+    if Result = '' then begin
+      Result := SkinorPicture(SkinorVariant(Name, '@1.5x'));
+      Factor := 1.5;
+    end;
+  end else if S >= 1.2 then begin
+    Result := SkinorPicture(SkinorVariant(Name, '@1.5x'));
+    Factor := 1.5;
+    if Result = '' then begin
+      Result := SkinorPicture(SkinorVariant(Name, '@2x'));
+      Factor := 2.0;
+    end;
+  end;
+  if Result = '' then begin
+    Result := SkinorPicture(Name);
+    Factor := 1.0;
+  end;
+end;
+
+function SkinorByte(const S: AnsiString; I: Integer): Integer;
+begin
+  Result := Ord(S[I]);
+end;
+
+{ Width and height in pixels of a PNG file; False (sizes 0) for anything else. }
+function SkinorPngSize(const Path: String; var Width, Height: Integer): Boolean;
+var
+  S: AnsiString;
+begin
+  Width := 0;
+  Height := 0;
+  Result := LoadStringFromFile(Path, S) and (Length(S) >= 24) and (Copy(S, 2, 3) = 'PNG');
+  if Result then begin
+    Width := ((SkinorByte(S, 17) * 256 + SkinorByte(S, 18)) * 256 + SkinorByte(S, 19)) * 256
+      + SkinorByte(S, 20);
+    Height := ((SkinorByte(S, 21) * 256 + SkinorByte(S, 22)) * 256 + SkinorByte(S, 23)) * 256
+      + SkinorByte(S, 24);
+  end;
+end;
+
+function SkinorFrames(Kind: Byte): Integer;
+begin
+  if Kind = ikButton then
+    Result := 4
+  else if (Kind = ikCheckBox) or (Kind = ikRadio) then
+    Result := 8
+  else
+    Result := 1;
+end;
+
+function SkinorAddPicture(Wnd: HWND; const Name: String; Left, Top: Integer; Kind: Byte;
+  HitMargin: Integer; Enabled: Boolean; Alpha: Single; Cursor: Longword): Integer;
+var
+  Path: String;
+  Factor: Single;
+  W, H, DW, DH: Integer;
+  Mode: Byte;
+begin
+  Result := -1;
+  Path := SkinorPictureFor(Name, Factor);
+  if Path = '' then
+    Exit;
+  Mode := smNatural;
+  DW := 0;
+  DH := 0;
+  if SkinorPngSize(Path, W, H) then begin
+    H := H div SkinorFrames(Kind);
+    DW := SkinorX(Round(W / Factor));
+    DH := SkinorY(Round(H / Factor));
+    if (DW <> W) or (DH <> H) then
+      Mode := smStretch;
+  end;
+  Result := AddImgToLayers(Wnd, SkinorText(Path), SkinorX(Left), SkinorY(Top), DW, DH, 0, 0,
+    HitMargin, Mode, Kind, True, Enabled, Alpha, Cursor);
+end;
+
+{ Adds picture Name (from [Files]) at design point (Left, Top), scaled with the wizard: a
+  @2x or @1.5x file that fits the scale shows at its own size, else the picture (a PNG) is
+  stretched. Returns the layer's index, -1 for an unknown window or a picture missing from
+  the [Files] section. }
+function SkinorLayer(Wnd: HWND; const Name: String; Left, Top: Integer; Kind: Byte;
+  Enabled: Boolean; Cursor: Longword): Integer;
+begin
+  Result := SkinorAddPicture(Wnd, Name, Left, Top, Kind, 0, Enabled, 1.0, Cursor);
+end;
+
+{ A picture that is decoration, not hit (SkinorNoHit): the window drags from it. }
+function SkinorDecoration(Wnd: HWND; const Name: String; Left, Top: Integer;
+  Alpha: Single): Integer;
+begin
+  Result := SkinorAddPicture(Wnd, Name, Left, Top, ikImage, SkinorNoHit, True, Alpha, 0);
+end;
+
+{ The background from [Files], stretched to the window's client size unless a variant of
+  that very size exists. False on failure. }
+function SkinorBackground(Wnd: HWND; const Name: String; ClientWidth,
+  ClientHeight: Integer): Boolean;
+var
+  Path: String;
+  Factor: Single;
+  W, H: Integer;
+  Mode: Byte;
+begin
+  Path := SkinorPictureFor(Name, Factor);
+  Mode := smStretch;
+  if SkinorPngSize(Path, W, H) and (W = ClientWidth) and (H = ClientHeight) then
+    Mode := smNatural;
+  Result := (Path <> '') and SetBGImage(Wnd, SkinorText(Path), 0, 0, ClientWidth,
+    ClientHeight, Mode, True, 1.0, 0);
+end;
+
+function SkinorCaptionAt(Wnd: HWND; Index: Integer): Integer;
+var
+  I: Integer;
+begin
+  Result := -1;
+  for I := 0 to GetArrayLength(SkinorCaptions) - 1 do
+    if (SkinorCaptions[I].Wnd = Wnd) and (SkinorCaptions[I].Index = Index) then begin
+      Result := I;
+      Exit;
+    end;
+end;
+
+{ Sets Text with the look SkinorCaption gave the element. False if it has none. }
+function SkinorSetText(Wnd: HWND; Index: Integer; const Text: String): Boolean;
+var
+  I: Integer;
+  C: TSkinorCaption;
+begin
+  I := SkinorCaptionAt(Wnd, Index);
+  Result := I >= 0;
+  if Result then begin
+    C := SkinorCaptions[I];
+    Result := SetImgText(Wnd, Index, SkinorText(Text), SkinorX(C.Left), SkinorY(C.Top),
+      SkinorX(C.Width), SkinorY(C.Height), C.HAlign, saCenter, SkinorText(SkinorFace),
+      SkinorPt(C.Size), C.Style, C.Colors, False);
+  end;
+end;
+
+{ A GDI+ caption in SkinorFace on element Index, at a design rectangle in the element's own
+  coordinates, vertically centred; Size in points at 96 dpi. The look is kept for
+  SkinorSetText. False for a bad window or index. }
+function SkinorCaption(Wnd: HWND; Index: Integer; const Text: String; Left, Top, Width,
+  Height, HAlign: Integer; Size: Single; Style: Integer;
+  var Colors: TCaptionColors): Boolean;
+var
+  I: Integer;
+begin
+  I := SkinorCaptionAt(Wnd, Index);
+  if I < 0 then begin
+    I := GetArrayLength(SkinorCaptions);
+    SetArrayLength(SkinorCaptions, I + 1);
+  end;
+  SkinorCaptions[I].Wnd := Wnd;
+  SkinorCaptions[I].Index := Index;
+  SkinorCaptions[I].Left := Left;
+  SkinorCaptions[I].Top := Top;
+  SkinorCaptions[I].Width := Width;
+  SkinorCaptions[I].Height := Height;
+  SkinorCaptions[I].HAlign := HAlign;
+  SkinorCaptions[I].Size := Size;
+  SkinorCaptions[I].Style := Style;
+  SkinorCaptions[I].Colors := Colors;
+  Result := SkinorSetText(Wnd, Index, Text);
+end;
+
+{ A label: a blank, decorative layer (SkinorNoHit, so the window drags from it) at a design
+  rectangle, with a caption filling it. Returns its index, -1 for an unknown window. }
+function SkinorLabel(Wnd: HWND; const Text: String; Left, Top, Width, Height,
+  HAlign: Integer; Size: Single; Style: Integer; var Colors: TCaptionColors): Integer;
+begin
+  Result := AddImgToLayers(Wnd, '', SkinorX(Left), SkinorY(Top), SkinorX(Width),
+    SkinorY(Height), 0, 0, SkinorNoHit, smNatural, ikImage, True, True, 1.0, 0);
+  if Result >= 0 then
+    SkinorCaption(Wnd, Result, Text, 0, 0, Width, Height, HAlign, Size, Style, Colors);
+end;
+
+{ A stock caption for a skinned one: '&&' becomes '&', a lone '&' (a mnemonic) goes. }
+function SkinorNoPrefix(const S: String): String;
+begin
+  Result := S;
+  StringChangeEx(Result, '&&', #1, True);
+  StringChangeEx(Result, '&', '', True);
+  StringChangeEx(Result, #1, '&', True);
+end;
+
+function SkinorFormAt(Wnd: HWND): Integer;
+var
+  I: Integer;
+begin
+  Result := -1;
+  for I := 0 to GetArrayLength(SkinorForms) - 1 do
+    if SkinorForms[I].Wnd = Wnd then begin
+      Result := I;
+      Exit;
+    end;
+end;
+
+function SkinorClickAt(Wnd: HWND; Index: Integer): Integer;
+var
+  I: Integer;
+begin
+  Result := -1;
+  for I := 0 to GetArrayLength(SkinorClicks) - 1 do
+    if (SkinorClicks[I].Wnd = Wnd) and (SkinorClicks[I].Index = Index) then begin
+      Result := I;
+      Exit;
+    end;
+end;
+
+{ What a wizard button or close button does: 1 Back, 2 Next, 3 Cancel, 4 close. }
+procedure SkinorAct(Wnd: HWND; Action: Integer);
+var
+  F: Integer;
+begin
+  case Action of
+    1: WizardForm.BackButton.OnClick(WizardForm.BackButton);
+    2: WizardForm.NextButton.OnClick(WizardForm.NextButton);
+    3: WizardForm.CancelButton.OnClick(WizardForm.CancelButton);
+    4: begin
+         F := SkinorFormAt(Wnd);
+         if F >= 0 then
+           SkinorForms[F].Form.Close
+         else if Wnd = WizardForm.Handle then
+           WizardForm.Close;
+       end;
+  end;
+end;
+
+{ The one click callback of the helpers: keeps a radio group exclusive, drives the wizard,
+  then runs the author's handler. }
+procedure SkinorDispatch(Wnd: HWND; Index: Integer);
+var
+  I, E: Integer;
+  Entry: TSkinorClickEntry;
+begin
+  E := SkinorClickAt(Wnd, Index);
+  if E < 0 then
+    Exit;
+  Entry := SkinorClicks[E];
+  if Entry.Group > 0 then begin
+    for I := 0 to GetArrayLength(SkinorClicks) - 1 do
+      if (SkinorClicks[I].Wnd = Wnd) and (SkinorClicks[I].Group = Entry.Group) then
+        SetImgChecked(Wnd, SkinorClicks[I].Index, SkinorClicks[I].Index = Index);
+    ApplyChanges(Wnd);
+  end;
+  if Entry.Action > 0 then
+    SkinorAct(Wnd, Entry.Action);
+  if Entry.HasHandler then
+    Entry.Handler(Wnd, Index);
+end;
+
+function SkinorClickEntry(Wnd: HWND; Index: Integer): Integer;
+begin
+  Result := SkinorClickAt(Wnd, Index);
+  if Result < 0 then begin
+    Result := GetArrayLength(SkinorClicks);
+    SetArrayLength(SkinorClicks, Result + 1);
+    SkinorClicks[Result].Wnd := Wnd;
+    SkinorClicks[Result].Index := Index;
+  end;
+  if SkinorDispatchAddr = 0 then
+    SkinorDispatchAddr := CreateCallback(@SkinorDispatch);
+  SetImgEvents(Wnd, Index, SkinorDispatchAddr);
+end;
+
+{ Runs Handler on each click of element Index (-1: the background), after what the helpers
+  do for it (radio group, wizard button). }
+procedure SkinorOnClick(Wnd: HWND; Index: Integer; Handler: TSkinorClick);
+var
+  E: Integer;
+begin
+  E := SkinorClickEntry(Wnd, Index);
+  SkinorClicks[E].Handler := Handler;
+  SkinorClicks[E].HasHandler := True;
+end;
+
+{ Keeps the radio buttons Radios of Wnd exclusive: a click checks one, unchecks the rest. }
+procedure SkinorRadioGroup(Wnd: HWND; const Radios: array of Integer);
+var
+  I: Integer;
+begin
+  SkinorGroups := SkinorGroups + 1;
+  for I := 0 to GetArrayLength(Radios) - 1 do
+    SkinorClicks[SkinorClickEntry(Wnd, Radios[I])].Group := SkinorGroups;
+end;
+
+{ Layer Index closes its window: the wizard (as its Cancel does, with the confirmation the
+  script's CancelButtonClick asks for), or a SkinorForm (Close: a modal form returns mrCancel). }
+procedure SkinorCloseButton(Wnd: HWND; Index: Integer);
+begin
+  SkinorClicks[SkinorClickEntry(Wnd, Index)].Action := 4;
+end;
+
+{ Removes the click callbacks of every element of Wnd, counting none. }
+procedure SkinorClearAllClicks(Wnd: HWND);
+var
+  I: Integer;
+begin
+  I := -1;
+  while SetImgEvents(Wnd, I, 0) do
+    I := I + 1;
+end;
+
+{ ---- custom forms ---- }
+
+procedure SkinorFormDestroyed(Sender: TObject);
+var
+  I, Last: Integer;
+begin
+  for I := 0 to GetArrayLength(SkinorForms) - 1 do
+    if TObject(SkinorForms[I].Form) = Sender then begin
+      DetachSkinor(SkinorForms[I].Wnd);
+      Last := GetArrayLength(SkinorForms) - 1;
+      SkinorForms[I] := SkinorForms[Last];
+      SetArrayLength(SkinorForms, Last);
+      Exit;
+    end;
+end;
+
+{ Skins a form of the script's own (CreateCustomForm) as a borderless, draggable window of
+  design size Width x Height with Background from [Files]; Esc closes it (ModalResult
+  mrCancel, through a stock Cancel button parked out of sight); freeing the form detaches
+  it. Takes the form's OnDestroy. Returns the window, 0 on failure. }
+function SkinorForm(Form: TSetupForm; Width, Height: Integer; Color: TColor;
+  const Background: String): HWND;
+var
+  Esc: TNewButton;
+  I: Integer;
+begin
+  Form.BorderStyle := bsNone;
+  Form.ClientWidth := SkinorX(Width);
+  Form.ClientHeight := SkinorY(Height);
+  Esc := TNewButton.Create(Form);
+  Esc.Parent := Form;
+  Esc.Cancel := True;
+  Esc.ModalResult := mrCancel;
+  Esc.SetBounds(0, -100, 10, 10);
+  Result := Form.Handle;
+  if not AttachSkinor(Result, True, Color) then begin
+    Result := 0;
+    Exit;
+  end;
+  SkinorBackground(Result, Background, Form.ClientWidth, Form.ClientHeight);
+  I := GetArrayLength(SkinorForms);
+  SetArrayLength(SkinorForms, I + 1);
+  SkinorForms[I].Wnd := Result;
+  SkinorForms[I].Form := Form;
+  Form.OnDestroy := @SkinorFormDestroyed;
+end;
+
+{ ---- the wizard recipe ---- }
+
+{ The wizard's Welcome and Finished pages lie outside the inner notebook: their bitmaps
+  go, their headings become the skin's title, their text fills the card. }
+procedure SkinorLayOutOuterPages;
+var
+  DX, DY: Integer;
+begin
+  WizardForm.WizardBitmapImage.Hide;
+  WizardForm.WizardBitmapImage2.Hide;
+  WizardForm.WelcomeLabel1.Hide;
+  WizardForm.WelcomeLabel2.SetBounds(0, 0, SkinorCardW, SkinorCardH);
+  WizardForm.FinishedHeadingLabel.Hide;
+  DX := WizardForm.FinishedLabel.Left;
+  DY := WizardForm.FinishedLabel.Top;
+  WizardForm.FinishedLabel.SetBounds(0, 0, SkinorCardW, WizardForm.FinishedLabel.Height);
+  WizardForm.YesRadio.SetBounds(WizardForm.YesRadio.Left - DX, WizardForm.YesRadio.Top - DY,
+    SkinorCardW, WizardForm.YesRadio.Height);
+  WizardForm.NoRadio.SetBounds(WizardForm.NoRadio.Left - DX, WizardForm.NoRadio.Top - DY,
+    SkinorCardW, WizardForm.NoRadio.Height);
+  WizardForm.RunList.SetBounds(WizardForm.RunList.Left - DX, WizardForm.RunList.Top - DY,
+    SkinorCardW, WizardForm.RunList.Height);
+  WizardForm.WelcomePage.Color := WizardForm.InnerPage.Color;
+  WizardForm.FinishedPage.Color := WizardForm.InnerPage.Color;
+end;
+
+{ Size, pages on the card, stock buttons parked: again whenever the host resized it. }
+procedure SkinorLayOutWizard;
+begin
+  WizardForm.ClientWidth := SkinorWizardW;
+  WizardForm.ClientHeight := SkinorWizardH;
+  WizardForm.OuterNotebook.SetBounds(SkinorCardL, SkinorCardT, SkinorCardW, SkinorCardH);
+  WizardForm.InnerNotebook.SetBounds(0, 0, SkinorCardW, SkinorCardH);
+  { Out of sight but visible and enabled: Enter (Next is the default button), Esc (Cancel),
+    Tab, the mnemonics and screen readers still reach them. }
+  WizardForm.BackButton.Top := -100;
+  WizardForm.NextButton.Top := -100;
+  WizardForm.CancelButton.Top := -100;
+end;
+
+{ Mirrors the stock buttons and the page's title on the skin. Runs on every page change. }
+procedure SkinorSyncWizard;
+var
+  Title, Desc: String;
+  Id, L, T: Integer;
+begin
+  if SkinorWizardWnd = 0 then
+    Exit;
+  if (WizardForm.ClientWidth <> SkinorWizardW) or
+     (WizardForm.ClientHeight <> SkinorWizardH) then begin
+    { The host grew the wizard after InitializeWizard: back to the skin's size, centred
+      where the host centred it. }
+    L := WizardForm.Left + (WizardForm.ClientWidth - SkinorWizardW) div 2;
+    T := WizardForm.Top + (WizardForm.ClientHeight - SkinorWizardH) div 2;
+    SkinorLayOutWizard;
+    WizardForm.Left := L;
+    WizardForm.Top := T;
+  end;
+  Id := WizardForm.CurPageID;
+  if Id = wpWelcome then begin
+    Title := WizardForm.WelcomeLabel1.Caption;
+    Desc := '';
+  end else if Id = wpFinished then begin
+    Title := WizardForm.FinishedHeadingLabel.Caption;
+    Desc := '';
+  end else begin
+    Title := WizardForm.PageNameLabel.Caption;
+    Desc := WizardForm.PageDescriptionLabel.Caption;
+  end;
+  SkinorSetText(SkinorWizardWnd, SkinorTitleLayer, Title);
+  SkinorSetText(SkinorWizardWnd, SkinorDescLayer, Desc);
+  if SkinorBackLayer >= 0 then begin
+    SkinorSetText(SkinorWizardWnd, SkinorBackLayer, SkinorNoPrefix(WizardForm.BackButton.Caption));
+    SetImgEnabled(SkinorWizardWnd, SkinorBackLayer, WizardForm.BackButton.Enabled);
+    SetImgVisible(SkinorWizardWnd, SkinorBackLayer, WizardForm.BackButton.Visible);
+  end;
+  if SkinorNextLayer >= 0 then begin
+    SkinorSetText(SkinorWizardWnd, SkinorNextLayer, SkinorNoPrefix(WizardForm.NextButton.Caption));
+    SetImgEnabled(SkinorWizardWnd, SkinorNextLayer, WizardForm.NextButton.Enabled);
+    SetImgVisible(SkinorWizardWnd, SkinorNextLayer, WizardForm.NextButton.Visible);
+  end;
+  if SkinorCancelLayer >= 0 then begin
+    SkinorSetText(SkinorWizardWnd, SkinorCancelLayer, SkinorNoPrefix(WizardForm.CancelButton.Caption));
+    SetImgEnabled(SkinorWizardWnd, SkinorCancelLayer, WizardForm.CancelButton.Enabled);
+    SetImgVisible(SkinorWizardWnd, SkinorCancelLayer, WizardForm.CancelButton.Visible);
+  end;
+  ApplyChanges(SkinorWizardWnd);
+end;
+
+{ Skins the wizard in one call (from InitializeWizard): a borderless, draggable window of
+  design size Width x Height with Background from [Files] (Color where it shows nothing),
+  the wizard's pages (Welcome and Finished too) on a card at CardLeft, CardTop, CardWidth,
+  CardHeight, the stock buttons parked where the keyboard still reaches them. Classic and
+  modern style; a host that resizes the wizard later is undone. Returns the window. }
+function SkinorWizard(Width, Height: Integer; Color: TColor; const Background: String;
+  CardLeft, CardTop, CardWidth, CardHeight: Integer): HWND;
+begin
+  SkinorWizardW := SkinorX(Width);
+  SkinorWizardH := SkinorY(Height);
+  SkinorCardL := SkinorX(CardLeft);
+  SkinorCardT := SkinorY(CardTop);
+  SkinorCardW := SkinorX(CardWidth);
+  SkinorCardH := SkinorY(CardHeight);
+  SkinorTitleLayer := -2;
+  SkinorDescLayer := -2;
+  SkinorBackLayer := -1;
+  SkinorNextLayer := -1;
+  SkinorCancelLayer := -1;
+  WizardForm.BorderStyle := bsNone;
+  WizardForm.Position := poScreenCenter;
+  WizardForm.MainPanel.Hide;
+  WizardForm.Bevel1.Hide;
+  WizardForm.Bevel.Hide;
+  SkinorLayOutWizard;
+  SkinorLayOutOuterPages;
+  Result := WizardForm.Handle;
+  if AttachSkinor(Result, True, Color) then begin
+    SkinorBackground(Result, Background, SkinorWizardW, SkinorWizardH);
+    SkinorWizardWnd := Result;
+  end else
+    Result := 0;
+end;
+
+{ Layers that carry the page's title and description (made with SkinorLabel; -2 none). }
+procedure SkinorWizardTitle(Title, Description: Integer);
+begin
+  SkinorTitleLayer := Title;
+  SkinorDescLayer := Description;
+end;
+
+{ Layers (with a SkinorCaption) that stand for the stock Back, Next and Cancel (-1 none):
+  a click presses the stock button; caption, enabled and visible follow it on every page. }
+procedure SkinorWizardButtons(Back, Next, Cancel: Integer);
+begin
+  SkinorBackLayer := Back;
+  SkinorNextLayer := Next;
+  SkinorCancelLayer := Cancel;
+  if Back >= 0 then
+    SkinorClicks[SkinorClickEntry(SkinorWizardWnd, Back)].Action := 1;
+  if Next >= 0 then
+    SkinorClicks[SkinorClickEntry(SkinorWizardWnd, Next)].Action := 2;
+  if Cancel >= 0 then
+    SkinorClicks[SkinorClickEntry(SkinorWizardWnd, Cancel)].Action := 3;
+end;
+
+<event('CurPageChanged')>
+procedure SkinorCurPageChanged(CurPageID: Integer);
+begin
+  SkinorSyncWizard;
+end;
+
+{ The end of a script that used the helpers: clears the click callbacks of the wizard and of
+  every skinned form, then UninitSkinor. Runs by itself in DeinitializeSetup once the wizard
+  recipe or SkinorForm was used; calling it again does nothing. }
+procedure SkinorEnd;
+var
+  I: Integer;
+begin
+  if SkinorEnded then
+    Exit;
+  SkinorEnded := True;
+  if SkinorWizardWnd <> 0 then
+    SkinorClearAllClicks(SkinorWizardWnd);
+  for I := 0 to GetArrayLength(SkinorForms) - 1 do
+    SkinorClearAllClicks(SkinorForms[I].Wnd);
+  UninitSkinor;
+end;
+
+<event('DeinitializeSetup')>
+procedure SkinorDeinitializeSetup;
+begin
+  if (SkinorWizardWnd <> 0) or (SkinorGroups > 0) or (SkinorDispatchAddr <> 0) then
+    SkinorEnd;
+end;
