@@ -283,6 +283,8 @@ var
   SkinorTitleLayer, SkinorDescLayer: Integer;
   SkinorBackLayer, SkinorNextLayer, SkinorCancelLayer: Integer;
   SkinorEnded: Boolean;
+  { How often the recipe gave the wizard its size back after the host resized it. }
+  SkinorWizardRestored: Integer;
 
 function SkinorGetDC(Wnd: HWND): Longword;
   external 'GetDC@user32.dll stdcall';
@@ -739,6 +741,8 @@ procedure SkinorLayOutOuterPages;
 var
   DX, DY: Integer;
 begin
+  WizardForm.WelcomePage.SetBounds(0, 0, SkinorCardW, SkinorCardH);
+  WizardForm.FinishedPage.SetBounds(0, 0, SkinorCardW, SkinorCardH);
   WizardForm.WizardBitmapImage.Hide;
   WizardForm.WizardBitmapImage2.Hide;
   WizardForm.WelcomeLabel1.Hide;
@@ -763,6 +767,9 @@ begin
   WizardForm.ClientWidth := SkinorWizardW;
   WizardForm.ClientHeight := SkinorWizardH;
   WizardForm.OuterNotebook.SetBounds(SkinorCardL, SkinorCardT, SkinorCardW, SkinorCardH);
+  { A notebook sizes a page only when it shows it, and the page's anchored controls then
+    move by the difference: every page the card holds is given its size now. }
+  WizardForm.InnerPage.SetBounds(0, 0, SkinorCardW, SkinorCardH);
   WizardForm.InnerNotebook.SetBounds(0, 0, SkinorCardW, SkinorCardH);
   { Out of sight but visible and enabled: Enter (Next is the default button), Esc (Cancel),
     Tab, the mnemonics and screen readers still reach them. }
@@ -786,10 +793,14 @@ begin
     L := WizardForm.Left + (WizardForm.ClientWidth - SkinorWizardW) div 2;
     T := WizardForm.Top + (WizardForm.ClientHeight - SkinorWizardH) div 2;
     SkinorLayOutWizard;
+    SkinorWizardRestored := SkinorWizardRestored + 1;
     WizardForm.Left := L;
     WizardForm.Top := T;
   end;
   Id := WizardForm.CurPageID;
+  { Laid out again when they come, in case the host moved their labels. }
+  if (Id = wpWelcome) or (Id = wpFinished) then
+    SkinorLayOutOuterPages;
   if Id = wpWelcome then begin
     Title := WizardForm.WelcomeLabel1.Caption;
     Desc := '';
@@ -800,7 +811,9 @@ begin
     Title := WizardForm.PageNameLabel.Caption;
     Desc := WizardForm.PageDescriptionLabel.Caption;
   end;
-  SkinorSetText(SkinorWizardWnd, SkinorTitleLayer, Title);
+  { The stock headings break lines with #13#10; a title is one line. }
+  StringChangeEx(Title, #13#10, ' ', True);
+  SkinorSetText(SkinorWizardWnd, SkinorTitleLayer, Trim(Title));
   SkinorSetText(SkinorWizardWnd, SkinorDescLayer, Desc);
   if SkinorBackLayer >= 0 then begin
     SkinorSetText(SkinorWizardWnd, SkinorBackLayer, SkinorNoPrefix(WizardForm.BackButton.Caption));
@@ -840,6 +853,9 @@ begin
   SkinorNextLayer := -1;
   SkinorCancelLayer := -1;
   WizardForm.BorderStyle := bsNone;
+  { A resizable wizard (the modern style's default) may not shrink below its first size. }
+  WizardForm.Constraints.MinWidth := 0;
+  WizardForm.Constraints.MinHeight := 0;
   WizardForm.Position := poScreenCenter;
   WizardForm.MainPanel.Hide;
   WizardForm.Bevel1.Hide;

@@ -35,11 +35,12 @@ function(skinor_windows_path out path)
   set(${out} "${native}" PARENT_SCOPE)
 endfunction()
 
-# skinor_installer(TARGET name SCRIPT file.iss OUTPUT dir/Name.exe [DEPENDS files...])
+# skinor_installer(TARGET name SCRIPT file.iss OUTPUT dir/Name.exe [DEPENDS files...]
+#                  [DEFINES /DName=value...])
 # compiles SCRIPT with SkinorDll set to the built DLL and SkinorPictures to the generated
-# pictures; the target is part of ALL.
+# pictures, and the DEFINES given; the target is part of ALL.
 function(skinor_installer)
-  cmake_parse_arguments(I "" "TARGET;SCRIPT;OUTPUT" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(I "" "TARGET;SCRIPT;OUTPUT" "DEPENDS;DEFINES" ${ARGN})
   get_filename_component(out_dir "${I_OUTPUT}" DIRECTORY)
   get_filename_component(out_name "${I_OUTPUT}" NAME_WE)
   skinor_windows_path(w_script "${I_SCRIPT}")
@@ -50,7 +51,7 @@ function(skinor_installer)
     OUTPUT "${I_OUTPUT}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${out_dir}"
     COMMAND ${SKINOR_RUN_WINDOWS} "${SKINOR_ISCC}" /Q "/O${w_out}" "/F${out_name}"
-            "/DSkinorDll=${w_dll}" "/DSkinorPictures=${w_pictures}" "${w_script}"
+            "/DSkinorDll=${w_dll}" "/DSkinorPictures=${w_pictures}" ${I_DEFINES} "${w_script}"
     DEPENDS "${I_SCRIPT}" "${PROJECT_SOURCE_DIR}/Skinor.iss" Skinor skinor_pictures
             "${SKINOR_PICTURES_DIR}/.done" ${I_DEPENDS}
     COMMENT "Compiling ${out_name}.exe with Inno Setup"

@@ -180,6 +180,10 @@ class X:
     def up(self):
         self.run("xdotool", "mouseup", "1")
 
+    def key(self, *keys):
+        """Keys go to the window under the pointer (no window manager, no focus of X's own)."""
+        self.run("xdotool", "key", "--delay", "60", *keys)
+
     def windows(self):
         """Visible top-level windows that have a name: {id: name}."""
         out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
@@ -211,6 +215,13 @@ class Wine:
         # The project's prefix recipe (unmanaged windows, no crash dialog), made once.
         subprocess.run(["bash", "-c", 'source "$1" "$2"', "_", self.wine_env, self.prefix],
                        env=self.env, check=True)
+        self.kill()
+
+    def set_dpi(self, dpi):
+        """The screen's dpi for this prefix's programs, as Windows' display setting keeps it."""
+        subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                        "/t", "REG_DWORD", "/d", str(dpi), "/f"], env=self.env, check=True,
+                       capture_output=True)
         self.kill()
 
     def kill(self):
@@ -655,6 +666,156 @@ SCENARIOS = {
 }
 
 
+# ---- the include's toolkit: the wizard recipe, custom forms, high dpi --------------------
+
+class Scaled:
+    """A skin laid out in design pixels (96 dpi) and scaled by the wizard's factor."""
+
+    def __init__(self, s, origin, scale):
+        self.s, self.origin, self.k = s, origin, scale / 1000.0
+
+    def px(self, v):
+        return int(v * self.k + 0.5)
+
+    def at(self, x, y):
+        return self.origin[0] + self.px(x), self.origin[1] + self.px(y)
+
+    def frame(self, x, y, want, what, tol=12):
+        self.s.frame_at(*self.at(x, y), want, what, tol)
+
+
+def shot(s, name, rect=None):
+    """A screenshot for the eye: in the run's folder, and in --shots when given."""
+    for folder in filter(None, (s.args.workdir, s.args.shots)):
+        os.makedirs(folder, exist_ok=True)
+        s.x.save(os.path.join(folder, name), rect)
+
+
+def log_lines(run, patterns, timeout=20.0):
+    """The next len(patterns) lines, in any order, each matching one pattern; returns the
+    matches in the order of the patterns."""
+    found = [None] * len(patterns)
+    for _ in patterns:
+        lines = wait_for(lambda: (l := run.lines()) and len(l) > run.seen and l,
+                         f"the script to log one of {patterns}", timeout)
+        line = lines[run.seen]
+        run.seen += 1
+        for i, pattern in enumerate(patterns):
+            m = re.fullmatch(pattern, line)
+            if m and found[i] is None:
+                found[i] = m
+                break
+        else:
+            raise Failure(f"script logged {line!r}, expected one of {patterns}")
+    return found
+
+
+WIZ_RED, WIZ_GREEN, WIZ_BLUE, WIZ_GREY = (192, 48, 48), (48, 192, 48), (48, 48, 192), (128,) * 3
+WIZ_BG = (32, 64, 96)
+WIZ_BACK, WIZ_NEXT, WIZ_CANCEL = (150, 270), (260, 270), (370, 270)
+WIZ_RADIOS = [(20, 20), (20, 60), (20, 100)]
+WIZ_TOGGLE = [(208, 32, 32), (32, 208, 32), (32, 32, 208), (144,) * 3, (224, 224, 32),
+              (32, 224, 224), (224, 32, 224), (80,) * 3]
+
+
+def scenario_wizard(s, run):
+    """tests/e2e/wizard.iss: the Welcome page, Enter, a radio group, a drag from a label,
+    the skinned Next, Shift+Tab and Space on the stock Back, the Alt+N mnemonic, Enter to
+    install, the Finished page, Enter to finish; at the prefix's dpi."""
+    x = s.x
+    init = run.next_line(r"init size (\d+) (\d+)", timeout=90)
+    run.next_line(r"layers 2 3 4 5")
+    page, shown = log_lines(run, [r"page 1 size (\d+) (\d+) restored (\d+) next (.*)",
+                                  r"shown wnd 1 at (-?\d+) (-?\d+) size (\d+) (\d+) scale (\d+)"])
+    w = Scaled(s, (int(shown[1]), int(shown[2])), int(shown[5]))
+    size = (int(shown[3]), int(shown[4]))
+    s.ok(size == (w.px(480), w.px(320)),
+         f"the wizard is shown at the skin's size {size} (at InitializeWizard "
+         f"{init[1]} x {init[2]}, scale {w.k})")
+    if s.args.grown:
+        s.ok(page[3] == "1", "the host grew the wizard after InitializeWizard; the recipe "
+             "gave it its size back before the first page showed")
+    rect = (*w.origin, *size)
+    x.move(*w.at(470, 5))
+    w.frame(30, 300, WIZ_BG, "the background covers the skin")
+    w.frame(WIZ_NEXT[0] + 5, WIZ_NEXT[1] + 5, WIZ_RED, "Welcome: skinned Next in its normal frame")
+    w.frame(WIZ_BACK[0] + 5, WIZ_BACK[1] + 5, WIZ_BG, "Welcome: skinned Back hidden, as the stock one")
+    shot(s, "wizard-welcome.png", rect)
+
+    x.key("Return")
+    run.next_line(r"page 6 size \d+ \d+ restored \d+ next Next")
+    s.ok(True, "Enter on the Welcome page went to the next page (Select Destination)")
+    w.frame(WIZ_BACK[0] + 5, WIZ_BACK[1] + 5, WIZ_RED, "skinned Back shown with the stock one")
+
+    r0, r1, r2 = WIZ_RADIOS
+    w.frame(r0[0] + 50, r0[1] + 15, WIZ_TOGGLE[4], "radio 0 checked at start")
+    for radio, index, checked in ((r1, 4, "0 1 0"), (r2, 5, "0 0 1"), (r0, 3, "1 0 0")):
+        x.move(*w.at(radio[0] + 50, radio[1] + 15))
+        x.down()
+        x.up()
+        run.next_line(rf"radio {index} checked {checked}")
+        s.ok(True, f"radio group: a click on layer {index} leaves {checked}")
+    x.move(*w.at(470, 5))
+    w.frame(r1[0] + 50, r1[1] + 15, WIZ_TOGGLE[0], "radio 1 drawn unchecked again")
+    shot(s, "wizard-select-dir.png", rect)
+
+    # The label's letters: a white pixel inside the caption, pressed and dragged.
+    grab = x.grab()
+    x0, y0 = w.at(10, 220)
+    letters = [(px, py) for py in range(y0, y0 + w.px(40)) for px in range(x0, x0 + w.px(130))
+               if close_to(grab.pixel(px, py), (255, 255, 255), 10)]
+    s.ok(len(letters) > 50, f"the label's caption is drawn ({len(letters)} white pixels)")
+    px, py = letters[len(letters) // 2]
+    x.move(px, py)
+    x.down()
+    time.sleep(0.3)  # the press is handled before the pointer moves on (see scenario_drag)
+    wid = [wd for wd, n in x.windows().items() if n.startswith("Setup - Skinor E2E Wizard")][0]
+    for step in range(1, 4):
+        x.move(px + 20 * step, py + 10 * step)
+        want = (w.origin[0] + 20 * step, w.origin[1] + 10 * step)
+        wait_for(lambda: x.geometry(wid)[:2] == want, f"the window to reach {want}")
+    x.up()
+    s.ok(True, "pressing on a label's letters drags the window")
+    w.origin = (w.origin[0] + 60, w.origin[1] + 30)
+    rect = (*w.origin, *size)
+
+    x.move(*w.at(WIZ_NEXT[0] + 50, WIZ_NEXT[1] + 20))
+    w.frame(WIZ_NEXT[0] + 5, WIZ_NEXT[1] + 5, WIZ_GREEN, "skinned Next hovered")
+    x.down()
+    x.up()
+    run.next_line(r"page 10 size \d+ \d+ restored \d+ next Install")
+    s.ok(True, "the skinned Next pressed the stock one: Ready page, its caption is Install")
+    x.move(*w.at(470, 5))
+    shot(s, "wizard-ready.png", rect)
+
+    # The stock buttons are parked, not gone: Shift+Tab from the default Next reaches Back.
+    x.key("shift+Tab", "space")
+    run.next_line(r"page 6 size \d+ \d+ restored \d+ next Next")
+    s.ok(True, "Shift+Tab and Space pressed the stock Back")
+    x.key("alt+n")
+    run.next_line(r"page 10 size \d+ \d+ restored \d+ next Install")
+    s.ok(True, "the mnemonic Alt+N pressed the stock Next")
+    x.key("Return")
+    run.next_line(r"page 11 size \d+ \d+ restored \d+ next .*")  # Preparing
+    run.next_line(r"page 12 size \d+ \d+ restored \d+ next .*")  # Installing
+    run.next_line(r"page 14 size \d+ \d+ restored \d+ next Finish", timeout=60)
+    s.ok(True, "Enter installed: the Finished page")
+    x.move(*w.at(470, 5))
+    w.frame(WIZ_NEXT[0] + 5, WIZ_NEXT[1] + 5, WIZ_RED, "Finished: skinned Finish button")
+    w.frame(WIZ_CANCEL[0] + 5, WIZ_CANCEL[1] + 5, WIZ_BG, "Finished: no Cancel")
+    shot(s, "wizard-finished.png", rect)
+    s.only_wizard()
+    x.key("Return")
+    run.next_line(r"deinit apply 0")
+    s.finish(run, 0)
+    run.no_more_lines()
+
+
+SCENARIOS.update({
+    "wizard": scenario_wizard,
+})
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("scenario", choices=sorted(SCENARIOS))
@@ -664,7 +825,13 @@ def main():
     p.add_argument("--pictures", required=True)
     p.add_argument("--repo", required=True)
     p.add_argument("--shots")
+    p.add_argument("--dpi", type=int, help="LogPixels of the prefix (96 when not given)")
+    p.add_argument("--screen", help="the display's size, WxH (1280x1024)")
+    p.add_argument("--grown", action="store_true", help="the host grows the wizard")
     args = p.parse_args()
+    global SCREEN_W, SCREEN_H
+    if args.screen:
+        SCREEN_W, SCREEN_H = map(int, args.screen.split("x"))
     for name in ("installer", "prefix", "workdir", "pictures", "repo", "shots"):
         if getattr(args, name):
             setattr(args, name, os.path.abspath(getattr(args, name)))
@@ -679,6 +846,8 @@ def main():
         run = None
         try:
             wine.prepare()
+            if args.dpi:
+                wine.set_dpi(args.dpi)
             for old in glob.glob(os.path.join(args.prefix, "drive_c", "users", "*", "AppData",
                                               "Local", "Programs", "Skinor Demo")):
                 shutil.rmtree(old)
