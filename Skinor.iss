@@ -662,18 +662,23 @@ end;
 { Keeps the radio buttons Radios of Wnd exclusive: a click checks one, unchecks the rest. }
 procedure SkinorRadioGroup(Wnd: HWND; const Radios: array of Integer);
 var
-  I: Integer;
+  I, E: Integer;
 begin
   SkinorGroups := SkinorGroups + 1;
-  for I := 0 to GetArrayLength(Radios) - 1 do
-    SkinorClicks[SkinorClickEntry(Wnd, Radios[I])].Group := SkinorGroups;
+  for I := 0 to GetArrayLength(Radios) - 1 do begin
+    E := SkinorClickEntry(Wnd, Radios[I]);
+    SkinorClicks[E].Group := SkinorGroups;
+  end;
 end;
 
 { Layer Index closes its window: the wizard (as its Cancel does, with the confirmation the
   script's CancelButtonClick asks for), or a SkinorForm (Close: a modal form returns mrCancel). }
 procedure SkinorCloseButton(Wnd: HWND; Index: Integer);
+var
+  E: Integer;
 begin
-  SkinorClicks[SkinorClickEntry(Wnd, Index)].Action := 4;
+  E := SkinorClickEntry(Wnd, Index);
+    SkinorClicks[E].Action := 4;
 end;
 
 { Removes the click callbacks of every element of Wnd, counting none. }
@@ -713,8 +718,14 @@ var
   I: Integer;
 begin
   Form.BorderStyle := bsNone;
+  { The host would grow the form by WizardSizePercent when it shows it (the modern style's
+    default is 120 %), past its skin: it keeps its size, centred on the wizard. }
+  Form.SizeAndCenterOnShow := False;
   Form.ClientWidth := SkinorX(Width);
   Form.ClientHeight := SkinorY(Height);
+  Form.Position := poDesigned;
+  Form.Left := WizardForm.Left + (WizardForm.Width - Form.Width) div 2;
+  Form.Top := WizardForm.Top + (WizardForm.Height - Form.Height) div 2;
   Esc := TNewButton.Create(Form);
   Esc.Parent := Form;
   Esc.Cancel := True;
@@ -880,16 +891,24 @@ end;
 { Layers (with a SkinorCaption) that stand for the stock Back, Next and Cancel (-1 none):
   a click presses the stock button; caption, enabled and visible follow it on every page. }
 procedure SkinorWizardButtons(Back, Next, Cancel: Integer);
+var
+  E: Integer;
 begin
   SkinorBackLayer := Back;
   SkinorNextLayer := Next;
   SkinorCancelLayer := Cancel;
-  if Back >= 0 then
-    SkinorClicks[SkinorClickEntry(SkinorWizardWnd, Back)].Action := 1;
-  if Next >= 0 then
-    SkinorClicks[SkinorClickEntry(SkinorWizardWnd, Next)].Action := 2;
-  if Cancel >= 0 then
-    SkinorClicks[SkinorClickEntry(SkinorWizardWnd, Cancel)].Action := 3;
+  if Back >= 0 then begin
+    E := SkinorClickEntry(SkinorWizardWnd, Back);
+    SkinorClicks[E].Action := 1;
+  end;
+  if Next >= 0 then begin
+    E := SkinorClickEntry(SkinorWizardWnd, Next);
+    SkinorClicks[E].Action := 2;
+  end;
+  if Cancel >= 0 then begin
+    E := SkinorClickEntry(SkinorWizardWnd, Cancel);
+    SkinorClicks[E].Action := 3;
+  end;
 end;
 
 <event('CurPageChanged')>

@@ -9,13 +9,33 @@ source "$(dirname "$0")/configure.sh"
 source "$root/scripts/xvfb.sh"
 finish() { WINEPREFIX="$build/wineprefix" wineserver -w 2>/dev/null || true; stop_xvfb; }
 trap finish EXIT
-cmake --build "$build" -j "$(nproc)" --target Skinor skinor_pictures skinor_demo
+cmake --build "$build" -j "$(nproc)" --target Skinor skinor_pictures skinor_demo skinor_about
 mkdir -p "$root/out"
-cp "$build/Skinor.dll" "$build/examples/SkinorDemoSetup.exe" "$root/out/"
-echo "built $root/out/Skinor.dll and $root/out/SkinorDemoSetup.exe"
+cp "$build/Skinor.dll" "$build/examples/SkinorDemoSetup.exe" "$build/examples/SkinorAboutSetup.exe" \
+    "$root/out/"
+echo "built $root/out/Skinor.dll, SkinorDemoSetup.exe and SkinorAboutSetup.exe"
 
 rm -rf "$root/out/screenshots"
 python3 "$root/tests/e2e/driver.py" demo --installer "$build/examples/SkinorDemoSetup.exe" \
     --prefix "$build/e2e-wineprefix" --workdir "$build/demo-run" \
     --pictures "$build/pictures" --repo "$root" --shots "$root/out/screenshots"
+# The second example (its About form, its progress bar), and both at high dpi: each dpi is a
+# setting of its own Wine prefix, so these run side by side.
+pids=()
+for dpi in 96 144; do
+  python3 "$root/tests/e2e/driver.py" about --installer "$build/examples/SkinorAboutSetup.exe" \
+      --prefix "$build/e2e-prefix-about_$dpi" --workdir "$build/about-run-$dpi" --dpi "$dpi" \
+      --setup-arg=/pause=600 --pictures "$build/pictures" --repo "$root" \
+      --shots "$root/out/screenshots/about-$dpi" > "$build/about-run-$dpi.log" 2>&1 & pids+=($!)
+done
+for dpi in 120 144 192; do
+  python3 "$root/tests/e2e/driver.py" demo_dpi --installer "$build/examples/SkinorDemoSetup.exe" \
+      --prefix "$build/e2e-prefix-demo_$dpi" --workdir "$build/demo-run-$dpi" --dpi "$dpi" \
+      --screen 1600x1200 --pictures "$build/pictures" --repo "$root" \
+      --shots "$root/out/screenshots" > "$build/demo-run-$dpi.log" 2>&1 & pids+=($!)
+done
+failed=0
+for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+tail -qn 1 "$build"/about-run-*.log "$build"/demo-run-1*.log
+[ "$failed" = 0 ] || { echo "a run failed: see $build/*-run-*.log" >&2; exit 1; }
 echo "screenshots in $root/out/screenshots"

@@ -240,6 +240,33 @@ void Badge() {
     Save(bmp, L"badge.png");
 }
 
+// ---- the toolkit example: an About window and a progress bar -----------------------------
+
+void AboutBackground() {
+    const int w = 360, h = 220;
+    Bitmap bmp(Px(w), Px(h), PixelFormat32bppARGB);
+    auto g = Surface(bmp);
+    LinearGradientBrush body(Point(0, 0), Point(0, h), Rgb(0x1E2638), Rgb(0x0D1118));
+    g->FillRectangle(&body, 0, 0, w, h);
+    LinearGradientBrush band(Point(0, 0), Point(w, 0), Rgb(0x7C3AED), Rgb(0x2F80ED));
+    g->FillRectangle(&band, 0, 0, w, 48);
+    Pen border(Rgb(0x7C3AED), 2.0f);
+    g->DrawRectangle(&border, 1, 1, w - 2, h - 2);
+    Save(bmp, L"about_bg.png");
+}
+
+// A rounded bar: the track, and the fill drawn over it as far as the progress goes.
+void ProgressBar(const wchar_t* file, UINT32 from, UINT32 to, BYTE alpha) {
+    const int w = 180, h = 10;
+    Bitmap bmp(Px(w), Px(h), PixelFormat32bppARGB);
+    auto g = Surface(bmp);
+    GraphicsPath path;
+    RoundRect(path, 0.5f, 0.5f, w - 1.0f, h - 1.0f, 4.5f);
+    LinearGradientBrush fill(Point(0, 0), Point(w, 0), Rgb(from, alpha), Rgb(to, alpha));
+    g->FillPath(&fill, &path);
+    Save(bmp, file);
+}
+
 // ---- end-to-end tests: flat, fully opaque frames whose colours the tests read back -------
 
 void Flat(const wchar_t* file, int w, int h, std::initializer_list<UINT32> frames) {
@@ -286,6 +313,9 @@ int wmain(int argc, wchar_t** argv) {
             Toggle(L"radio.png", true);
             Logo();
             Badge();
+            AboutBackground();
+            ProgressBar(L"progress_track.png", 0xFFFFFF, 0xFFFFFF, 30);
+            ProgressBar(L"progress.png", 0x60A0FF, 0x7C3AED, 255);
         }
         scale = 1.0f;
         suffix.clear();

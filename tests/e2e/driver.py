@@ -235,7 +235,7 @@ def windows_path(path):
 class Installer:
     """One run of Setup.exe; the script appends lines to the log named by /e2elog."""
 
-    def __init__(self, wine, exe, workdir):
+    def __init__(self, wine, exe, workdir, extra=()):
         self.log_path = os.path.join(workdir, "script.log")
         for name in ("script.log", "setup.log", "wine.out", "wine.err"):
             with contextlib.suppress(FileNotFoundError):
@@ -244,7 +244,7 @@ class Installer:
         self.setup_log = os.path.join(workdir, "setup.log")
         self.proc = subprocess.Popen(
             ["wine", exe, "/e2elog=" + windows_path(self.log_path),
-             "/LOG=" + windows_path(self.setup_log)],
+             "/LOG=" + windows_path(self.setup_log), *extra],
             env=wine.env, stdin=subprocess.DEVNULL,
             stdout=open(os.path.join(workdir, "wine.out"), "w"),
             stderr=open(self.err_path, "w"))
@@ -811,8 +811,189 @@ def scenario_wizard(s, run):
     run.no_more_lines()
 
 
+def scenario_wizard_esc(s, run):
+    """Esc on the skinned wizard is the stock Cancel's: Setup ends (the script asks for no
+    confirmation)."""
+    run.next_line(r"init size \d+ \d+", timeout=90)
+    run.next_line(r"layers 2 3 4 5")
+    _, shown = log_lines(run, [r"page 1 .*", r"shown wnd 1 at (-?\d+) (-?\d+) .*"])
+    w = Scaled(s, (int(shown[1]), int(shown[2])), 1000)
+    s.x.move(*w.at(470, 5))
+    w.frame(WIZ_NEXT[0] + 5, WIZ_NEXT[1] + 5, WIZ_RED, "the skinned wizard is shown")
+    s.x.key("Escape")
+    run.next_line(r"deinit apply 0")
+    s.finish(run, 2)
+    run.no_more_lines()
+
+
+def until_line(run, pattern, timeout=30.0):
+    """Skips logged lines up to the first that matches pattern; returns the match."""
+    deadline = time.monotonic() + timeout
+    while True:
+        m = re.fullmatch(pattern, run.next_line(r".*", max(0.1, deadline - time.monotonic()))[0])
+        if m:
+            return m
+
+
+def find_window(s, prefix, size, what, timeout=20.0):
+    """The corner of the visible top-level window whose name starts with prefix, once it
+    has the given size."""
+    def found():
+        for wid, name in s.x.windows().items():
+            if name.startswith(prefix):
+                left, top, width, height = s.x.geometry(wid)
+                if (width, height) == size:
+                    return wid, (left, top)
+    wid, corner = wait_for(found, f"{what} at {size}", timeout)
+    s.ok(True, f"{what} is shown at {corner}, {size[0]} x {size[1]}")
+    return wid, corner
+
+
+def scenario_about(s, run):
+    """examples/SkinorAbout.iss: the About form opened from a skinned button, dragged by its
+    text, closed with its button; opened again, closed with Esc; each time its skin is torn
+    down with it. Then the installation, with the skinned progress bar growing."""
+    x = s.x
+    k = int(run.next_line(r"wizard scale (\d+)", timeout=90)[1])
+    until_line(run, r"page 1")
+    size = (int(720 * k / 1000 + 0.5), int(420 * k / 1000 + 0.5))
+    wid, corner = find_window(s, "Setup - Skinor Toolkit Example", size, "the wizard")
+    w = Scaled(s, corner, k)
+    x.move(*w.at(230, 400))
+    shot(s, "about-1-welcome.png", (*corner, *size))
+    about_size = (w.px(360), w.px(220))
+    variant = {1000: "", 1500: "@1.5x", 2000: "@2x"}.get(k)
+    for turn in (1, 2):
+        x.move(*w.at(55 + 55, 220 + 17))
+        x.down()
+        x.up()
+        run.next_line(r"about open 1")
+        aid, acorner = find_window(s, "About Skinor", about_size, f"About, opening {turn}")
+        a = Scaled(s, acorner, k)
+        if variant is not None:
+            bg = s.pic(f"about_bg{variant}.png")
+            s.frame_at(*a.at(200, 150), bg.rgba(a.px(200), a.px(150))[:3],
+                       "About: its skinned background", tol=8)
+        x.move(*a.at(350, 210))
+        shot(s, f"about-{turn + 1}-form.png", (*acorner, *about_size))
+        if turn == 1:
+            # Pressing on the text label (decoration) drags the form.
+            px, py = a.at(180, 100)
+            x.move(px, py)
+            x.down()
+            time.sleep(0.3)
+            for step in range(1, 4):
+                x.move(px - 20 * step, py + 10 * step)
+                want = (acorner[0] - 20 * step, acorner[1] + 10 * step)
+                wait_for(lambda: x.geometry(aid)[:2] == want, f"About to reach {want}")
+            x.up()
+            s.ok(True, "About follows the pointer dragged from its text")
+            a.origin = (acorner[0] - 60, acorner[1] + 30)
+            x.move(*a.at(125 + 55, 166 + 17))
+            x.down()
+            x.up()
+        else:
+            x.key("Escape")
+        run.next_line(r"about closed 2 apply 0 detach 0")
+        s.ok(True, f"About closed ({'its Close button' if turn == 1 else 'Esc'}), mrCancel; "
+                   "its skin went with the form")
+        wait_for(lambda: not any(n.startswith("About Skinor") for n in x.windows().values()),
+                 "About to vanish")
+    s.only_wizard()
+
+    x.move(*w.at(230, 400))
+    x.key("Return")
+    until_line(run, r"page 6")
+    x.key("Return")
+    until_line(run, r"page 10")
+    x.key("Return")
+    until_line(run, r"page 12")
+    m = until_line(run, r"progress (\d+)")
+    while not 30 <= int(m[1]) < 100:
+        m = until_line(run, r"progress (\d+)")
+    shot(s, "about-4-progress.png", (*corner, *size))
+    s.ok(True, f"the progress bar grows during the installation ({m[1]} %)")
+    until_line(run, r"page 14", 60)
+    x.move(*w.at(230, 400))
+    shot(s, "about-5-finished.png", (*corner, *size))
+    x.key("Return")
+    s.finish(run, 0)
+
+
+def changes_in(s, rect, what, act, least=10):
+    """Runs act; at least `least` pixels of rect must then change."""
+    before = s.x.grab()
+    act()
+    x0, y0, w, h = rect
+
+    def changed():
+        now = s.x.grab()
+        return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+                   if not close_to(now.pixel(x, y), before.pixel(x, y), 20)) >= least
+    wait_for(changed, what, 10)
+    s.ok(True, what)
+
+
+def scenario_demo_dpi(s, run):
+    """The demo at the prefix's dpi, for the screenshots: its layout scaled, the @1.5x and
+    @2x pictures taken where they fit. Hover and press Next, choose a theme, Cancel."""
+    x = s.x
+
+    def found():
+        for wid, name in x.windows().items():
+            if name.startswith("Setup - Skinor Demo"):
+                geometry = x.geometry(wid)
+                return geometry[2] > 100 and geometry
+    left, top, width, height = wait_for(found, "the demo wizard", 90)
+    k = width / 720.0
+    s.ok(abs(height - 420 * k) <= 1, f"the demo is {width} x {height}: its layout times {k:.3f}")
+    w = Scaled(s, (left, top), int(k * 1000 + 0.5))
+    rect = (left, top, width, height)
+    tag = s.args.dpi or 96
+
+    def changes(at, what, *steps):
+        """Runs the pointer steps (x.move arguments, "click", "up"); pixel at must change."""
+        before = x.grab().pixel(*at)
+        for step in steps:
+            if step == "click":
+                x.down()
+                x.up()
+            elif step == "up":
+                x.up()
+            else:
+                x.move(*step)
+        wait_for(lambda: not close_to(x.grab().pixel(*at), before, 20), what, 10)
+        s.ok(True, what)
+
+    x.move(*w.at(230, 400))
+    # Where a picture file fits the scale it is drawn at its own size, pixel for pixel.
+    variant = {1000: "", 1500: "@1.5x", 2000: "@2x"}.get(int(k * 1000 + 0.5))
+    if variant is not None:
+        ocean = s.pic(f"bg_ocean{variant}.png")
+        s.frame_at(*w.at(300, 5), ocean.rgba(w.px(300), w.px(5))[:3],
+                   f"demo: bg_ocean{variant}.png drawn at its own size")
+    shot(s, f"demo-{tag}-1-start.png", rect)
+    changes(w.at(472 + 8, 372 + 8), "demo: Next hovered", w.at(472 + 55, 372 + 17))
+    shot(s, f"demo-{tag}-2-hover-next.png", rect)
+    changes(w.at(354 + 8, 372 + 17), "demo: the skinned Next went on, Back shows", "click")
+    # The press waits for the hover frame, as a user's would.
+    radio = (*w.at(16, 297), w.px(24), w.px(24))
+    changes_in(s, radio, "demo: Forest hovered", lambda: x.move(*w.at(16 + 11, 272 + 25 + 12)))
+    changes_in(s, radio, "demo: Forest pressed", x.down)
+    changes(w.at(300, 5), "demo: forest theme chosen", "up", w.at(230, 400))
+    shot(s, f"demo-{tag}-3-forest-ready.png", rect)
+    s.only_wizard()
+    x.move(*w.at(594 + 55, 372 + 17))
+    x.down()
+    x.up()
+    s.finish(run, 2)
+
+
 SCENARIOS.update({
+    "demo_dpi": scenario_demo_dpi,
     "wizard": scenario_wizard,
+    "wizard_esc": scenario_wizard_esc,
+    "about": scenario_about,
 })
 
 
@@ -828,6 +1009,8 @@ def main():
     p.add_argument("--dpi", type=int, help="LogPixels of the prefix (96 when not given)")
     p.add_argument("--screen", help="the display's size, WxH (1280x1024)")
     p.add_argument("--grown", action="store_true", help="the host grows the wizard")
+    p.add_argument("--setup-arg", action="append", default=[],
+                   help="one more command-line argument for Setup")
     args = p.parse_args()
     global SCREEN_W, SCREEN_H
     if args.screen:
@@ -851,7 +1034,7 @@ def main():
             for old in glob.glob(os.path.join(args.prefix, "drive_c", "users", "*", "AppData",
                                               "Local", "Programs", "Skinor Demo")):
                 shutil.rmtree(old)
-            run = Installer(wine, args.installer, args.workdir)
+            run = Installer(wine, args.installer, args.workdir, args.setup_arg)
             SCENARIOS[args.scenario](s, run)
         except (Failure, subprocess.SubprocessError, OSError) as e:
             with contextlib.suppress(Exception):
