@@ -475,6 +475,17 @@ begin
   Result := SkinorAddPicture(Wnd, Name, Left, Top, ikImage, SkinorNoHit, True, Alpha, 0);
 end;
 
+{ The design size (96 dpi) of one frame of picture Name from [Files]; False (sizes 0) if
+  it is missing or no PNG. }
+function SkinorDesignSize(const Name: String; Kind: Byte; var Width, Height: Integer): Boolean;
+var
+  Factor: Single;
+begin
+  Result := SkinorPngSize(SkinorPictureFor(Name, Factor), Width, Height);
+  Width := Round(Width / Factor);
+  Height := Round(Height / SkinorFrames(Kind) / Factor);
+end;
+
 { The background from [Files], stretched to the window's client size unless a variant of
   that very size exists. False on failure. }
 function SkinorBackground(Wnd: HWND; const Name: String; ClientWidth,
@@ -557,6 +568,18 @@ begin
     SkinorY(Height), 0, 0, SkinorNoHit, smNatural, ikImage, True, True, 1.0, 0);
   if Result >= 0 then
     SkinorCaption(Wnd, Result, Text, 0, 0, Width, Height, HAlign, Size, Style, Colors);
+end;
+
+{ A push button: picture Name (a strip of 4 frames) at design point (Left, Top) with the
+  hand cursor and Text centred on it, 10 points bold in Colors. -1 on failure. }
+function SkinorButton(Wnd: HWND; const Name: String; Left, Top: Integer; const Text: String;
+  var Colors: TCaptionColors): Integer;
+var
+  W, H: Integer;
+begin
+  Result := SkinorLayer(Wnd, Name, Left, Top, ikButton, True, SkinorCursor(IDC_HAND));
+  if (Result >= 0) and SkinorDesignSize(Name, ikButton, W, H) then
+    SkinorCaption(Wnd, Result, Text, 0, 0, W, H, saCenter, 10, fsBoldBit, Colors);
 end;
 
 { A stock caption for a skinned one: '&&' becomes '&', a lone '&' (a mnemonic) goes. }

@@ -9,11 +9,12 @@ source "$(dirname "$0")/configure.sh"
 source "$root/scripts/xvfb.sh"
 finish() { WINEPREFIX="$build/wineprefix" wineserver -w 2>/dev/null || true; stop_xvfb; }
 trap finish EXIT
-cmake --build "$build" -j "$(nproc)" --target Skinor skinor_pictures skinor_demo skinor_about
+cmake --build "$build" -j "$(nproc)" --target Skinor skinor_pictures skinor_demo skinor_about \
+    skinor_minimal
 mkdir -p "$root/out"
-cp "$build/Skinor.dll" "$build/examples/SkinorDemoSetup.exe" "$build/examples/SkinorAboutSetup.exe" \
-    "$root/out/"
-echo "built $root/out/Skinor.dll, SkinorDemoSetup.exe and SkinorAboutSetup.exe"
+cp "$build/Skinor.dll" "$build"/examples/Skinor*Setup.exe "$root/out/"
+echo "built $root/out/Skinor.dll and the examples' installers (SkinorDemoSetup.exe," \
+     "SkinorAboutSetup.exe, SkinorMinimalSetup.exe)"
 
 rm -rf "$root/out/screenshots"
 python3 "$root/tests/e2e/driver.py" demo --installer "$build/examples/SkinorDemoSetup.exe" \
@@ -28,6 +29,12 @@ for dpi in 96 144; do
       --setup-arg=/pause=600 --pictures "$build/pictures" --repo "$root" \
       --shots "$root/out/screenshots/about-$dpi" > "$build/about-run-$dpi.log" 2>&1 & pids+=($!)
 done
+for dpi in 96 144; do
+  python3 "$root/tests/e2e/driver.py" minimal --installer "$build/examples/SkinorMinimalSetup.exe" \
+      --prefix "$build/e2e-prefix-minimal_$dpi" --workdir "$build/minimal-run-$dpi" --dpi "$dpi" \
+      --pictures "$build/pictures" --repo "$root" --shots "$root/out/screenshots" \
+      > "$build/minimal-run-$dpi.log" 2>&1 & pids+=($!)
+done
 for dpi in 120 144 192; do
   python3 "$root/tests/e2e/driver.py" demo_dpi --installer "$build/examples/SkinorDemoSetup.exe" \
       --prefix "$build/e2e-prefix-demo_$dpi" --workdir "$build/demo-run-$dpi" --dpi "$dpi" \
@@ -36,6 +43,6 @@ for dpi in 120 144 192; do
 done
 failed=0
 for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
-tail -qn 1 "$build"/about-run-*.log "$build"/demo-run-1*.log
+tail -qn 1 "$build"/about-run-*.log "$build"/minimal-run-*.log "$build"/demo-run-1*.log
 [ "$failed" = 0 ] || { echo "a run failed: see $build/*-run-*.log" >&2; exit 1; }
 echo "screenshots in $root/out/screenshots"

@@ -989,7 +989,37 @@ def scenario_demo_dpi(s, run):
     s.finish(run, 2)
 
 
+def scenario_minimal(s, run):
+    """examples/SkinorMinimal.iss, the smallest skinned wizard: Enter goes on (the skinned
+    Back appears with the stock one), Esc ends Setup."""
+    x = s.x
+
+    def found():
+        for wid, name in x.windows().items():
+            if name.startswith("Setup - Skinor Minimal"):
+                geometry = x.geometry(wid)
+                return geometry[2] > 100 and geometry
+    left, top, width, height = wait_for(found, "the minimal wizard", 90)
+    k = width / 720.0
+    s.ok(abs(height - 420 * k) <= 1, f"the minimal wizard is {width} x {height}")
+    w = Scaled(s, (left, top), int(k * 1000 + 0.5))
+    rect = (left, top, width, height)
+    tag = s.args.dpi or 96
+    x.move(*w.at(230, 400))
+    changes_in(s, (*w.at(354, 372), w.px(110), w.px(34)), "Enter: the skinned Back appears",
+               lambda: (shot(s, f"minimal-{tag}-1.png", rect), x.key("Return")))
+    shot(s, f"minimal-{tag}-2.png", rect)
+    s.only_wizard()
+    x.key("Escape")
+    # Setup asks before it ends: its own message box, answered from the keyboard.
+    wait_for(lambda: "Exit Setup" in x.windows().values(), "Setup's exit question")
+    s.ok(True, "Esc asks Setup's exit question")
+    x.key("y")
+    s.finish(run, 2)
+
+
 SCENARIOS.update({
+    "minimal": scenario_minimal,
     "demo_dpi": scenario_demo_dpi,
     "wizard": scenario_wizard,
     "wizard_esc": scenario_wizard_esc,
