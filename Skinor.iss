@@ -1,4 +1,6 @@
-; Skinor.iss: the declarations of Skinor.dll for Inno Setup 6 scripts.
+; Skinor.iss: the declarations of Skinor.dll for Inno Setup 6 scripts, and helpers built on
+; them (the wizard recipe, labels, radio groups, custom forms, high dpi). docs/reference.md
+; describes every function and helper, with the smallest skinned wizard.
 ;
 ;   #define SkinorDll "path\to\Skinor.dll"   ; optional; default: Skinor.dll beside your script
 ;   #include "Skinor.iss"
@@ -301,7 +303,7 @@ end;
 
 { Design pixels (96 dpi) to the wizard's pixels. Both axes take the wizard's horizontal
   factor (ScaleX), so pictures keep their proportions: ScaleY follows the height of the
-  dialog font, which a substituted face changes (Wine: 0.92 of ScaleX at every dpi). }
+  dialog font, which a substituted face changes (Wine: 0.87 to 0.92 of ScaleX). }
 function SkinorX(V: Integer): Integer;
 begin
   Result := ScaleX(V);
@@ -940,8 +942,8 @@ begin
   SkinorSyncWizard;
 end;
 
-{ The end of a script that used the helpers: clears the click callbacks of the wizard and of
-  every skinned form, then UninitSkinor. Runs by itself in DeinitializeSetup once the wizard
+{ The end of a script that used the helpers: clears the click callbacks the helpers set and
+  those of the wizard and of every skinned form, then UninitSkinor. Runs by itself in DeinitializeSetup once the wizard
   recipe or SkinorForm was used; calling it again does nothing. }
 procedure SkinorEnd;
 var
@@ -950,6 +952,8 @@ begin
   if SkinorEnded then
     Exit;
   SkinorEnded := True;
+  for I := 0 to GetArrayLength(SkinorClicks) - 1 do
+    SetImgEvents(SkinorClicks[I].Wnd, SkinorClicks[I].Index, 0);
   if SkinorWizardWnd <> 0 then
     SkinorClearAllClicks(SkinorWizardWnd);
   for I := 0 to GetArrayLength(SkinorForms) - 1 do
