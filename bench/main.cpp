@@ -13,12 +13,13 @@
 #include <string>
 
 #include "bench.h"
-#include "core/exports.h"
-#include "core/lifecycle.h"
+#include "api/exports.h"
+#include "api/lifecycle.h"
 #include "core/registry.h"
 #include "input/hit_test.h"
 #include "render/compose.h"
 #include "render/frame.h"
+#include "render/frame_cache.h"
 #include "render/geometry.h"
 #include "render/text_draw.h"
 
@@ -226,8 +227,8 @@ void MeasureScene(Scene& s, Figures& f, int& floorDifference, int& previousDiffe
                      },
                      {}, recompose, recompose});
     cases.push_back({"rebuild", [&] { render::RebuildBackBuffer(ui); }, {}, {}, recompose});
-    cases.push_back({"cacheBg", [&] { platform::CachedBitmap c = platform::CreateCachedBitmap(bg.FrameBitmap); }});
-    cases.push_back({"cacheButton", [&] { platform::CachedBitmap c = platform::CreateCachedBitmap(b.FrameBitmap); }});
+    cases.push_back({"cacheBg", [&] { platform::FrameCache c = render::MakeFrameCache(bg.FrameBitmap); }});
+    cases.push_back({"cacheButton", [&] { platform::FrameCache c = render::MakeFrameCache(b.FrameBitmap); }});
     // The previous design's pieces, on its own buffer.
     cases.push_back({"prevFill", [&] { previous.Fill(); }});
     cases.push_back({"prevDrawBg", [&] { previous.Draw(core::kBackgroundIndex); }});
@@ -576,6 +577,6 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
     // The installer has comctl32 loaded before the library's load routine runs.
     ::LoadLibraryA("comctl32.dll");
-    core::OnProcessAttach();
+    api::OnProcessAttach();
     return bench::Run(argc, argv);
 }

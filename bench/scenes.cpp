@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "bench.h"
-#include "core/exports.h"
+#include "api/exports.h"
 #include "core/registry.h"
 
 namespace bench {

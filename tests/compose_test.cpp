@@ -1,8 +1,8 @@
-// Composition into the back buffer and painting it: the blend, frame copies
+// Composition into the back buffer and painting it: the blend, frame caches
 // and their runs, clipping at the buffer's edges, the fill and the background
 // in one pass, composed scenes against GDI+'s own composition, painting
 // through clip regions and origins, buffers that were not composed or hold no
-// pixels, and hit testing from the frame copy.
+// pixels, and hit testing from the frame cache.
 #include <windows.h>
 
 #include <objidl.h>
@@ -16,13 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "core/exports.h"
+#include "api/exports.h"
 #include "core/registry.h"
 #include "input/hit_test.h"
 #include "platform/gdiplus.h"
 #include "platform/win32.h"
 #include "render/compose.h"
 #include "render/frame.h"
+#include "render/frame_cache.h"
 #include "support/harness.h"
 
 namespace {
@@ -106,7 +107,7 @@ void ExpectPixels(Buffer& b, const std::function<Expect(int, int)>& expect, cons
 }
 
 // The frame pixel covering buffer pixel (x, y) for a frame at (left, top), if any.
-bool FrameAt(const platform::FramePixels& f, int64_t left, int64_t top, int x, int y, uint32_t* s) {
+bool FrameAt(const platform::FrameCacheData& f, int64_t left, int64_t top, int x, int y, uint32_t* s) {
     int64_t fx = x - left, fy = y - top;
     if (fx < 0 || fy < 0 || fx >= f.width || fy >= f.height) return false;
     *s = f.pixels[size_t(fy) * size_t(f.width) + size_t(fx)];
@@ -129,15 +130,15 @@ TEST(Blend, OverAnOpaquePixel) {
             }
 }
 
-TEST(FrameCopy, HoldsTheFramesPixelsCutIntoRuns) {
+TEST(FrameCache, HoldsTheFramesPixelsCutIntoRuns) {
     int live = platform::LiveObjects();
     const int w = 83, h = 7;  // rows of two patterns and a part of a third
     platform::Bitmap b = MakeBitmap(w, h, [&](int x, int y) { return MixedPixel(x, y, h); });
     {
-        platform::CachedBitmap c = platform::CreateCachedBitmap(b);
+        platform::FrameCache c = render::MakeFrameCache(b);
         ASSERT_TRUE(c);
         EXPECT_EQ(platform::LiveObjects(), live + 2) << "the bitmap and its copy";
-        const platform::FramePixels& f = *c.get();
+        const platform::FrameCacheData& f = *c.get();
         ASSERT_EQ(f.width, w);
         ASSERT_EQ(f.height, h);
         EXPECT_FALSE(f.opaque);
@@ -146,7 +147,7 @@ TEST(FrameCopy, HoldsTheFramesPixelsCutIntoRuns) {
             std::vector<int> covered(size_t(w), 0);  // 1 copied, 2 blended
             int32_t last = 0;
             for (uint32_t i = f.rowRuns[size_t(y)]; i < f.rowRuns[size_t(y) + 1]; ++i) {
-                const platform::FramePixels::Run& r = f.runs[i];
+                const platform::FrameCacheData::Run& r = f.runs[i];
                 ASSERT_LE(last, r.begin) << "runs in order, apart: row " << y;
                 ASSERT_LT(r.begin, r.end);
                 ASSERT_LE(r.end, w);
@@ -185,10 +186,10 @@ TEST(FrameCopy, HoldsTheFramesPixelsCutIntoRuns) {
     }
     EXPECT_EQ(platform::LiveObjects(), live + 1) << "the copy released";
     platform::Bitmap opaque = MakeBitmap(9, 3, [](int, int) { return 0xFF102030u; });
-    platform::CachedBitmap c = platform::CreateCachedBitmap(opaque);
+    platform::FrameCache c = render::MakeFrameCache(opaque);
     ASSERT_TRUE(c);
     EXPECT_TRUE(c.get()->opaque);
-    EXPECT_FALSE(platform::CreateCachedBitmap(platform::Bitmap())) << "no pixels, no copy";
+    EXPECT_FALSE(render::MakeFrameCache(platform::Bitmap())) << "no pixels, no copy";
 }
 
 // Frame positions around a 50 x 30 buffer for a 40 x 12 frame.
@@ -226,10 +227,10 @@ TEST(DrawFrame, ClipsAtEveryEdge) {
     platform::Bitmap b = MakeBitmap(fw, fh, [&](int x, int y) { return MixedPixel(x, y, fh); });
     // A second frame wider than the buffer, so that placements can cover it.
     platform::Bitmap wide = MakeBitmap(60, 36, [](int x, int y) { return MixedPixel(x, y, 36); });
-    platform::CachedBitmap c = platform::CreateCachedBitmap(b), cw = platform::CreateCachedBitmap(wide);
+    platform::FrameCache c = render::MakeFrameCache(b), cw = render::MakeFrameCache(wide);
     ASSERT_TRUE(c && cw);
     for (const Placement& p : kPlacements)
-        for (const platform::FramePixels* f : {c.get(), cw.get()}) {
+        for (const platform::FrameCacheData* f : {c.get(), cw.get()}) {
             // Under the frame lies a pattern, so that a blend over the wrong
             // pixel shows.
             Buffer buf(50, 30, 0);
@@ -282,8 +283,8 @@ TEST(FillAndDrawBackground, FillsOnlyWhatTheBackgroundLeavesToShow) {
         {4, INT32_MIN, INT32_MAX, "at the edges of the 32-bit plane"},
     };
     for (const Case& k : cases) {
-        platform::CachedBitmap c;
-        if (k.picture >= 0) c = platform::CreateCachedBitmap(pictures[k.picture]);
+        platform::FrameCache c;
+        if (k.picture >= 0) c = render::MakeFrameCache(pictures[k.picture]);
         Buffer buf(50, 30, 0xDEADBEEF);
         render::FillAndDrawBackground(buf.px.data(), buf.width, buf.height, kFill, c.get(), k.left,
                                       k.top);
@@ -298,17 +299,8 @@ TEST(FillAndDrawBackground, FillsOnlyWhatTheBackgroundLeavesToShow) {
 // ---------------------------------------------------------------------------
 // On real windows, through the exports.
 
-struct LayerArgs {
-    const char* file = "";
-    int32_t left = 0, top = 0, width = 0, height = 0;
-    uint8_t mode = core::smNatural, kind = core::ikImage, visible = 1;
-    float alpha = 1.0f;
-};
-
-int32_t Add(HWND w, const LayerArgs& a) {
-    return AddImgToLayers(w, a.file, a.left, a.top, a.width, a.height, 0, 0, 0, a.mode, a.kind,
-                          a.visible, 1, a.alpha, nullptr);
-}
+using ts::Add;
+using ts::LayerArgs;
 
 // The buffer as the window procedure paints it, through GDI+'s reading of
 // the BackBuffer bitmap.
@@ -474,7 +466,7 @@ TEST_F(Compose, ScenesAgreeWithGdiplusComposition) {
         ASSERT_EQ(ApplyChanges(win), 1) << s.what;
         Buffer ours = ReadBuffer(win), theirs = GdiplusComposition(win);
         ExpectPixels(ours, [&](int x, int y) { return Expect{theirs.At(x, y), 1}; }, s.what);
-        // Once more from the frame copies made by the first composition.
+        // Once more from the frame caches made by the first composition.
         ASSERT_EQ(ApplyChanges(win), 1);
         Buffer again = ReadBuffer(win);
         ExpectPixels(again, [&](int x, int y) { return Expect{ours.At(x, y), 0}; },
@@ -647,7 +639,7 @@ TEST_F(Compose, CompositionAndPaintingKeepNoObjectsButFrameCopies) {
     ASSERT_EQ(Add(*w, {.file = P().mixed.c_str(), .visible = 0}), 1);
     int built = platform::LiveObjects();
     ASSERT_EQ(ApplyChanges(*w), 1);
-    EXPECT_EQ(platform::LiveObjects(), built + 2) << "one frame copy per visible element";
+    EXPECT_EQ(platform::LiveObjects(), built + 2) << "one frame cache per visible element";
     EXPECT_FALSE(ts::UI(*w).Layers[1].FrameCache) << "none for the hidden layer";
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(ApplyChanges(*w), 1);
@@ -660,10 +652,10 @@ TEST_F(Compose, CompositionAndPaintingKeepNoObjectsButFrameCopies) {
     EXPECT_EQ(platform::LiveObjects(), built + 2) << "a new buffer, copies made anew";
 }
 
-// HitTest reads alpha from the frame copy once there is one, and from the
+// HitTest reads alpha from the frame cache once there is one, and from the
 // frame itself before; both give the same answers, and a re-rendered frame
 // is read, not the copy of the old one.
-TEST_F(Compose, HitTestReadsTheSameAlphaFromTheFrameCopy) {
+TEST_F(Compose, HitTestReadsTheSameAlphaFromTheFrameCache) {
     ASSERT_EQ(Add(*w, {.file = P().under.c_str(), .left = 0, .top = 0}), 0);
     ASSERT_EQ(Add(*w, {.file = P().dotted.c_str(), .left = 10, .top = 10}), 1);
     struct Probe {

@@ -10,18 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/kinds.h"
 #include "platform/gdiplus.h"
 #include "platform/win32.h"
 
 namespace core {
-
-enum SizeModeValue : uint8_t { smNatural = 0, smStretch = 1, smCrop = 2 };
-enum KindValue : uint8_t { ikImage = 0, ikButton = 1, ikCheckBox = 2, ikArea = 3, ikRadio = 4 };
-enum StateValue : uint8_t { isNormal = 0, isHover = 1, isPressed = 2, isDisabled = 3 };
-
-// Index convention.
-constexpr int32_t kBackgroundIndex = -1;
-constexpr int32_t kNoIndex = -2;
 
 using TColor = int32_t;
 using ClickProc = void(__stdcall*)(HWND wnd, int32_t index);
@@ -42,7 +35,7 @@ struct TGPImgRec {
     // failed to load, which renders as a transparent frame of its size.
     std::optional<platform::Bitmap> SourceImage;
     platform::Bitmap FrameBitmap;
-    platform::CachedBitmap FrameCache;
+    platform::FrameCache FrameCache;
     int32_t Left = 0;
     int32_t Top = 0;
     int32_t Width = 0;

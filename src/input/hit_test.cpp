@@ -25,7 +25,7 @@ RECT HitRectangle(const HitRectInput& in) noexcept {
     double w = in.PicWidth;
     double fh = double(in.PicHeight) / render::FrameCount(in.Kind);
     double mx = in.HitMargin, my = in.HitMargin;
-    if (in.SizeMode == 1) {
+    if (in.SizeMode == core::smStretch) {
         // A picture without pixels would divide by zero: that axis gets no margin.
         mx = w > 0 ? WrapMul(in.HitMargin, in.Width) / w : 0.0;
         my = fh > 0 ? WrapMul(in.HitMargin, in.Height) / fh : 0.0;
@@ -33,7 +33,7 @@ RECT HitRectangle(const HitRectInput& in) noexcept {
     int64_t left = int64_t(in.Left) + CeilToInt(mx);
     int64_t top = int64_t(in.Top) + CeilToInt(my);
     int64_t width, height;
-    if (in.SizeMode == 2) {
+    if (in.SizeMode == core::smCrop) {
         // The bottom edge follows the frame height; the right inset equals the
         // left one, so pieces cut side by side from one picture stay apart.
         height = int64_t(in.Height) - CeilToInt(my) - CeilToInt(my - (fh - in.Height));
@@ -55,10 +55,10 @@ int32_t HitTest(core::TSkinor& ui, POINT pt) noexcept {
         RECT r = HitRectangle({l.SizeMode, l.Kind, l.HitMargin, l.Left, l.Top, l.Width, l.Height,
                                picW, picH});
         if (!::PtInRect(&r, pt)) continue;
-        if (l.Kind >= core::ikButton && l.Kind <= core::ikRadio) return int32_t(i);
+        if (core::TakesPointer(l.Kind)) return int32_t(i);
         // Sampled relative to the hit rectangle; a sample outside the frame
-        // misses. A FrameCache, when there is one, is a copy of the current
-        // FrameBitmap (rendering drops it) and much cheaper to read.
+        // misses. A FrameCache, when there is one, holds the current
+        // FrameBitmap's pixels (rendering drops it) and is much cheaper to read.
         int x = pt.x - r.left, y = pt.y - r.top;
         uint32_t alpha = 0, argb = 0;
         bool hit = l.FrameCache ? platform::ReadAlpha(l.FrameCache, x, y, &alpha) && alpha

@@ -71,10 +71,7 @@ bool SetBGImage(HWND wnd, const char* fileName, int32_t left, int32_t top, int32
         return true;
     }
     bg.SourceImage = platform::CreateBitmapFromFile(path.c_str());
-    if (sizeMode != core::smStretch && sizeMode != core::smCrop) {
-        bg.Width = int32_t(platform::ImageWidth(*bg.SourceImage));
-        bg.Height = int32_t(platform::ImageHeight(*bg.SourceImage));
-    }
+    ApplySizeRule(bg, width, height);
     render::RenderLayer(*ui, core::kBackgroundIndex);
     render::RebuildBackBuffer(*ui);
     return true;

@@ -41,39 +41,12 @@ GpCached CreateGpCached(const Bitmap& b, const Graphics& g) noexcept {
     return GpCached(Counted(s, c));
 }
 
-// Stretches shorter than this are blended with their neighbours instead of
-// getting a run of their own: the blend gives opaque and transparent pixels
-// their exact result too, and the run table stays small for noisy alpha.
-constexpr int32_t kMinRun = 8;
-
-uint32_t AlphaClass(uint32_t argb) noexcept {
-    uint32_t a = argb >> 24;
-    return a == 0 ? 0 : a == 255 ? 2 : 1;
-}
-
-void CutIntoRuns(FramePixels& f) {
-    f.rowRuns.reserve(size_t(f.height) + 1);
-    f.opaque = true;
-    for (int32_t y = 0; y < f.height; ++y) {
-        f.rowRuns.push_back(uint32_t(f.runs.size()));
-        const uint32_t* px = f.pixels.data() + size_t(y) * size_t(f.width);
-        for (int32_t x = 0; x < f.width;) {
-            uint32_t c = AlphaClass(px[x]);
-            int32_t end = x + 1;
-            while (end < f.width && AlphaClass(px[end]) == c) ++end;
-            if (c != 2) f.opaque = false;
-            if (c != 1 && end - x >= kMinRun) {
-                if (c == 2) f.runs.push_back({x, end, true});
-            } else if (f.runs.size() > f.rowRuns.back() && !f.runs.back().opaque &&
-                       f.runs.back().end == x) {
-                f.runs.back().end = end;
-            } else {
-                f.runs.push_back({x, end, false});
-            }
-            x = end;
-        }
-    }
-    f.rowRuns.push_back(uint32_t(f.runs.size()));
+// Copies `rows` rows of `rowBytes` bytes between two surfaces with their own strides.
+void CopyRows(void* to, ptrdiff_t toStride, const void* from, ptrdiff_t fromStride,
+              size_t rowBytes, unsigned rows) noexcept {
+    for (unsigned y = 0; y < rows; ++y)
+        std::memcpy(static_cast<BYTE*>(to) + ptrdiff_t(y) * toStride,
+                    static_cast<const BYTE*>(from) + ptrdiff_t(y) * fromStride, rowBytes);
 }
 
 }  // namespace
@@ -89,7 +62,7 @@ void DeleteGraphics(Gdiplus::GpGraphics* p) noexcept {
     gdi::GdipDeleteGraphics(p);
     --liveObjects;
 }
-void DeleteFramePixels(FramePixels* p) noexcept {
+void DeleteFrameCache(FrameCacheData* p) noexcept {
     delete p;
     --liveObjects;
 }
@@ -143,10 +116,7 @@ Bitmap CopyIntoMemory(const Bitmap& source) noexcept {
     bool written = gdi::GdipBitmapLockBits(copy.get(), &all, Gdiplus::ImageLockModeWrite,
                                            kPixelFormat32bppARGB, &to) == Gdiplus::Ok;
     if (written) {
-        for (unsigned y = 0; y < height; ++y)
-            std::memcpy(static_cast<BYTE*>(to.Scan0) + ptrdiff_t(y) * to.Stride,
-                        static_cast<const BYTE*>(from.Scan0) + ptrdiff_t(y) * from.Stride,
-                        size_t(width) * 4);
+        CopyRows(to.Scan0, to.Stride, from.Scan0, from.Stride, size_t(width) * 4, height);
         gdi::GdipBitmapUnlockBits(copy.get(), &to);
     }
     gdi::GdipBitmapUnlockBits(source.get(), &from);
@@ -251,39 +221,33 @@ void DrawImageRectRect(const Graphics& g, const Bitmap& image, RectF dst, RectF 
                                Gdiplus::UnitPixel, attributes.get(), nullptr, nullptr);
 }
 
-CachedBitmap CreateCachedBitmap(const Bitmap& b) noexcept {
+FrameCache CopyToFrameCache(const Bitmap& b) noexcept {
     unsigned width = ImageWidth(b), height = ImageHeight(b);
-    if (width == 0 || height == 0) return CachedBitmap();
-    if (int64_t(width) * int64_t(height) * 4 > kMaxBitmapBytes) return CachedBitmap();
-    std::unique_ptr<FramePixels> f(new (std::nothrow) FramePixels);
-    if (!f) return CachedBitmap();
+    if (width == 0 || height == 0) return FrameCache();
+    if (int64_t(width) * int64_t(height) * 4 > kMaxBitmapBytes) return FrameCache();
+    std::unique_ptr<FrameCacheData> f(new (std::nothrow) FrameCacheData);
+    if (!f) return FrameCache();
     f->width = int32_t(width);
     f->height = int32_t(height);
     try {
         f->pixels.resize(size_t(width) * size_t(height));
     } catch (...) {
-        return CachedBitmap();
+        return FrameCache();
     }
     Gdiplus::GpRect all(0, 0, INT(width), INT(height));
     Gdiplus::BitmapData data{};
     if (gdi::GdipBitmapLockBits(b.get(), &all, Gdiplus::ImageLockModeRead, kPixelFormat32bppARGB,
                                 &data) != Gdiplus::Ok)
-        return CachedBitmap();
-    for (unsigned y = 0; y < height; ++y)
-        std::memcpy(f->pixels.data() + size_t(y) * width,
-                    static_cast<const BYTE*>(data.Scan0) + ptrdiff_t(y) * data.Stride, width * 4);
+        return FrameCache();
+    CopyRows(f->pixels.data(), ptrdiff_t(width) * 4, data.Scan0, data.Stride, size_t(width) * 4,
+             height);
     gdi::GdipBitmapUnlockBits(b.get(), &data);
-    try {
-        CutIntoRuns(*f);
-    } catch (...) {
-        return CachedBitmap();
-    }
     ++liveObjects;
-    return CachedBitmap(f.release());
+    return FrameCache(f.release());
 }
 
-bool ReadAlpha(const CachedBitmap& c, int x, int y, uint32_t* alpha) noexcept {
-    const FramePixels* f = c.get();
+bool ReadAlpha(const FrameCache& c, int x, int y, uint32_t* alpha) noexcept {
+    const FrameCacheData* f = c.get();
     if (!f || x < 0 || y < 0 || x >= f->width || y >= f->height) return false;
     *alpha = f->pixels[size_t(y) * size_t(f->width) + size_t(x)] >> 24;
     return true;

@@ -52,11 +52,11 @@ private:
     T h_{};
 };
 
-// A frame copied out of its bitmap for composition: straight ARGB pixels in
-// our own memory, rows from the top, with each row cut into runs so that
-// composition copies opaque stretches, skips transparent ones and blends only
-// the rest.
-struct FramePixels {
+// An element's frame cache: its frame's straight ARGB pixels copied into our
+// own memory, rows from the top, for composition to blend from. Composition
+// cuts each row into runs (render/frame_cache.cpp) so that it copies opaque
+// stretches, skips transparent ones and blends only the rest.
+struct FrameCacheData {
     struct Run {
         int32_t begin, end;  // [begin, end) within the row
         bool opaque;         // every pixel of the run has alpha 255
@@ -71,7 +71,7 @@ struct FramePixels {
 // Deleters; each also lowers the live-object count.
 void DisposeBitmap(Gdiplus::GpBitmap* p) noexcept;
 void DeleteGraphics(Gdiplus::GpGraphics* p) noexcept;
-void DeleteFramePixels(FramePixels* p) noexcept;
+void DeleteFrameCache(FrameCacheData* p) noexcept;
 void DisposeImageAttributes(Gdiplus::GpImageAttributes* p) noexcept;
 void DeleteFont(Gdiplus::GpFont* p) noexcept;
 void DeleteFontFamily(Gdiplus::GpFontFamily* p) noexcept;
@@ -80,9 +80,8 @@ void DeleteStringFormat(Gdiplus::GpStringFormat* p) noexcept;
 
 using Bitmap = Unique<Gdiplus::GpBitmap*, &DisposeBitmap>;
 using Graphics = Unique<Gdiplus::GpGraphics*, &DeleteGraphics>;
-// An element's FrameCache: its frame ready for composition. Counted as a live
-// object like the GDI+ objects, so that leak checks see it.
-using CachedBitmap = Unique<FramePixels*, &DeleteFramePixels>;
+// Counted as a live object like the GDI+ objects, so that leak checks see it.
+using FrameCache = Unique<FrameCacheData*, &DeleteFrameCache>;
 using ImageAttributes = Unique<Gdiplus::GpImageAttributes*, &DisposeImageAttributes>;
 using Font = Unique<Gdiplus::GpFont*, &DeleteFont>;
 using FontFamily = Unique<Gdiplus::GpFontFamily*, &DeleteFontFamily>;
@@ -93,7 +92,7 @@ struct RectF {
     float X = 0, Y = 0, Width = 0, Height = 0;
 };
 
-// GDI+ objects, GDI handles and frame copies made by this library and not yet
+// GDI+ objects, GDI handles and frame caches made by this library and not yet
 // released.
 int LiveObjects() noexcept;
 void AdjustLiveObjects(int delta) noexcept;
@@ -136,11 +135,11 @@ void DrawImageRectRect(const Graphics& g, const Bitmap& image, RectF dst, RectF 
 // over the surface, unscaled, with their top-left corner at (x, y).
 void DrawPixels(const Graphics& g, int x, int y, int width, int height,
                 const uint32_t* argb) noexcept;
-// The bitmap's pixels copied for composition; empty when the bitmap holds no
-// pixels or the copy cannot be made.
-CachedBitmap CreateCachedBitmap(const Bitmap& b) noexcept;
-// The alpha of one pixel of a frame copy, or false outside it.
-bool ReadAlpha(const CachedBitmap& c, int x, int y, uint32_t* alpha) noexcept;
+// A frame cache holding the bitmap's pixels, its runs not cut yet; empty when
+// the bitmap holds no pixels or the copy cannot be made.
+FrameCache CopyToFrameCache(const Bitmap& b) noexcept;
+// The alpha of one pixel of a frame cache, or false outside it.
+bool ReadAlpha(const FrameCache& c, int x, int y, uint32_t* alpha) noexcept;
 
 ImageAttributes CreateImageAttributes() noexcept;
 // A 5 x 5 row-major colour matrix for bitmaps, enabled, default flags.

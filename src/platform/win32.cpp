@@ -17,39 +17,25 @@ GdiFont CreateGdiFont(int height, int weight, bool italic, bool underline, bool 
     return GdiFont(f);
 }
 
-DibSection::DibSection(DibSection&& o) noexcept { *this = std::move(o); }
-
-DibSection& DibSection::operator=(DibSection&& o) noexcept {
-    if (this == &o) return *this;
-    reset();
-    dc_ = std::exchange(o.dc_, nullptr);
-    dib_ = std::exchange(o.dib_, nullptr);
-    old_ = std::exchange(o.old_, nullptr);
-    bits_ = std::exchange(o.bits_, nullptr);
-    width_ = std::exchange(o.width_, 0);
-    height_ = std::exchange(o.height_, 0);
-    return *this;
+void DeleteMemoryDC(HDC dc) noexcept {
+    ::DeleteDC(dc);
+    AdjustLiveObjects(-1);
 }
 
-void DibSection::reset() noexcept {
-    if (dc_) {
-        if (old_) ::SelectObject(dc_, old_);
-        ::DeleteDC(dc_);
-        AdjustLiveObjects(-1);
-    }
-    if (dib_) {
-        ::DeleteObject(dib_);
-        AdjustLiveObjects(-1);
-    }
-    dc_ = nullptr;
-    dib_ = nullptr;
-    old_ = nullptr;
-    bits_ = nullptr;
-    width_ = height_ = 0;
+void DeleteGdiBitmap(HBITMAP b) noexcept {
+    ::DeleteObject(b);
+    AdjustLiveObjects(-1);
+}
+
+Selection Select(HDC dc, HGDIOBJ object) noexcept {
+    if (!dc || !object) return Selection();
+    HGDIOBJ old = ::SelectObject(dc, object);
+    if (!old || old == HGDI_ERROR) return Selection();
+    return Selection(dc, old);
 }
 
 void DibSection::PaintTo(HDC dc) const noexcept {
-    if (dc && dc_) ::BitBlt(dc, 0, 0, width_, height_, dc_, 0, 0, SRCCOPY);
+    if (dc && dc_) ::BitBlt(dc, 0, 0, width_, height_, dc_.get(), 0, 0, SRCCOPY);
 }
 
 DibSection CreateDibSection(int width, int height) noexcept {
@@ -62,18 +48,18 @@ DibSection CreateDibSection(int width, int height) noexcept {
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
-    d.dc_ = ::CreateCompatibleDC(nullptr);
+    d.dc_.reset(::CreateCompatibleDC(nullptr));
     if (!d.dc_) return d;
     AdjustLiveObjects(+1);
     void* bits = nullptr;
     // A new DIB section is zero-filled: transparent black.
-    d.dib_ = ::CreateDIBSection(d.dc_, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    d.dib_.reset(::CreateDIBSection(d.dc_.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (d.dib_) AdjustLiveObjects(+1);
     if (!bits) {
         d.reset();
         return d;
     }
-    d.old_ = ::SelectObject(d.dc_, d.dib_);
+    d.selection_ = Select(d.dc_.get(), d.dib_.get());
     d.bits_ = static_cast<uint32_t*>(bits);
     d.width_ = width;
     d.height_ = height;
@@ -87,7 +73,7 @@ std::vector<uint32_t> DrawTextMask(int width, int height, HFONT font, const char
     DibSection dib = CreateDibSection(width, height);
     if (!dib) return mask;
     HDC dc = dib.DC();
-    HGDIOBJ oldFont = font ? ::SelectObject(dc, font) : nullptr;
+    Selection selectedFont = Select(dc, font);
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, RGB(255, 255, 255));
     ::DrawTextA(dc, text, -1, &r, format);
@@ -97,7 +83,6 @@ std::vector<uint32_t> DrawTextMask(int width, int height, HFONT font, const char
     } catch (...) {
         mask.clear();
     }
-    if (oldFont) ::SelectObject(dc, oldFont);
     return mask;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdiplus.h"
@@ -20,6 +21,66 @@ using GdiFont = Unique<HFONT, &DeleteGdiFont>;
 GdiFont CreateGdiFont(int height, int weight, bool italic, bool underline, bool strikeOut,
                       const char* face) noexcept;
 
+void DeleteMemoryDC(HDC dc) noexcept;
+void DeleteGdiBitmap(HBITMAP b) noexcept;
+// Counted as live objects.
+using MemoryDC = Unique<HDC, &DeleteMemoryDC>;
+using GdiBitmap = Unique<HBITMAP, &DeleteGdiBitmap>;
+
+// An object selected into a device context: when the selection ends, the
+// object it replaced goes back in, so the selected one can be deleted (GDI
+// refuses to delete an object that is still selected).
+class Selection {
+public:
+    Selection() = default;
+    Selection(HDC dc, HGDIOBJ old) noexcept : dc_(dc), old_(old) {}
+    Selection(Selection&& o) noexcept
+        : dc_(std::exchange(o.dc_, nullptr)), old_(std::exchange(o.old_, nullptr)) {}
+    Selection& operator=(Selection&& o) noexcept {
+        if (this != &o) {
+            reset();
+            dc_ = std::exchange(o.dc_, nullptr);
+            old_ = std::exchange(o.old_, nullptr);
+        }
+        return *this;
+    }
+    Selection(const Selection&) = delete;
+    Selection& operator=(const Selection&) = delete;
+    ~Selection() { reset(); }
+    void reset() noexcept {
+        if (dc_ && old_) ::SelectObject(dc_, old_);
+        dc_ = nullptr;
+        old_ = nullptr;
+    }
+    explicit operator bool() const noexcept { return old_ != nullptr; }
+
+private:
+    HDC dc_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+};
+
+// Selects `object` into `dc` for the lifetime of the result; an empty result
+// when either is nil or the selection fails.
+[[nodiscard]] Selection Select(HDC dc, HGDIOBJ object) noexcept;
+
+// A plain value that moving leaves at T{}, so owners built of small owners can
+// default their moves.
+template <typename T>
+class Moved {
+public:
+    Moved() = default;
+    Moved(T v) noexcept : v_(v) {}
+    Moved(Moved&& o) noexcept : v_(std::exchange(o.v_, T{})) {}
+    Moved& operator=(Moved&& o) noexcept {
+        v_ = std::exchange(o.v_, T{});
+        return *this;
+    }
+    operator T() const noexcept { return v_; }
+
+private:
+    T v_{};
+};
+
 // A top-down 32-bit DIB section selected into a memory device context of its
 // own: pixels that our code writes directly (0xAARRGGBB, rows from the top,
 // no gaps) and that BitBlt paints. Counts as two live objects, the DIB
@@ -27,29 +88,35 @@ GdiFont CreateGdiFont(int height, int weight, bool italic, bool underline, bool 
 class DibSection {
 public:
     DibSection() = default;
-    DibSection(DibSection&& o) noexcept;
-    DibSection& operator=(DibSection&& o) noexcept;
-    DibSection(const DibSection&) = delete;
-    DibSection& operator=(const DibSection&) = delete;
+    DibSection(DibSection&&) noexcept = default;
+    // The members go in declaration order: selection, context, bitmap.
+    DibSection& operator=(DibSection&&) noexcept = default;
     ~DibSection() { reset(); }
-
-    void reset() noexcept;
-    explicit operator bool() const noexcept { return bits_ != nullptr; }
+    void reset() noexcept {
+        selection_.reset();
+        dc_.reset();
+        dib_.reset();
+        bits_ = nullptr;
+        width_ = 0;
+        height_ = 0;
+    }
+    explicit operator bool() const noexcept { return Bits() != nullptr; }
     uint32_t* Bits() const noexcept { return bits_; }
     int Width() const noexcept { return width_; }
     int Height() const noexcept { return height_; }
-    HDC DC() const noexcept { return dc_; }
+    HDC DC() const noexcept { return dc_.get(); }
     // Copies every pixel to the device context with its top-left corner at the
     // logical point (0, 0); the context's clipping and origins apply.
     void PaintTo(HDC dc) const noexcept;
 
 private:
     friend DibSection CreateDibSection(int width, int height) noexcept;
-    HDC dc_ = nullptr;
-    HBITMAP dib_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-    uint32_t* bits_ = nullptr;
-    int width_ = 0, height_ = 0;
+    // In release order.
+    Selection selection_;
+    MemoryDC dc_;
+    GdiBitmap dib_;
+    Moved<uint32_t*> bits_;
+    Moved<int> width_, height_;
 };
 
 // A width x height DIB section, every pixel 0; empty for sizes of zero or

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "render/frame_cache.h"
+
 namespace render {
 namespace {
 
@@ -28,7 +30,7 @@ uint32_t BlendOver(uint32_t d, uint32_t s) noexcept {
     return 0xFF000000u | (ag & 0xFFu) << 8 | rb;
 }
 
-void DrawFrame(uint32_t* buffer, int32_t width, int32_t height, const platform::FramePixels& f,
+void DrawFrame(uint32_t* buffer, int32_t width, int32_t height, const platform::FrameCacheData& f,
                int32_t left, int32_t top) noexcept {
     // 64-bit edges: a frame may lie anywhere in the 32-bit plane.
     int64_t x0 = std::max<int64_t>(0, left), x1 = std::min<int64_t>(width, int64_t(left) + f.width);
@@ -43,7 +45,7 @@ void DrawFrame(uint32_t* buffer, int32_t width, int32_t height, const platform::
         const int64_t shift = left;
         const uint32_t* s = f.pixels.data() + size_t(row) * size_t(f.width);
         for (uint32_t i = f.rowRuns[size_t(row)], n = f.rowRuns[size_t(row) + 1]; i < n; ++i) {
-            const platform::FramePixels::Run& r = f.runs[i];
+            const platform::FrameCacheData::Run& r = f.runs[i];
             int32_t b = std::max(r.begin, c0), e = std::min(r.end, c1);
             if (b >= e) {
                 if (r.begin >= c1) break;
@@ -60,7 +62,7 @@ void DrawFrame(uint32_t* buffer, int32_t width, int32_t height, const platform::
 }
 
 void FillAndDrawBackground(uint32_t* buffer, int32_t width, int32_t height, uint32_t fill,
-                           const platform::FramePixels* bg, int32_t left, int32_t top) noexcept {
+                           const platform::FrameCacheData* bg, int32_t left, int32_t top) noexcept {
     for (int32_t y = 0; y < height; ++y) {
         uint32_t* d = buffer + size_t(y) * size_t(width);
         if (!bg || y < int64_t(top) || y >= int64_t(top) + bg->height) {
@@ -72,7 +74,7 @@ void FillAndDrawBackground(uint32_t* buffer, int32_t width, int32_t height, uint
         // Buffer columns before `x` are done; frame column c lands on c + left.
         int64_t x = 0;
         for (uint32_t i = bg->rowRuns[size_t(row)], n = bg->rowRuns[size_t(row) + 1]; i < n; ++i) {
-            const platform::FramePixels::Run& r = bg->runs[i];
+            const platform::FrameCacheData::Run& r = bg->runs[i];
             int64_t b = std::max<int64_t>(int64_t(r.begin) + left, 0);
             int64_t e = std::min<int64_t>(int64_t(r.end) + left, width);
             if (b >= e) {
@@ -94,9 +96,9 @@ void FillAndDrawBackground(uint32_t* buffer, int32_t width, int32_t height, uint
 
 namespace {
 
-const platform::FramePixels* ReadyFrame(core::TGPImgRec& e) {
+const platform::FrameCacheData* ReadyFrame(core::TGPImgRec& e) {
     if (!e.Visible || !e.FrameBitmap) return nullptr;
-    if (!e.FrameCache) e.FrameCache = platform::CreateCachedBitmap(e.FrameBitmap);
+    if (!e.FrameCache) e.FrameCache = MakeFrameCache(e.FrameBitmap);
     return e.FrameCache.get();
 }
 
@@ -131,7 +133,7 @@ bool Compose(core::TSkinor& ui) {
                           core::ColorRefToArgb(ui.BackColor, 255), ReadyFrame(ui.Background),
                           ui.Background.Left, ui.Background.Top);
     for (core::TGPImgRec& layer : ui.Layers)
-        if (const platform::FramePixels* f = ReadyFrame(layer))
+        if (const platform::FrameCacheData* f = ReadyFrame(layer))
             DrawFrame(px.Bits(), px.Width(), px.Height(), *f, layer.Left, layer.Top);
     ui.BackComposed = true;
     return true;

@@ -23,11 +23,11 @@ void PaintBackBuffer(const core::TSkinor& ui, HDC dc);
 uint32_t BlendOver(uint32_t d, uint32_t s) noexcept;
 // Draws a frame with its pixel (0, 0) at (left, top) of a width x height
 // opaque buffer (rows from the top, no gaps), clipped to the buffer.
-void DrawFrame(uint32_t* buffer, int32_t width, int32_t height, const platform::FramePixels& f,
+void DrawFrame(uint32_t* buffer, int32_t width, int32_t height, const platform::FrameCacheData& f,
                int32_t left, int32_t top) noexcept;
 // Fills the buffer with `fill` and draws the background frame over it (none
 // for nullptr), in one pass: fill only where the frame leaves pixels to show.
 void FillAndDrawBackground(uint32_t* buffer, int32_t width, int32_t height, uint32_t fill,
-                           const platform::FramePixels* bg, int32_t left, int32_t top) noexcept;
+                           const platform::FrameCacheData* bg, int32_t left, int32_t top) noexcept;
 
 }  // namespace render

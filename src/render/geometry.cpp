@@ -15,20 +15,20 @@ int32_t CeilToInt(double v) noexcept {
 
 Size SizeRule(uint8_t sizeMode, uint8_t kind, int32_t width, int32_t height, unsigned picWidth,
               unsigned picHeight) noexcept {
-    if (sizeMode == 1 || sizeMode == 2) return {width, height};
+    if (core::HasGivenSize(sizeMode)) return {width, height};
     double w = picWidth;
     double h = picHeight;
-    if (kind == 1 || kind == 2 || kind == 4) h /= FrameCount(kind);
+    if (core::IsStrip(kind)) h /= FrameCount(kind);
     return {CeilToInt(w), CeilToInt(h)};
 }
 
 SourceRect FrameSource(uint8_t sizeMode, uint8_t kind, int32_t srcLeft, int32_t srcTop,
                        int32_t width, int32_t height, int f, unsigned picWidth,
                        unsigned picHeight) noexcept {
-    if (sizeMode == 2)
+    if (sizeMode == core::smCrop)
         return {double(srcLeft), double(srcTop) + double(f) * double(height), double(width),
                 double(height)};
-    if (kind == 1 || kind == 2 || kind == 4) {
+    if (core::IsStrip(kind)) {
         double fh = double(picHeight) / FrameCount(kind);
         return {0.0, f * fh, double(picWidth), fh};
     }

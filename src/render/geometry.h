@@ -5,13 +5,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/kinds.h"
+
 namespace render {
 
-// Frames in a picture strip: 4 for push buttons, 8 for check boxes and radio
-// buttons, 1 for every other kind.
-constexpr int FrameCount(uint8_t kind) noexcept {
-    return kind == 1 ? 4 : (kind == 2 || kind == 4) ? 8 : 1;
-}
+using core::FrameCount;
 
 // State + 4 x Checked: chooses the strip frame, the crop piece and the caption brush.
 constexpr int FrameIndex(uint8_t state, bool checked) noexcept {

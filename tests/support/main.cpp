@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/lifecycle.h"
+#include "api/lifecycle.h"
 
 int main(int argc, char** argv) {
     ::LoadLibraryA("comctl32.dll");
-    core::OnProcessAttach();
+    api::OnProcessAttach();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

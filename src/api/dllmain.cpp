@@ -1,17 +1,17 @@
 // The loader notifications: trivial work only, under the loader lock.
 #include <windows.h>
 
-#include "core/lifecycle.h"
+#include "api/lifecycle.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
     switch (reason) {
     case DLL_PROCESS_ATTACH:
-        core::OnProcessAttach();
+        api::OnProcessAttach();
         break;
     case DLL_PROCESS_DETACH:
         // reserved is nil for FreeLibrary and non-nil at process exit, when
         // the windows go away with the process anyway.
-        if (!reserved) core::OnFreeLibrary();
+        if (!reserved) api::OnFreeLibrary();
         break;
     default:
         break;

@@ -1,13 +1,14 @@
 // The extern "C" shims; names and ordinals are in Skinor.def.
-#include "core/exports.h"
+#include "api/exports.h"
 
-#include "core/boundary.h"
-#include "core/lifecycle.h"
+#include "api/boundary.h"
+#include "api/lifecycle.h"
 #include "core/registry.h"
+#include "layers/layers.h"
 #include "render/compose.h"
 
-using core::AsBool;
-using core::Guarded;
+using api::AsBool;
+using api::Guarded;
 
 extern "C" {
 
@@ -96,15 +97,15 @@ uint8_t __stdcall SetSkinorEvents(HWND wnd, core::ShowProc callback) {
 }
 
 uint8_t __stdcall UninitSkinor() {
-    return Guarded<uint8_t>(1, [&] { return AsBool(core::Uninit()); });
+    return Guarded<uint8_t>(1, [&] { return AsBool(api::Uninit()); });
 }
 
 uint8_t __stdcall DetachSkinor(HWND wnd) {
-    return Guarded<uint8_t>(0, [&](platform::FpuShield& fpu) { return AsBool(core::Detach(wnd, fpu)); });
+    return Guarded<uint8_t>(0, [&](platform::FpuShield& fpu) { return AsBool(api::Detach(wnd, fpu)); });
 }
 
 uint8_t __stdcall AttachSkinor(HWND wnd, uint8_t draggable, core::TColor color) {
-    return Guarded<uint8_t>(0, [&] { return AsBool(core::Attach(wnd, draggable != 0, color)); });
+    return Guarded<uint8_t>(0, [&] { return AsBool(api::Attach(wnd, draggable != 0, color)); });
 }
 
 }  // extern "C"

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "core/records.h"
-#include "layers/layers.h"
 
 extern "C" {
 uint8_t __stdcall ApplyChanges(HWND wnd);

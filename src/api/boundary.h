@@ -6,7 +6,7 @@
 
 #include "platform/win32.h"
 
-namespace core {
+namespace api {
 
 // A body that takes the shield can run host code (window procedures that its
 // Win32 calls reach synchronously) with the host's control words through
@@ -27,4 +27,4 @@ R Guarded(R failure, F&& body) noexcept {
 // Boolean results are one byte, 1 for true.
 constexpr uint8_t AsBool(bool b) noexcept { return b ? 1 : 0; }
 
-}  // namespace core
+}  // namespace api

@@ -4,9 +4,9 @@
 
 #include "core/records.h"
 
-namespace core {
+namespace api {
 
-bool Attach(HWND wnd, bool draggable, TColor color);
+bool Attach(HWND wnd, bool draggable, core::TColor color);
 bool Detach(HWND wnd, platform::FpuShield& fpu) noexcept;
 bool Uninit() noexcept;
 
@@ -18,4 +18,4 @@ void OnProcessAttach() noexcept;
 // else happens there: GDI+ must not be called under the loader lock.
 void OnFreeLibrary() noexcept;
 
-}  // namespace core
+}  // namespace api

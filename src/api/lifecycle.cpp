@@ -1,12 +1,15 @@
 // The plug-in lifecycle: attach, detach, teardown, load and unload.
-#include "core/lifecycle.h"
+#include "api/lifecycle.h"
 
 #include <new>
 
 #include "core/registry.h"
 #include "input/window_proc.h"
 
-namespace core {
+namespace api {
+
+using namespace core;
+
 namespace {
 
 // GDI+ may not be started inside DllMain, so the first attach starts it; it
@@ -162,4 +165,4 @@ void OnFreeLibrary() noexcept {
             ::SetWindowLongA(ui->Wnd, GWL_WNDPROC, reinterpret_cast<LONG>(ui->OldWndProc));
 }
 
-}  // namespace core
+}  // namespace api
