@@ -245,7 +245,8 @@ begin
   Result := UninitSkinor;
 end;
 
-{ ---- The author's toolkit -------------------------------------------------------------
+#if Ver >= 0x06000000
+{ ---- The author's toolkit (Inno Setup 6: callbacks, event attributes) -----------------
   Helpers built on the sixteen functions; docs/reference.md describes each with examples.
   Coordinates given to them are design pixels at 96 dpi: they are scaled with the wizard
   (ScaleX, ScaleY). Every text and path goes to the DLL through SkinorText. }
@@ -726,6 +727,27 @@ end;
 
 { ---- custom forms ---- }
 
+{ Drops what the helpers kept of Wnd, whose handle a later window may get again. }
+procedure SkinorForget(Wnd: HWND);
+var
+  I, N: Integer;
+begin
+  N := 0;
+  for I := 0 to GetArrayLength(SkinorClicks) - 1 do
+    if SkinorClicks[I].Wnd <> Wnd then begin
+      SkinorClicks[N] := SkinorClicks[I];
+      N := N + 1;
+    end;
+  SetArrayLength(SkinorClicks, N);
+  N := 0;
+  for I := 0 to GetArrayLength(SkinorCaptions) - 1 do
+    if SkinorCaptions[I].Wnd <> Wnd then begin
+      SkinorCaptions[N] := SkinorCaptions[I];
+      N := N + 1;
+    end;
+  SetArrayLength(SkinorCaptions, N);
+end;
+
 procedure SkinorFormDestroyed(Sender: TObject);
 var
   I, Last: Integer;
@@ -733,6 +755,7 @@ begin
   for I := 0 to GetArrayLength(SkinorForms) - 1 do
     if TObject(SkinorForms[I].Form) = Sender then begin
       DetachSkinor(SkinorForms[I].Wnd);
+      SkinorForget(SkinorForms[I].Wnd);
       Last := GetArrayLength(SkinorForms) - 1;
       SkinorForms[I] := SkinorForms[Last];
       SetArrayLength(SkinorForms, Last);
@@ -975,3 +998,4 @@ begin
   if (SkinorWizardWnd <> 0) or (SkinorGroups > 0) or (SkinorDispatchAddr <> 0) then
     SkinorEnd;
 end;
+#endif

@@ -975,13 +975,15 @@ def scenario_about(s, run):
                  "About to vanish")
     s.only_wizard()
 
-    x.move(*w.at(230, 400))
-    x.key("Return")
-    until_line(run, r"page 6")
-    x.key("Return")
-    until_line(run, r"page 10")
-    x.key("Return")
-    until_line(run, r"page 12")
+    # Through the skinned Next, each press once its hover frame shows (keys are the wizard
+    # scenario's: a key that comes while a page is still being changed may be lost).
+    for page in (6, 10, 12):
+        x.move(*w.at(230, 400))
+        changes_in(s, (*w.at(472, 372), w.px(110), w.px(34)), f"Next hovered for page {page}",
+                   lambda: x.move(*w.at(472 + 55, 372 + 17)))
+        x.down()
+        x.up()
+        until_line(run, rf"page {page}")
     m = until_line(run, r"progress (\d+)")
     while not 30 <= int(m[1]) < 100:
         m = until_line(run, r"progress (\d+)")
@@ -1135,9 +1137,10 @@ def main():
             wine.prepare()
             if args.dpi:
                 wine.set_dpi(args.dpi)
-            for old in glob.glob(os.path.join(args.prefix, "drive_c", "users", "*", "AppData",
-                                              "Local", "Programs", "Skinor Demo")):
-                shutil.rmtree(old)
+            for app in ("Skinor Demo", "Skinor Toolkit Example"):
+                for old in glob.glob(os.path.join(args.prefix, "drive_c", "users", "*",
+                                                  "AppData", "Local", "Programs", app)):
+                    shutil.rmtree(old)
             run = Installer(wine, args.installer, args.workdir, args.setup_arg)
             SCENARIOS[args.scenario](s, run)
         except (Failure, subprocess.SubprocessError, OSError) as e:
