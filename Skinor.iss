@@ -23,6 +23,11 @@
 ; Every function but UninitSkinor takes the window handle first; an unknown window or index
 ; changes nothing and gives the failure value named in each comment.
 ;
+; When something does not work: each refused call and each failure the DLL absorbs (a picture
+; that did not load, a font that is not installed, a strip of the wrong height...) writes one
+; line "Skinor: ..." with OutputDebugStringA: a debugger or DebugView shows it on Windows,
+; WINEDEBUG=+debugstr under Wine. The helpers at the end also write to Setup's log (/LOG).
+;
 ; Callbacks are script procedures turned into addresses with CreateCallback:
 ;   procedure MyClick(Wnd: HWND; Index: Integer);    // SetImgEvents
 ;   procedure MyShow(Wnd: HWND);                     // SetSkinorEvents
@@ -91,7 +96,7 @@ type
 
 { Takes over Wnd's window procedure; Color fills what no picture covers. Draggable lets the
   user move the window by its background. Again on an attached window: sets only the colour
-  and Draggable. False only for Wnd 0. }
+  and Draggable. False for Wnd 0 and for a handle that names no window. }
 function AttachSkinor(Wnd: HWND; Draggable: Boolean; Color: TColor): Boolean;
   external 'AttachSkinor@files:Skinor.dll stdcall';
 
@@ -107,14 +112,17 @@ function UninitSkinor: Boolean;
 
 { The background (index -1). FileName '' removes the picture. In smNatural the picture's own
   size wins over Width, Height. Alpha 0.0..1.0 fades it. Cursor 0: the window's own. False
-  for an unknown window. }
+  for an unknown window, and for a file whose picture does not load (missing, a folder, not a
+  picture): the background then stays as it was. }
 function SetBGImage(Wnd: HWND; FileName: AnsiString; Left, Top, Width, Height: Integer;
   SizeMode: Byte; Visible: Boolean; Alpha: Single; Cursor: Longword): Boolean;
   external 'SetBGImage@files:Skinor.dll stdcall';
 
 { Adds a layer above the others and returns its index, or -1 for an unknown window. FileName
-  '' makes a blank, transparent Width x Height layer (for a caption alone). HitMargin shrinks
-  the clickable rectangle on every side. Disabled layers show frame isDisabled. }
+  '' makes a blank, transparent Width x Height layer (for a caption alone). A file whose
+  picture does not load still makes the layer, transparent (the debug output says why).
+  HitMargin shrinks the clickable rectangle on every side. Disabled layers show frame
+  isDisabled. }
 function AddImgToLayers(Wnd: HWND; FileName: AnsiString; Left, Top, Width, Height, SrcLeft,
   SrcTop, HitMargin: Integer; SizeMode, Kind: Byte; Visible, Enabled: Boolean; Alpha: Single;
   Cursor: Longword): Integer;
@@ -267,36 +275,44 @@ begin
   Result := UninitSkinor;
 end;
 
+{ Writes to Setup's log when a picture file is not there to hand over. }
+procedure SkinorCheckFile(const Caller, FileName: String);
+begin
+  if FileName = '' then
+    Exit;
+  if DirExists(FileName) then
+    Log('Skinor: ' + Caller + ': a folder, not a picture file: ' + FileName)
+  else if not FileExists(FileName) then
+    Log('Skinor: ' + Caller + ': no such file: ' + FileName);
+end;
+
 { SetBGImage with a file name in any language (see SkinorUtf8). Writes to Setup's log (/LOG)
-  when the file does not exist and when the call is refused. }
+  when the file is not there and when the call fails (the background then stays as it was). }
 function SkinorSetBGImage(Wnd: HWND; const FileName: String; Left, Top, Width, Height: Integer;
   SizeMode: Byte; Visible: Boolean; Alpha: Single; Cursor: Longword): Boolean;
 begin
-  if (FileName <> '') and not FileExists(FileName) then
-    Log('Skinor: SetBGImage: no such file: ' + FileName);
+  SkinorCheckFile('SetBGImage', FileName);
   Result := SetBGImage(Wnd, SkinorUtf8(FileName), Left, Top, Width, Height, SizeMode, Visible,
     Alpha, Cursor);
   if not Result then
-    Log('Skinor: SetBGImage refused ' + FileName);
+    Log('Skinor: SetBGImage failed for ' + FileName + ' (the DLL''s debug output says why)');
 end;
 
 { AddImgToLayers with a file name in any language (see SkinorUtf8). Writes to Setup's log when
-  the file does not exist (the layer is then made without a picture) and when the call is
-  refused. }
+  the file is not there (the layer is then made without a picture) and when the call fails. }
 function SkinorAddImgToLayers(Wnd: HWND; const FileName: String; Left, Top, Width, Height,
   SrcLeft, SrcTop, HitMargin: Integer; SizeMode, Kind: Byte; Visible, Enabled: Boolean;
   Alpha: Single; Cursor: Longword): Integer;
 begin
-  if (FileName <> '') and not FileExists(FileName) then
-    Log('Skinor: AddImgToLayers: no such file: ' + FileName);
+  SkinorCheckFile('AddImgToLayers', FileName);
   Result := AddImgToLayers(Wnd, SkinorUtf8(FileName), Left, Top, Width, Height, SrcLeft, SrcTop,
     HitMargin, SizeMode, Kind, Visible, Enabled, Alpha, Cursor);
   if Result < 0 then
-    Log('Skinor: AddImgToLayers refused ' + FileName);
+    Log('Skinor: AddImgToLayers failed for ' + FileName + ' (the DLL''s debug output says why)');
 end;
 
 { SetImgText with a caption and a font name in any language (see SkinorUtf8). Writes to Setup's
-  log when the call is refused. }
+  log when the call fails. }
 function SkinorSetImgText(Wnd: HWND; Index: Integer; const Text: String; TextLeft, TextTop,
   TextWidth, TextHeight, HAlign, VAlign: Integer; const FontName: String; FontSize: Single;
   Style: Integer; var Colors: TCaptionColors; GdiText: Boolean): Boolean;
@@ -304,5 +320,6 @@ begin
   Result := SetImgText(Wnd, Index, SkinorUtf8(Text), TextLeft, TextTop, TextWidth, TextHeight,
     HAlign, VAlign, SkinorUtf8(FontName), FontSize, Style, Colors, GdiText);
   if not Result then
-    Log(Format('Skinor: SetImgText refused element %d: %s', [Index, Text]));
+    Log(Format('Skinor: SetImgText failed for element %d, caption %s (the DLL''s debug ' +
+      'output says why)', [Index, Text]));
 end;

@@ -330,16 +330,30 @@ TEST_F(Captions, EachCallReplacesTheWholeCaptionState) {
     EXPECT_EQ(platform::LiveObjects() - live, kCaptionObjects);
 }
 
-TEST_F(Captions, UnknownFamilyDrawsOnlyWithGdi) {
-    int i = Blank();
+// A family that is not installed: GDI substitutes a face, and GDI+ draws in
+// the system's generic sans-serif family instead of drawing nothing.
+TEST_F(Captions, UnknownFamilyFallsBackToSansSerif) {
+    int i = Blank(), reference = Blank();
     Colors white = Same(0x00FFFFFF);
     const int live = platform::LiveObjects();
     ASSERT_EQ(Set(w, i, {.text = "Missing", .face = kMissingFace, .size = 14}, white.data()), 1);
-    EXPECT_FALSE(Rec(i).Font);
-    EXPECT_EQ(platform::LiveObjects() - live, kCaptionObjects - 1);
+    ASSERT_TRUE(Rec(i).Font);
+    EXPECT_EQ(platform::LiveObjects() - live, kCaptionObjects);
     ASSERT_TRUE(Rec(i).GdiFont);
     EXPECT_STREQ(LogFont(Rec(i).GdiFont.get()).lfFaceName, kMissingFace);
-    EXPECT_EQ(Scan(w, i, 0xFFFFFFFF).count, 0) << "no GDI+ text without a font";
+    std::string sans;
+    {
+        platform::FontFamily generic = platform::GenericSansSerifFamily();
+        ASSERT_TRUE(generic) << "no sans-serif family installed";
+        for (wchar_t c : platform::FamilyName(generic)) sans += char(c);
+    }
+    ASSERT_EQ(Set(w, reference, {.text = "Missing", .face = sans.c_str(), .size = 14}, white.data()), 1);
+    EXPECT_GT(Scan(w, i, 0xFFFFFFFF).full, 20) << "the GDI+ caption is drawn";
+    bool same = true;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x)
+            same = same && ts::FramePixel(w, i, x, y) == ts::FramePixel(w, reference, x, y);
+    EXPECT_TRUE(same) << "drawn in " << sans;
 
     ASSERT_EQ(Set(w, i, {.text = "Missing", .face = kMissingFace, .size = 14, .gdi = true},
                   white.data()),

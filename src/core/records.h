@@ -102,6 +102,10 @@ struct TSkinor {
 TGPImgRec* Element(TSkinor& ui, int32_t index) noexcept;
 // A layer (index 0 and up), or nullptr.
 TGPImgRec* Layer(TSkinor& ui, int32_t index) noexcept;
+// Element and Layer for an index the script passed: nullptr outside the index
+// convention also writes a diagnostic, the call being refused.
+TGPImgRec* RequireElement(TSkinor& ui, int32_t index) noexcept;
+TGPImgRec* RequireLayer(TSkinor& ui, int32_t index) noexcept;
 
 // The element's rectangle in client coordinates, right and bottom exclusive.
 RECT ElementRect(const TGPImgRec& e) noexcept;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/diagnostics.h"
 #include "platform/win32.h"
 
 namespace core {
@@ -60,6 +61,20 @@ std::optional<std::wstring> ScriptString(const char* s, size_t* badAt) {
     if (!s) return std::wstring();
     if (IsUtf8Marked(s)) return DecodeUtf8(std::string_view(s).substr(kUtf8Mark.size()), badAt);
     return platform::AnsiToWide(s);
+}
+
+std::optional<std::wstring> RequireString(const char* s, const char* argument) {
+    size_t badAt = 0;
+    std::optional<std::wstring> w = ScriptString(s, &badAt);
+    if (!w)
+        platform::Diagnose("%s is malformed UTF-8 (byte %u after the mark); the call is refused",
+                           argument, unsigned(badAt));
+    return w;
+}
+
+const char* ShownString(const char* s) noexcept {
+    if (!s) return "";
+    return IsUtf8Marked(s) ? s + kUtf8Mark.size() : s;
 }
 
 }  // namespace core

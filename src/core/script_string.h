@@ -26,4 +26,12 @@ bool IsUtf8Marked(const char* s) noexcept;
 // gives the empty string. nullopt for malformed UTF-8 after the mark.
 std::optional<std::wstring> ScriptString(const char* s, size_t* badAt = nullptr);
 
+// ScriptString for an argument of an export: malformed UTF-8 also writes a
+// diagnostic naming the argument, the call being refused.
+std::optional<std::wstring> RequireString(const char* s, const char* argument);
+
+// The bytes the script meant as a name, for diagnostics: the string without
+// its UTF-8 mark; "" for nil.
+const char* ShownString(const char* s) noexcept;
+
 }  // namespace core

@@ -4,6 +4,7 @@
 
 #include "core/registry.h"
 #include "input/hit_test.h"
+#include "platform/diagnostics.h"
 #include "render/compose.h"
 #include "render/frame.h"
 
@@ -237,6 +238,9 @@ LRESULT CALLBACK SkinWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept 
     try {
         out = Dispatch(*ui, msg, wp, lp, fpu);
     } catch (...) {
+        platform::DiagnosticScope scope("window procedure");
+        platform::Diagnose("exception caught in message 0x%04X; the message is passed on",
+                           unsigned(msg));
         out = kPassOn;
     }
     if (!out.passOn) return out.result;
