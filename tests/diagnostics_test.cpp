@@ -151,7 +151,8 @@ TEST_F(Diagnostics, TheWindowProcedureReportsAnAbsorbedException) {
     ts::SendPointer(w, WM_LBUTTONUP, 20, 15);
     ASSERT_EQ(out.Lines().size(), 1u) << out.Text();
     EXPECT_EQ(out.Lines()[0],
-              "Skinor: window procedure: exception caught in message 0x0202; the message is passed on");
+              "Skinor: window procedure: exception caught (from a callback); message 0x0202 is "
+              "passed on");
     EXPECT_GT(w.Count(WM_LBUTTONUP), 0);
     ASSERT_EQ(SetImgEvents(w, b, nullptr), 1);
 }

@@ -3,7 +3,6 @@
 // exception into its failure value and a diagnostic.
 #pragma once
 
-#include <exception>
 #include <type_traits>
 
 #include "platform/diagnostics.h"
@@ -23,10 +22,8 @@ R Guarded(const char* name, R failure, F&& body) noexcept {
             return body(fpu);
         else
             return body();
-    } catch (const std::exception& e) {
-        platform::Diagnose("exception caught (%s); the call fails", e.what());
     } catch (...) {
-        platform::Diagnose("exception caught; the call fails");
+        platform::DiagnoseCaughtException("the call fails");
     }
     return failure;
 }

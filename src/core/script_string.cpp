@@ -59,7 +59,7 @@ bool IsUtf8Marked(const char* s) noexcept {
 
 std::optional<std::wstring> ScriptString(const char* s, size_t* badAt) {
     if (!s) return std::wstring();
-    if (IsUtf8Marked(s)) return DecodeUtf8(std::string_view(s).substr(kUtf8Mark.size()), badAt);
+    if (IsUtf8Marked(s)) return DecodeUtf8(std::string_view(s + kUtf8Mark.size()), badAt);
     return platform::AnsiToWide(s);
 }
 

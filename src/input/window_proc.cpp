@@ -239,8 +239,9 @@ LRESULT CALLBACK SkinWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept 
         out = Dispatch(*ui, msg, wp, lp, fpu);
     } catch (...) {
         platform::DiagnosticScope scope("window procedure");
-        platform::Diagnose("exception caught in message 0x%04X; the message is passed on",
-                           unsigned(msg));
+        char outcome[64];
+        ::wsprintfA(outcome, "message 0x%04X is passed on", unsigned(msg));
+        platform::DiagnoseCaughtException(outcome);
         out = kPassOn;
     }
     if (!out.passOn) return out.result;

@@ -43,9 +43,11 @@ void CheckStrip(const core::TGPImgRec& l, const char* fileName) {
     if (frames == 1 || l.SizeMode == core::smCrop || !l.SourceImage) return;
     const unsigned h = platform::ImageHeight(*l.SourceImage);
     if (h == 0 || h % unsigned(frames) == 0) return;
+    char frame[24];
     platform::Diagnose("picture \"%s\" is %u pixels high, not a whole number of %d frames "
-                       "(each frame %.2f pixels high)",
-                       core::ShownString(fileName), h, frames, double(h) / frames);
+                       "(each frame %s pixels high)",
+                       core::ShownString(fileName), h, frames,
+                       platform::TwoDecimals(double(h) / frames, frame));
 }
 
 void ApplySizeRule(core::TGPImgRec& e, int32_t width, int32_t height) {

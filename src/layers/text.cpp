@@ -21,14 +21,6 @@ int32_t GdiFontHeight(float fontSize) noexcept {
     return int32_t(height > INT32_MAX ? INT32_MAX : height);
 }
 
-// For diagnostics: family names are ASCII on every system we know of; other
-// characters show as '?'.
-std::string Narrow(const std::wstring& w) {
-    std::string s;
-    for (wchar_t c : w) s += c < 0x80 ? char(c) : '?';
-    return s;
-}
-
 // GDI falls back to a substitute face for a family it does not have; GDI+
 // makes no font at all and would draw no caption. It gets the system's generic
 // sans-serif family instead.
@@ -42,17 +34,20 @@ void MakeGdiplusFont(core::TGPImgRec& e, const char* fontName, const std::wstrin
     e.Font = platform::CreateGpFont(generic, fontSize, style, platform::kUnitPoint);
     // Only a caption that shows is worth a line; a GDI caption has its own font.
     if (e.Text.empty() || (e.GdiText && installed)) return;
-    std::string instead = e.GdiText ? "GDI draws the caption in a substitute face"
-                          : e.Font  ? "the caption is drawn in \"" +
-                                         Narrow(platform::FamilyName(generic)) + "\" instead"
-                                    : "the caption is not drawn";
+    char instead[LF_FACESIZE + 48] = "the caption is not drawn";
+    if (e.GdiText)
+        ::lstrcpyA(instead, "GDI draws the caption in a substitute face");
+    else if (e.Font)
+        ::wsprintfA(instead, "the caption is drawn in \"%ls\" instead",
+                    platform::FamilyName(generic).c_str());
+    char size[24];
     if (installed)
-        platform::Diagnose("GDI+ makes no font of \"%s\" at %g points with style %d; %s",
-                           core::ShownString(fontName), double(fontSize), int(style),
-                           instead.c_str());
+        platform::Diagnose("GDI+ makes no font of \"%s\" at %s points with style %d; %s",
+                           core::ShownString(fontName), platform::TwoDecimals(fontSize, size),
+                           int(style), instead);
     else
         platform::Diagnose("font family \"%s\" is not installed; %s", core::ShownString(fontName),
-                           instead.c_str());
+                           instead);
 }
 
 }  // namespace

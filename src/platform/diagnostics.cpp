@@ -1,11 +1,12 @@
-// The diagnostic line writer.
+// The diagnostic line writer. It formats with user32's wvsprintfA, which the
+// DLL imports anyway, instead of the C runtime's printf family, which would
+// more than double the size of the DLL's own code.
 #include "platform/diagnostics.h"
 
 #include <windows.h>
 
 #include <cstdarg>
-#include <cstdio>
-#include <string>
+#include <exception>
 
 namespace platform {
 namespace {
@@ -20,26 +21,35 @@ DiagnosticScope::DiagnosticScope(const char* name) noexcept : outer_(g_scope) { 
 DiagnosticScope::~DiagnosticScope() { g_scope = outer_; }
 
 void Diagnose(const char* format, ...) noexcept {
+    // wvsprintfA writes at most 1024 characters; a longer line is cut there.
+    char line[1100];
+    int n = ::wsprintfA(line, "Skinor: %s%s", g_scope ? g_scope : "", g_scope ? ": " : "");
+    va_list args;
+    va_start(args, format);
+    char message[1025];
+    ::wvsprintfA(message, format, args);
+    va_end(args);
+    ::lstrcpynA(line + n, message, int(sizeof line) - n);
+    ::OutputDebugStringA(line);
+}
+
+void DiagnoseCaughtException(const char* outcome) noexcept {
     try {
-        std::string line = "Skinor: ";
-        if (g_scope) line.append(g_scope).append(": ");
-        va_list args, again;
-        va_start(args, format);
-        va_copy(again, args);
-        int n = std::vsnprintf(nullptr, 0, format, args);
-        va_end(args);
-        if (n > 0) {
-            size_t at = line.size();
-            line.resize(at + size_t(n) + 1);
-            std::vsnprintf(line.data() + at, size_t(n) + 1, format, again);
-            line.resize(at + size_t(n));
-        }
-        va_end(again);
-        ::OutputDebugStringA(line.c_str());
+        throw;
+    } catch (const std::exception& e) {
+        Diagnose("exception caught (%s); %s", e.what(), outcome);
     } catch (...) {
-        // Without memory for the line the failure goes unsaid; the call's
-        // result still tells it.
+        Diagnose("exception caught; %s", outcome);
     }
+}
+
+const char* TwoDecimals(double value, char (&out)[24]) noexcept {
+    if (!(value > -1e9 && value < 1e9)) return "?";
+    const bool negative = value < 0;
+    const long long hundredths = (long long)((negative ? -value : value) * 100 + 0.5);
+    ::wsprintfA(out, "%s%u.%02u", negative ? "-" : "", unsigned(hundredths / 100),
+                unsigned(hundredths % 100));
+    return out;
 }
 
 }  // namespace platform

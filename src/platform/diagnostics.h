@@ -20,7 +20,18 @@ private:
     const char* outer_;
 };
 
-// Writes "Skinor: <scope>: <message>", the message formatted as printf does.
-void Diagnose(const char* format, ...) noexcept __attribute__((format(gnu_printf, 1, 2)));
+// Writes "Skinor: <scope>: <message>", the message formatted as wsprintfA
+// does (%d, %u, %X, %s; no floating point), up to 1024 characters.
+void Diagnose(const char* format, ...) noexcept
+    __attribute__((cold, format(ms_printf, 1, 2)));
+
+// Inside a catch handler: writes "exception caught (<what>); <outcome>" for
+// the exception being handled. One function for every catch site, so that
+// each of them needs only a catch (...).
+void DiagnoseCaughtException(const char* outcome) noexcept __attribute__((cold));
+
+// A number with two decimals ("7.50", "-0.25"), written into `out`, for
+// diagnostics; "?" for values that are not finite or too large.
+const char* TwoDecimals(double value, char (&out)[24]) noexcept;
 
 }  // namespace platform
