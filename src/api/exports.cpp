@@ -4,8 +4,8 @@
 #include "api/boundary.h"
 #include "api/lifecycle.h"
 #include "core/registry.h"
-#include "platform/diagnostics.h"
 #include "layers/layers.h"
+#include "platform/diagnostics.h"
 #include "render/compose.h"
 
 using api::AsBool;
