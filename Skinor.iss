@@ -5,7 +5,10 @@
 ;
 ; The include adds Skinor.dll to [Files] (dontcopy): Setup extracts it to {tmp} and loads it
 ; when the script loads. Pictures go in [Files] with dontcopy as well; extract them with
-; ExtractTemporaryFile and pass ExpandConstant('{tmp}\name.png').
+; ExtractTemporaryFile and pass ExpandConstant('{tmp}\name.png'). Text and file names with
+; letters outside the system's ANSI code page (translations, a user profile named in another
+; script, where {tmp} lives) go through SkinorUtf8 or the helpers SkinorSetBGImage,
+; SkinorAddImgToLayers and SkinorSetImgText at the end.
 ;
 ; Calling order: AttachSkinor a window (WizardForm.Handle in InitializeWizard, or a form of
 ; your own); SetBGImage and AddImgToLayers; captions, states, callbacks; ApplyChanges; let the
@@ -183,6 +186,35 @@ function SetImgText(Wnd: HWND; Index: Integer; Text: AnsiString; TextLeft, TextT
 function ApplyChanges(Wnd: HWND): Boolean;
   external 'ApplyChanges@files:Skinor.dll stdcall';
 
+function SkinorWideCharToMultiByte(CodePage, Flags: Longword; Wide: String; WideLength: Integer;
+  Bytes: AnsiString; BytesLength: Integer; DefaultChar, UsedDefaultChar: Longword): Integer;
+  external 'WideCharToMultiByte@kernel32.dll stdcall';
+
+{ Text and file names in any language. The functions above take AnsiString: an Inno String
+  passed to them directly goes through the system's ANSI code page, so letters it lacks (Cyrillic
+  or Chinese on a Western system, or a user profile folder with such a name, where Setup's temporary folder lives)
+  arrive as '?'. SkinorUtf8 makes the AnsiString the DLL reads as UTF-8: the UTF-8 byte-order
+  mark followed by the UTF-8 bytes of S ('' stays ''). Pass it as FileName, Text or FontName:
+    SetImgText(Wnd, Index, SkinorUtf8(CustomMessage('InstallCaption')), ...);
+  The helpers SkinorSetBGImage, SkinorAddImgToLayers and SkinorSetImgText below take Strings
+  and do this themselves. Strings without the mark are read in the ANSI code page, as always. }
+function SkinorUtf8(const S: String): AnsiString;
+var
+  Wide: String;
+  N: Integer;
+begin
+  Result := '';
+  if S = '' then
+    Exit;
+  { U+FEFF encodes as the mark itself: one call makes mark and text, whatever the code page. }
+  Wide := #$FEFF + S;
+  N := SkinorWideCharToMultiByte(65001, 0, Wide, Length(Wide), Result, 0, 0, 0);
+  if N <= 0 then
+    Exit;
+  SetLength(Result, N);
+  SkinorWideCharToMultiByte(65001, 0, Wide, Length(Wide), Result, N, 0, 0);
+end;
+
 function SkinorLoadCursor(Instance: Longword; Name: Longword): Longword;
   external 'LoadCursorW@user32.dll stdcall';
 
@@ -241,4 +273,44 @@ function SkinorTeardown(Wnd: HWND; LayerCount: Integer): Boolean;
 begin
   SkinorClearClicks(Wnd, LayerCount);
   Result := UninitSkinor;
+end;
+
+{ SetBGImage with a file name in any language (see SkinorUtf8). Writes to Setup's log (/LOG)
+  when the file does not exist and when the call is refused. }
+function SkinorSetBGImage(Wnd: HWND; const FileName: String; Left, Top, Width, Height: Integer;
+  SizeMode: Byte; Visible: Boolean; Alpha: Single; Cursor: Longword): Boolean;
+begin
+  if (FileName <> '') and not FileExists(FileName) then
+    Log('Skinor: SetBGImage: no such file: ' + FileName);
+  Result := SetBGImage(Wnd, SkinorUtf8(FileName), Left, Top, Width, Height, SizeMode, Visible,
+    Alpha, Cursor);
+  if not Result then
+    Log('Skinor: SetBGImage refused ' + FileName);
+end;
+
+{ AddImgToLayers with a file name in any language (see SkinorUtf8). Writes to Setup's log when
+  the file does not exist (the layer is then made without a picture) and when the call is
+  refused. }
+function SkinorAddImgToLayers(Wnd: HWND; const FileName: String; Left, Top, Width, Height,
+  SrcLeft, SrcTop, HitMargin: Integer; SizeMode, Kind: Byte; Visible, Enabled: Boolean;
+  Alpha: Single; Cursor: Longword): Integer;
+begin
+  if (FileName <> '') and not FileExists(FileName) then
+    Log('Skinor: AddImgToLayers: no such file: ' + FileName);
+  Result := AddImgToLayers(Wnd, SkinorUtf8(FileName), Left, Top, Width, Height, SrcLeft, SrcTop,
+    HitMargin, SizeMode, Kind, Visible, Enabled, Alpha, Cursor);
+  if Result < 0 then
+    Log('Skinor: AddImgToLayers refused ' + FileName);
+end;
+
+{ SetImgText with a caption and a font name in any language (see SkinorUtf8). Writes to Setup's
+  log when the call is refused. }
+function SkinorSetImgText(Wnd: HWND; Index: Integer; const Text: String; TextLeft, TextTop,
+  TextWidth, TextHeight, HAlign, VAlign: Integer; const FontName: String; FontSize: Single;
+  Style: Integer; var Colors: TCaptionColors; GdiText: Boolean): Boolean;
+begin
+  Result := SetImgText(Wnd, Index, SkinorUtf8(Text), TextLeft, TextTop, TextWidth, TextHeight,
+    HAlign, VAlign, SkinorUtf8(FontName), FontSize, Style, Colors, GdiText);
+  if not Result then
+    Log(Format('Skinor: SetImgText refused element %d: %s', [Index, Text]));
 end;

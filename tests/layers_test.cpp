@@ -474,7 +474,7 @@ TEST_F(Layers, SetBGImageSizesAndRenders) {
         EXPECT_EQ(bg.State, core::isHover);
         EXPECT_TRUE(bg.Checked);
         EXPECT_EQ(bg.OnClick, &ClickA);
-        EXPECT_EQ(bg.Text, "Go");
+        EXPECT_EQ(bg.Text, L"Go");
         EXPECT_EQ(FrameHeight(*w, -1), unsigned(c.expectHeight));
         EXPECT_EQ(ts::FramePixel(*w, -1, 5, 45), kBgColor);  // clear of the caption
         EXPECT_EQ(ts::BufferPixel(*w, 15, 65), kTransparent) << "rebuilt, not composed";

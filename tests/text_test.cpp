@@ -280,7 +280,7 @@ TEST_F(Captions, BackgroundCarriesACaptionAndBadIndexesChangeNothing) {
         ASSERT_EQ(Set(w, -1, {.text = "BG", .width = 160, .height = 60, .size = 20, .gdi = gdiText},
                       white.data()),
                   1);
-        EXPECT_EQ(Rec(-1).Text, "BG");
+        EXPECT_EQ(Rec(-1).Text, L"BG");
         EXPECT_GT(Scan(w, -1, 0xFFFFFFFF, blue).full, 20);
     }
 
@@ -293,8 +293,8 @@ TEST_F(Captions, BackgroundCarriesACaptionAndBadIndexesChangeNothing) {
     EXPECT_EQ(Set(w, INT_MIN, {.text = "No"}, white.data()), 0);
     EXPECT_EQ(Set(other, -1, {.text = "No"}, white.data()), 0) << "window not attached";
     EXPECT_EQ(platform::LiveObjects(), live);
-    EXPECT_EQ(Rec(i).Text, "Kept");
-    EXPECT_EQ(Rec(-1).Text, "BG");
+    EXPECT_EQ(Rec(i).Text, L"Kept");
+    EXPECT_EQ(Rec(-1).Text, L"BG");
 }
 
 TEST_F(Captions, EachCallReplacesTheWholeCaptionState) {
@@ -309,7 +309,7 @@ TEST_F(Captions, EachCallReplacesTheWholeCaptionState) {
               1);
     EXPECT_EQ(platform::LiveObjects() - live, kCaptionObjects) << "first call's objects released";
     const core::TGPImgRec& e = Rec(i);
-    EXPECT_EQ(e.Text, "Two");
+    EXPECT_EQ(e.Text, L"Two");
     EXPECT_FALSE(e.GdiText);
     EXPECT_EQ(LogFont(e.GdiFont.get()).lfWeight, 700);
     EXPECT_EQ(platform::BrushColor(e.TextBrushes[0]), 0xFF00FF00u);
@@ -502,7 +502,7 @@ TEST_F(Captions, NilArguments) {
 
     // Nil text is an empty caption: nothing drawn, the resources still made.
     ASSERT_EQ(Set(w, i, {.text = nullptr, .gdi = true}, white.data()), 1);
-    EXPECT_EQ(Rec(i).Text, "");
+    EXPECT_EQ(Rec(i).Text, L"");
     EXPECT_EQ(Scan(w, i, 0).count, 0);
     EXPECT_EQ(platform::LiveObjects() - live, kCaptionObjects);
 
@@ -521,7 +521,7 @@ TEST_F(Captions, NilArguments) {
     auto font = e.Font.get();
     auto brush = e.TextBrushes[3].get();
     EXPECT_EQ(Set(w, i, {.text = "Nil colours", .face = kMissingFace, .gdi = false}, nullptr), 0);
-    EXPECT_EQ(e.Text, "Kept");
+    EXPECT_EQ(e.Text, L"Kept");
     EXPECT_TRUE(e.GdiText);
     EXPECT_EQ(e.FrameBitmap.get(), frame);
     EXPECT_EQ(e.Font.get(), font);

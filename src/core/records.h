@@ -51,7 +51,9 @@ struct TGPImgRec {
     bool Checked = false;
     HCURSOR Cursor = nullptr;
     platform::ImageAttributes Attributes;
-    std::string Text;
+    // The caption as UTF-16, decoded once from the script's ANSI or UTF-8
+    // bytes when it is set.
+    std::wstring Text;
     platform::Font Font;
     bool GdiText = false;
     platform::GdiFont GdiFont;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/registry.h"
+#include "core/script_string.h"
 #include "layers/layers.h"
 #include "render/compose.h"
 #include "render/frame.h"
@@ -42,9 +43,12 @@ bool SetBGImage(HWND wnd, const char* fileName, int32_t left, int32_t top, int32
                 int32_t height, uint8_t sizeMode, bool visible, float alpha, HCURSOR cursor) {
     core::TSkinor* ui = core::FindUI(wnd);
     if (!ui) return false;
-    // Converted first, so that nothing below can fail halfway.
-    bool fromFile = fileName && *fileName;
-    std::wstring path = platform::AnsiToWide(fileName);
+    // Decoded first, so that nothing below can fail halfway; malformed UTF-8
+    // refuses the call with nothing changed.
+    std::optional<std::wstring> decoded = core::ScriptString(fileName);
+    if (!decoded) return false;
+    const std::wstring& path = *decoded;
+    bool fromFile = !path.empty();
     core::TGPImgRec& bg = ui->Background;
     // The area the old picture covered repaints too, or it would keep showing
     // where the new one does not reach.
@@ -83,8 +87,10 @@ int32_t AddImgToLayers(HWND wnd, const char* fileName, int32_t left, int32_t top
                        HCURSOR cursor) {
     core::TSkinor* ui = core::FindUI(wnd);
     if (!ui) return -1;
-    bool fromFile = fileName && *fileName;
-    std::wstring path = platform::AnsiToWide(fileName);
+    std::optional<std::wstring> decoded = core::ScriptString(fileName);
+    if (!decoded) return -1;
+    const std::wstring& path = *decoded;
+    bool fromFile = !path.empty();
     ui->Layers.emplace_back();
     const int32_t index = int32_t(ui->Layers.size() - 1);
     // A failure after the append removes the entry again: the caller gets -1

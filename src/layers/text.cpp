@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/registry.h"
+#include "core/script_string.h"
 #include "layers/layers.h"
 #include "render/frame.h"
 #include "render/geometry.h"
@@ -30,21 +31,22 @@ bool SetImgText(HWND wnd, int32_t index, const char* text, int32_t textLeft, int
     core::TGPImgRec* e = core::Element(*ui, index);
     // Without a colour block there is nothing to draw the caption with.
     if (!e || !colors) return false;
-    // Copies first, so that nothing below can fail halfway.
-    std::string caption = text ? text : "";
-    const char* face = fontName ? fontName : "";
-    std::wstring wideFace = platform::AnsiToWide(face);
+    // Decoded first, so that nothing below can fail halfway; malformed UTF-8
+    // refuses the call with nothing changed.
+    std::optional<std::wstring> caption = core::ScriptString(text);
+    std::optional<std::wstring> face = core::ScriptString(fontName);
+    if (!caption || !face) return false;
 
     e->Font.reset();
     e->TextFormat.reset();
     e->GdiFont.reset();
     e->GdiFont = platform::CreateGdiFont(GdiFontHeight(fontSize), (style & kBold) ? FW_BOLD : FW_NORMAL,
                                          style & kItalic, style & kUnderline, style & kStrikeout,
-                                         face);
+                                         face->c_str());
     e->GdiText = gdiText;
-    e->Text = std::move(caption);
+    e->Text = std::move(*caption);
     {
-        platform::FontFamily family = platform::CreateFontFamily(wideFace.c_str());
+        platform::FontFamily family = platform::CreateFontFamily(face->c_str());
         e->Font = platform::CreateGpFont(family, fontSize, style, platform::kUnitPoint);
     }
     for (size_t i = 0; i < e->TextBrushes.size(); ++i) {

@@ -581,6 +581,32 @@ def scenario_resize(s, run):
     run.no_more_lines()
 
 
+def scenario_unicode(s, run):
+    """Captions in Cyrillic, Greek and Chinese and a button picture from a folder named in
+    Cyrillic and Chinese, all through the include's String helpers."""
+    h = Host(s, run)
+    h.start(r"folder 1", r"button 0 text 1", r"label 1 text 1", r"label 2 text 1", r"apply 1")
+    h.park()
+    # The button's corner, away from its caption: its picture was found under the folder.
+    h.expect_button(h.BTN, 0, "button picture loaded from the Cyrillic and Chinese folder",
+                    dx=4, dy=4)
+    shot = s.x.grab()
+    yellow = (255, 255, 0)
+    for name, (lx, ly, w, hgt), least in (("Cyrillic caption (GDI+)", (20, 20, 100, 40), 40),
+                                           ("Greek caption (GDI)", (140, 80, 300, 40), 80),
+                                           ("Chinese caption (GDI+)", (140, 140, 300, 40), 80)):
+        x0, y0 = h.at((lx, ly), 0, 0)
+        n = shot.count((x0, y0, w, hgt), yellow, tol=60)
+        s.ok(n >= least, f"{name} drawn: {n} caption pixels")
+    path = os.path.join(s.args.shots or s.args.workdir, "unicode-wizard.png")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    s.x.save(path, (h.origin[0], h.origin[1], 480, 320))
+    print(f"screenshot: {path}", flush=True)
+    s.only_wizard()
+    h.close(3)
+    run.next_line(r"uninit 1")
+
+
 def scenario_no_callbacks(s, run):
     """A script without callbacks, as Inno Setup 5 runs it: hover, press, toggles and the drag
     work by themselves; the script reads GetImgChecked when the wizard's own Next button is
@@ -724,6 +750,7 @@ SCENARIOS = {
     "no_uninit": scenario_no_uninit,
     "no_callbacks": scenario_no_callbacks,
     "resize": scenario_resize,
+    "unicode": scenario_unicode,
     "demo": scenario_demo,
     "demo_install": scenario_demo_install,
 }
