@@ -7,7 +7,10 @@
 ;
 ; The include adds Skinor.dll to [Files] (dontcopy): Setup extracts it to {tmp} and loads it
 ; when the script loads. Pictures go in [Files] with dontcopy as well; extract them with
-; ExtractTemporaryFile and pass ExpandConstant('{tmp}\name.png').
+; ExtractTemporaryFile and pass ExpandConstant('{tmp}\name.png'). Text and file names with
+; letters outside the system's ANSI code page (translations, a user profile named in another
+; script, where {tmp} lives) go through SkinorUtf8 or the helpers SkinorSetBGImage,
+; SkinorAddImgToLayers and SkinorSetImgText at the end.
 ;
 ; Calling order: AttachSkinor a window (WizardForm.Handle in InitializeWizard, or a form of
 ; your own); SetBGImage and AddImgToLayers; captions, states, callbacks; ApplyChanges; let the
@@ -21,6 +24,11 @@
 ; Indexes: -1 is the background, 0, 1, 2... are layers in the order AddImgToLayers made them.
 ; Every function but UninitSkinor takes the window handle first; an unknown window or index
 ; changes nothing and gives the failure value named in each comment.
+;
+; When something does not work: each refused call and each failure the DLL absorbs (a picture
+; that did not load, a font that is not installed, a strip of the wrong height...) writes one
+; line "Skinor: ..." with OutputDebugStringA: a debugger or DebugView shows it on Windows,
+; WINEDEBUG=+debugstr under Wine. The helpers at the end also write to Setup's log (/LOG).
 ;
 ; Callbacks are script procedures turned into addresses with CreateCallback:
 ;   procedure MyClick(Wnd: HWND; Index: Integer);    // SetImgEvents
@@ -98,7 +106,7 @@ type
 
 { Takes over Wnd's window procedure; Color fills what no picture covers. Draggable lets the
   user move the window by its background. Again on an attached window: sets only the colour
-  and Draggable. False only for Wnd 0. }
+  and Draggable. False for Wnd 0 and for a handle that names no window. }
 function AttachSkinor(Wnd: HWND; Draggable: Boolean; Color: TColor): Boolean;
   external 'AttachSkinor@files:Skinor.dll stdcall';
 
@@ -114,14 +122,17 @@ function UninitSkinor: Boolean;
 
 { The background (index -1). FileName '' removes the picture. In smNatural the picture's own
   size wins over Width, Height. Alpha 0.0..1.0 fades it. Cursor 0: the window's own. False
-  for an unknown window. }
+  for an unknown window, and for a file whose picture does not load (missing, a folder, not a
+  picture): the background then stays as it was. }
 function SetBGImage(Wnd: HWND; FileName: AnsiString; Left, Top, Width, Height: Integer;
   SizeMode: Byte; Visible: Boolean; Alpha: Single; Cursor: Longword): Boolean;
   external 'SetBGImage@files:Skinor.dll stdcall';
 
 { Adds a layer above the others and returns its index, or -1 for an unknown window. FileName
-  '' makes a blank, transparent Width x Height layer (for a caption alone). HitMargin shrinks
-  the clickable rectangle on every side. Disabled layers show frame isDisabled. }
+  '' makes a blank, transparent Width x Height layer (for a caption alone). A file whose
+  picture does not load still makes the layer, transparent (the debug output says why).
+  HitMargin shrinks the clickable rectangle on every side. Disabled layers show frame
+  isDisabled. }
 function AddImgToLayers(Wnd: HWND; FileName: AnsiString; Left, Top, Width, Height, SrcLeft,
   SrcTop, HitMargin: Integer; SizeMode, Kind: Byte; Visible, Enabled: Boolean; Alpha: Single;
   Cursor: Longword): Integer;
@@ -185,6 +196,35 @@ function SetImgText(Wnd: HWND; Index: Integer; Text: AnsiString; TextLeft, TextT
 function ApplyChanges(Wnd: HWND): Boolean;
   external 'ApplyChanges@files:Skinor.dll stdcall';
 
+function SkinorWideCharToMultiByte(CodePage, Flags: Longword; Wide: String; WideLength: Integer;
+  Bytes: AnsiString; BytesLength: Integer; DefaultChar, UsedDefaultChar: Longword): Integer;
+  external 'WideCharToMultiByte@kernel32.dll stdcall';
+
+{ Text and file names in any language. The functions above take AnsiString: an Inno String
+  passed to them directly goes through the system's ANSI code page, so letters it lacks (Cyrillic
+  or Chinese on a Western system, or a user profile folder with such a name, where Setup's temporary folder lives)
+  arrive as '?'. SkinorUtf8 makes the AnsiString the DLL reads as UTF-8: the UTF-8 byte-order
+  mark followed by the UTF-8 bytes of S ('' stays ''). Pass it as FileName, Text or FontName:
+    SetImgText(Wnd, Index, SkinorUtf8(CustomMessage('InstallCaption')), ...);
+  The helpers SkinorSetBGImage, SkinorAddImgToLayers and SkinorSetImgText below take Strings
+  and do this themselves. Strings without the mark are read in the ANSI code page, as always. }
+function SkinorUtf8(const S: String): AnsiString;
+var
+  Wide: String;
+  N: Integer;
+begin
+  Result := '';
+  if S = '' then
+    Exit;
+  { U+FEFF encodes as the mark itself: one call makes mark and text, whatever the code page. }
+  Wide := #$FEFF + S;
+  N := SkinorWideCharToMultiByte(65001, 0, Wide, Length(Wide), Result, 0, 0, 0);
+  if N <= 0 then
+    Exit;
+  SetLength(Result, N);
+  SkinorWideCharToMultiByte(65001, 0, Wide, Length(Wide), Result, N, 0, 0);
+end;
+
 function SkinorLoadCursor(Instance: Longword; Name: Longword): Longword;
   external 'LoadCursorW@user32.dll stdcall';
 
@@ -243,6 +283,55 @@ function SkinorTeardown(Wnd: HWND; LayerCount: Integer): Boolean;
 begin
   SkinorClearClicks(Wnd, LayerCount);
   Result := UninitSkinor;
+end;
+
+{ Writes to Setup's log when a picture file is not there to hand over. }
+procedure SkinorCheckFile(const Caller, FileName: String);
+begin
+  if FileName = '' then
+    Exit;
+  if DirExists(FileName) then
+    Log('Skinor: ' + Caller + ': a folder, not a picture file: ' + FileName)
+  else if not FileExists(FileName) then
+    Log('Skinor: ' + Caller + ': no such file: ' + FileName);
+end;
+
+{ SetBGImage with a file name in any language (see SkinorUtf8). Writes to Setup's log (/LOG)
+  when the file is not there and when the call fails (the background then stays as it was). }
+function SkinorSetBGImage(Wnd: HWND; const FileName: String; Left, Top, Width, Height: Integer;
+  SizeMode: Byte; Visible: Boolean; Alpha: Single; Cursor: Longword): Boolean;
+begin
+  SkinorCheckFile('SetBGImage', FileName);
+  Result := SetBGImage(Wnd, SkinorUtf8(FileName), Left, Top, Width, Height, SizeMode, Visible,
+    Alpha, Cursor);
+  if not Result then
+    Log('Skinor: SetBGImage failed for ' + FileName + ' (the DLL''s debug output says why)');
+end;
+
+{ AddImgToLayers with a file name in any language (see SkinorUtf8). Writes to Setup's log when
+  the file is not there (the layer is then made without a picture) and when the call fails. }
+function SkinorAddImgToLayers(Wnd: HWND; const FileName: String; Left, Top, Width, Height,
+  SrcLeft, SrcTop, HitMargin: Integer; SizeMode, Kind: Byte; Visible, Enabled: Boolean;
+  Alpha: Single; Cursor: Longword): Integer;
+begin
+  SkinorCheckFile('AddImgToLayers', FileName);
+  Result := AddImgToLayers(Wnd, SkinorUtf8(FileName), Left, Top, Width, Height, SrcLeft, SrcTop,
+    HitMargin, SizeMode, Kind, Visible, Enabled, Alpha, Cursor);
+  if Result < 0 then
+    Log('Skinor: AddImgToLayers failed for ' + FileName + ' (the DLL''s debug output says why)');
+end;
+
+{ SetImgText with a caption and a font name in any language (see SkinorUtf8). Writes to Setup's
+  log when the call fails. }
+function SkinorSetImgText(Wnd: HWND; Index: Integer; const Text: String; TextLeft, TextTop,
+  TextWidth, TextHeight, HAlign, VAlign: Integer; const FontName: String; FontSize: Single;
+  Style: Integer; var Colors: TCaptionColors; GdiText: Boolean): Boolean;
+begin
+  Result := SetImgText(Wnd, Index, SkinorUtf8(Text), TextLeft, TextTop, TextWidth, TextHeight,
+    HAlign, VAlign, SkinorUtf8(FontName), FontSize, Style, Colors, GdiText);
+  if not Result then
+    Log(Format('Skinor: SetImgText failed for element %d, caption %s (the DLL''s debug ' +
+      'output says why)', [Index, Text]));
 end;
 
 #if Ver >= 0x06000000
@@ -304,10 +393,10 @@ function SkinorReleaseDC(Wnd: HWND; DC: Longword): Integer;
 function SkinorGetDeviceCaps(DC: Longword; Index: Integer): Integer;
   external 'GetDeviceCaps@gdi32.dll stdcall';
 
-{ Every text and path the helpers pass to the DLL. }
+{ Every text and path the helpers pass to the DLL: UTF-8, so any language goes. }
 function SkinorText(const S: String): AnsiString;
 begin
-  Result := S;
+  Result := SkinorUtf8(S);
 end;
 
 { Design pixels (96 dpi) to the wizard's pixels. Both axes take the wizard's horizontal

@@ -24,6 +24,7 @@ import time
 import zlib
 
 SCREEN_W, SCREEN_H = 1280, 1024
+DEBUG_STRING = re.compile(r'OutputDebugStringA "(.*)"\s*$')
 CRASH_MARKERS = ("Unhandled exception", "Unhandled page fault", "starting debugger",
                  "wine: Call from", "Backtrace:")
 
@@ -218,7 +219,7 @@ class Wine:
     def __init__(self, prefix, repo, display):
         self.prefix = prefix
         self.env = dict(os.environ, DISPLAY=display, WINEPREFIX=prefix, WINEARCH="win32",
-                        WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+                        WINEDEBUG="-all,+debugstr", WINEDLLOVERRIDES="mscoree,mshtml=")
         self.wine_env = os.path.join(repo, "scripts", "wine-env.sh")
 
     def prepare(self):
@@ -287,6 +288,20 @@ class Installer:
         with open(self.err_path, errors="replace") as f:
             return f.read()
 
+    def diagnostics(self):
+        """The DLL's debug-output lines ("Skinor: ..."), which WINEDEBUG=+debugstr puts in
+        Wine's output, unescaped."""
+        lines = []
+        for line in self.stderr().splitlines():
+            m = DEBUG_STRING.search(line)
+            if m:
+                text = re.sub(r"\\(x[0-9a-fA-F]{2}|.)", lambda e: chr(int(e[1][1:], 16))
+                              if e[1][0] == "x" and len(e[1]) == 3 else
+                              {"n": "\n", "t": "\t", "r": "\r"}.get(e[1], e[1]), m[1])
+                if text.startswith("Skinor: "):
+                    lines.append(text)
+        return lines
+
 
 # ---- checks ------------------------------------------------------------------------------
 
@@ -333,6 +348,10 @@ class Session:
                 others[w] = n
         aside = f"; the host's 1 x 1 application window {hidden} set aside" if hidden else ""
         self.ok(not others, f"no other window is open ({sorted(others.values())}){aside}")
+
+    def no_diagnostics(self, run):
+        lines = run.diagnostics()
+        self.ok(not lines, "the DLL wrote no diagnostic" + (f": {lines}" if lines else ""))
 
     def finish(self, run, code, timeout=30):
         """Setup's exit: its code, Wine's output and Setup's own log, which names a
@@ -592,6 +611,104 @@ def scenario_resize(s, run):
     run.no_more_lines()
 
 
+def scenario_unicode(s, run):
+    """Captions in Cyrillic, Greek and Chinese and a button picture from a folder named in
+    Cyrillic and Chinese, all through the include's String helpers."""
+    h = Host(s, run)
+    h.start(r"folder 1", r"button 0 text 1", r"label 1 text 1", r"label 2 text 1", r"apply 1")
+    h.park()
+    # The button's corner, away from its caption: its picture was found under the folder.
+    h.expect_button(h.BTN, 0, "button picture loaded from the Cyrillic and Chinese folder",
+                    dx=4, dy=4)
+    shot = s.x.grab()
+    yellow = (255, 255, 0)
+    for name, (lx, ly, w, hgt), least in (("Cyrillic caption (GDI+)", (20, 20, 100, 40), 40),
+                                           ("Greek caption (GDI)", (140, 80, 300, 40), 80),
+                                           ("Chinese caption (GDI+)", (140, 140, 300, 40), 80)):
+        x0, y0 = h.at((lx, ly), 0, 0)
+        n = shot.count((x0, y0, w, hgt), yellow, tol=60)
+        s.ok(n >= least, f"{name} drawn: {n} caption pixels")
+    path = os.path.join(s.args.shots or s.args.workdir, "unicode-wizard.png")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    s.x.save(path, (h.origin[0], h.origin[1], 480, 320))
+    print(f"screenshot: {path}", flush=True)
+    s.only_wizard()
+    h.close(3)
+    run.next_line(r"uninit 1")
+    s.finish(run, 2)
+    s.no_diagnostics(run)
+    run.no_more_lines()
+
+
+def scenario_broken(s, run):
+    """broken.iss: every mistake reaches the author as a result, a diagnostic line of the
+    DLL or a line of Setup's log, and the wizard still works."""
+    h = Host(s, run)
+    run.next_line(r"stray attach 0")
+    run.next_line(r"misspelled background 0")
+    run.next_line(r"folder background 0")
+    run.next_line(r"layers 0 1 2")
+    run.next_line(r"misspelled font 1")
+    run.next_line(r"caption off its element 1")
+    run.next_line(r"index 0")
+    h.start(r"apply 1")
+    s.frame_at(*h.at(h.BG_POINT, 0, 0), h.bg.rgba(*h.BG_POINT)[:3],
+               "the background is the one set before the failed calls")
+    shot = s.x.grab()
+    x0, y0 = h.at(h.CLOSE, 0, 0)
+    n = shot.count((x0, y0, 100, 40), (255, 255, 0), tol=60)
+    s.ok(n >= 40, f"the caption with the misspelled font is drawn all the same ({n} pixels)")
+    path = os.path.join(s.args.workdir, "broken-wizard.png")
+    s.x.save(path, (h.origin[0], h.origin[1], 480, 320))
+    s.only_wizard()
+    # Pressed away from the caption, whose colour covers the frame.
+    h.click(h.CLOSE, h.expect_button, (1, 2), "close button", dx=4, dy=4)
+    run.next_line(r"click 1 wnd 1 checked 0")
+    run.next_line(r"uninit 1")
+    s.finish(run, 2)
+    run.no_more_lines()
+    tmp = r'C:\\[^"]*\\is-[^"\\]+\.tmp'
+    status = r"\(GDI\+ status \d+, \w+\)"
+    expected = [
+        r"Skinor: AttachSkinor: 0x3039 names no window",
+        rf'Skinor: SetBGImage: picture "{tmp}\\e2e_gb\.png" did not load: no such file {status}; '
+        r"the call fails, the background is unchanged",
+        rf'Skinor: SetBGImage: picture "{tmp}" did not load: a folder {status}; '
+        r"the call fails, the background is unchanged",
+        rf'Skinor: AddImgToLayers: picture "{tmp}\\e2e_fade\.png" is 60 pixels high, not a whole '
+        r"number of 8 frames \(each frame 7\.50 pixels high\)",
+        rf'Skinor: AddImgToLayers: picture "{tmp}\\e2e_buton\.png" did not load: no such file '
+        rf"{status}; the layer is made without a picture",
+        r'Skinor: SetImgText: font family "Liberation Snas" is not installed; the caption is drawn '
+        r'in "Liberation Sans" instead',
+        r"Skinor: SetImgText: caption rectangle \(150, 0, 100 x 20\) lies wholly outside element 0 "
+        r"\(60 x 8\); the caption does not show",
+        r"Skinor: SetImgChecked: index 7 names no element of window 0x[0-9A-F]+ \(it has -1 and 0 "
+        r"to 2\)",
+    ]
+    lines = run.diagnostics()
+    print("diagnostics:\n  " + "\n  ".join(lines), flush=True)
+    s.ok(len(lines) == len(expected), f"{len(expected)} diagnostic lines, one per mistake "
+         f"(got {len(lines)})")
+    for pattern, line in zip(expected, lines):
+        s.ok(re.fullmatch(pattern, line), f"diagnostic: {line}")
+    with open(run.setup_log, encoding="utf-8-sig", errors="replace") as f:
+        logged = [l.split(" ", 2)[-1].strip() for l in f if "Skinor: " in l]
+    print("Setup's log:\n  " + "\n  ".join(logged), flush=True)
+    says = r"\(the DLL's debug output says why\)"
+    expected_log = [
+        rf"Skinor: SetBGImage: no such file: {tmp}\\e2e_gb\.png",
+        rf"Skinor: SetBGImage failed for {tmp}\\e2e_gb\.png {says}",
+        rf"Skinor: SetBGImage: a folder, not a picture file: {tmp}",
+        rf"Skinor: SetBGImage failed for {tmp} {says}",
+        rf"Skinor: AddImgToLayers: no such file: {tmp}\\e2e_buton\.png",
+    ]
+    s.ok(len(logged) == len(expected_log), f"{len(expected_log)} lines of the include's helpers "
+         f"in Setup's log (got {len(logged)})")
+    for pattern, line in zip(expected_log, logged):
+        s.ok(re.fullmatch(pattern, line), f"Setup's log: {line}")
+
+
 def scenario_no_callbacks(s, run):
     """A script without callbacks, as Inno Setup 5 runs it: hover, press, toggles and the drag
     work by themselves; the script reads GetImgChecked when the wizard's own Next button is
@@ -694,6 +811,7 @@ def scenario_demo(s, run):
     x.down()
     x.up()
     s.finish(run, 2)
+    s.no_diagnostics(run)
 
 
 def scenario_demo_install(s, run):
@@ -721,6 +839,7 @@ def scenario_demo_install(s, run):
     x.down()
     x.up()
     s.finish(run, 0)
+    s.no_diagnostics(run)
     app = glob.glob(os.path.join(s.args.prefix, "drive_c", "users", "*", "AppData", "Local",
                                  "Programs", "Skinor Demo"))
     s.ok(len(app) == 1, "Setup made the application folder")
@@ -735,6 +854,8 @@ SCENARIOS = {
     "no_uninit": scenario_no_uninit,
     "no_callbacks": scenario_no_callbacks,
     "resize": scenario_resize,
+    "unicode": scenario_unicode,
+    "broken": scenario_broken,
     "demo": scenario_demo,
     "demo_install": scenario_demo_install,
 }
