@@ -35,20 +35,20 @@ var
   Radios: array[0..2] of Integer;
   Drag: Integer;
 
-procedure Log(const S: String);
+procedure Note(const S: String);
 begin
   SaveStringToFile(ExpandConstant('{param:e2elog}'), S + #13#10, True);
 end;
 
 procedure RadioClick(W: HWND; Index: Integer);
 begin
-  Log(Format('radio %d checked %d %d %d', [Index, Ord(GetImgChecked(W, Radios[0])),
+  Note(Format('radio %d checked %d %d %d', [Index, Ord(GetImgChecked(W, Radios[0])),
     Ord(GetImgChecked(W, Radios[1])), Ord(GetImgChecked(W, Radios[2]))]));
 end;
 
 procedure Shown(W: HWND);
 begin
-  Log(Format('shown wnd %d at %d %d size %d %d scale %d', [Ord(W = Wnd), WizardForm.Left,
+  Note(Format('shown wnd %d at %d %d size %d %d scale %d', [Ord(W = Wnd), WizardForm.Left,
     WizardForm.Top, WizardForm.ClientWidth, WizardForm.ClientHeight, ScaleX(1000)]));
 end;
 
@@ -68,7 +68,7 @@ var
 begin
   { 480 x 320 design pixels; the pages on a card right of a 140 pixel side bar. }
   Wnd := SkinorWizard(480, 320, $00FF00, 'e2e_bg.png', 150, 50, 320, 210);
-  Log(Format('init size %d %d', [WizardForm.ClientWidth, WizardForm.ClientHeight]));
+  Note(Format('init size %d %d', [WizardForm.ClientWidth, WizardForm.ClientHeight]));
   SkinorFillColors(Colors, clWhite, 255);
   SkinorWizardTitle(SkinorLabel(Wnd, '', 150, 5, 320, 24, saNear, 10, fsBoldBit, Colors),
     SkinorLabel(Wnd, '', 150, 28, 320, 18, saNear, 8, 0, Colors));
@@ -82,12 +82,12 @@ begin
   SetImgChecked(Wnd, Radios[0], True);
   SkinorWizardButtons(Button(150), Button(260), Button(370));
   SetSkinorEvents(Wnd, CreateCallback(@Shown));
-  Log(Format('layers %d %d %d %d', [Drag, Radios[0], Radios[1], Radios[2]]));
+  Note(Format('layers %d %d %d %d', [Drag, Radios[0], Radios[1], Radios[2]]));
 end;
 
 procedure CurPageChanged(CurPageID: Integer);
 begin
-  Log(Format('page %d size %d %d restored %d next %s', [CurPageID, WizardForm.ClientWidth,
+  Note(Format('page %d size %d %d restored %d next %s', [CurPageID, WizardForm.ClientWidth,
     WizardForm.ClientHeight, SkinorWizardRestored,
     SkinorNoPrefix(WizardForm.NextButton.Caption)]));
 end;
@@ -100,5 +100,5 @@ end;
 procedure DeinitializeSetup;
 begin
   { The include tore the skin down before this handler: nothing is left. }
-  Log(Format('deinit apply %d', [Ord(ApplyChanges(Wnd))]));
+  Note(Format('deinit apply %d', [Ord(ApplyChanges(Wnd))]));
 end;
