@@ -804,16 +804,6 @@ begin
     SkinorClicks[E].Action := 4;
 end;
 
-{ Removes the click callbacks of every element of Wnd, counting none. }
-procedure SkinorClearAllClicks(Wnd: HWND);
-var
-  I: Integer;
-begin
-  I := -1;
-  while SetImgEvents(Wnd, I, 0) do
-    I := I + 1;
-end;
-
 { ---- custom forms ---- }
 
 { Drops what the helpers kept of Wnd, whose handle a later window may get again. }
@@ -1062,8 +1052,9 @@ begin
   SkinorSyncWizard;
 end;
 
-{ The end of a script that used the helpers: clears the click callbacks the helpers set and
-  those of the wizard and of every skinned form, then UninitSkinor. Runs by itself in DeinitializeSetup once the wizard
+{ The end of a script that used the helpers: clears every click callback the helpers set
+  (SkinorOnClick, SkinorRadioGroup, SkinorWizardButtons, SkinorCloseButton), then
+  UninitSkinor. Runs by itself in DeinitializeSetup once the wizard
   recipe or SkinorForm was used; calling it again does nothing. }
 procedure SkinorEnd;
 var
@@ -1074,10 +1065,6 @@ begin
   SkinorEnded := True;
   for I := 0 to GetArrayLength(SkinorClicks) - 1 do
     SetImgEvents(SkinorClicks[I].Wnd, SkinorClicks[I].Index, 0);
-  if SkinorWizardWnd <> 0 then
-    SkinorClearAllClicks(SkinorWizardWnd);
-  for I := 0 to GetArrayLength(SkinorForms) - 1 do
-    SkinorClearAllClicks(SkinorForms[I].Wnd);
   UninitSkinor;
 end;
 

@@ -84,9 +84,10 @@ begin
   finally
     Form.Free;
   end;
-  { The record went with the form: every call for its window fails now. }
-  Note(Format('about closed %d apply %d detach %d', [Code, Ord(ApplyChanges(F)),
-    Ord(DetachSkinor(F))]));
+  { For the test: the record went with the form, so every call for its window fails. }
+  if ExpandConstant('{param:e2elog}') <> '' then
+    Note(Format('about closed %d apply %d detach %d', [Code, Ord(ApplyChanges(F)),
+      Ord(DetachSkinor(F))]));
 end;
 
 procedure InitializeWizard;

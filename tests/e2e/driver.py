@@ -1004,6 +1004,8 @@ def scenario_wizard(s, run):
     run.next_line(r"deinit apply 0")
     s.finish(run, 0)
     run.no_more_lines()
+    other = [l for l in run.diagnostics() if "ApplyChanges: window 0x" not in l]
+    s.ok(not other, f"the DLL refused no call of the helpers, only the test's probe ({other})")
 
 
 def scenario_wizard_esc(s, run):
@@ -1115,6 +1117,11 @@ def scenario_about(s, run):
     shot(s, "about-5-finished.png", (*corner, *size))
     x.key("Return")
     s.finish(run, 0)
+    # The helpers make no call the DLL refuses; the test's own probes of the freed form do.
+    probes = ("Skinor: ApplyChanges: window 0x", "Skinor: DetachSkinor: window 0x")
+    other = [l for l in run.diagnostics() if not (l.startswith(probes) and
+                                                  l.endswith("is not attached"))]
+    s.ok(not other, f"the DLL refused no call of the helpers ({other})")
 
 
 def changes_in(s, rect, what, act, least=10):
@@ -1184,6 +1191,7 @@ def scenario_demo_dpi(s, run):
     x.down()
     x.up()
     s.finish(run, 2)
+    s.no_diagnostics(run)
 
 
 def scenario_minimal(s, run):
@@ -1213,6 +1221,7 @@ def scenario_minimal(s, run):
     s.ok(True, "Esc asks Setup's exit question")
     x.key("y")
     s.finish(run, 2)
+    s.no_diagnostics(run)
 
 
 SCENARIOS.update({
