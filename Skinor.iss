@@ -382,7 +382,7 @@ var
   SkinorCardL, SkinorCardT, SkinorCardW, SkinorCardH: Integer;
   SkinorTitleLayer, SkinorDescLayer: Integer;
   SkinorBackLayer, SkinorNextLayer, SkinorCancelLayer: Integer;
-  SkinorEnded: Boolean;
+  SkinorEnded, SkinorFormsUsed: Boolean;
   { How often the recipe gave the wizard its size back after the host resized it. }
   SkinorWizardRestored: Integer;
 
@@ -877,6 +877,7 @@ begin
   SkinorForms[I].Wnd := Result;
   SkinorForms[I].Form := Form;
   Form.OnDestroy := @SkinorFormDestroyed;
+  SkinorFormsUsed := True;
 end;
 
 { ---- the wizard recipe ---- }
@@ -1071,7 +1072,7 @@ end;
 <event('DeinitializeSetup')>
 procedure SkinorDeinitializeSetup;
 begin
-  if (SkinorWizardWnd <> 0) or (SkinorGroups > 0) or (SkinorDispatchAddr <> 0) then
+  if (SkinorWizardWnd <> 0) or SkinorFormsUsed or (SkinorDispatchAddr <> 0) then
     SkinorEnd;
 end;
 #endif
