@@ -51,7 +51,9 @@ struct TGPImgRec {
     bool Checked = false;
     HCURSOR Cursor = nullptr;
     platform::ImageAttributes Attributes;
-    std::string Text;
+    // The caption as UTF-16, decoded once from the script's ANSI or UTF-8
+    // bytes when it is set.
+    std::wstring Text;
     platform::Font Font;
     bool GdiText = false;
     platform::GdiFont GdiFont;
@@ -100,6 +102,10 @@ struct TSkinor {
 TGPImgRec* Element(TSkinor& ui, int32_t index) noexcept;
 // A layer (index 0 and up), or nullptr.
 TGPImgRec* Layer(TSkinor& ui, int32_t index) noexcept;
+// Element and Layer for an index the script passed: nullptr outside the index
+// convention also writes a diagnostic, the call being refused.
+TGPImgRec* RequireElement(TSkinor& ui, int32_t index) noexcept;
+TGPImgRec* RequireLayer(TSkinor& ui, int32_t index) noexcept;
 
 // The element's rectangle in client coordinates, right and bottom exclusive.
 RECT ElementRect(const TGPImgRec& e) noexcept;

@@ -131,10 +131,12 @@ Bitmap CopyIntoMemory(const Bitmap& source) noexcept {
 
 }  // namespace
 
-Bitmap CreateBitmapFromFile(const wchar_t* path) noexcept {
+Bitmap CreateBitmapFromFile(const wchar_t* path, int* status) noexcept {
     Gdiplus::GpBitmap* b = nullptr;
+    if (status) *status = Gdiplus::InvalidParameter;
     if (!path) return Bitmap();
     Gdiplus::GpStatus s = gdi::GdipCreateBitmapFromFile(path, &b);
+    if (status) *status = s;
     Bitmap file(Counted(s, b));
     // GDI+ decodes a file bitmap lazily and keeps the file open and locked
     // until the bitmap is disposed, so a picture would stay undeletable for as
@@ -294,6 +296,36 @@ uint32_t BrushColor(const SolidBrush& b) noexcept {
     Gdiplus::ARGB c = 0;
     if (b && gdi::GdipGetSolidFillColor(b.get(), &c) != Gdiplus::Ok) c = 0;
     return c;
+}
+
+FontFamily GenericSansSerifFamily() noexcept {
+    Gdiplus::GpFontFamily* f = nullptr;
+    Gdiplus::GpStatus s = gdi::GdipGetGenericFontFamilySansSerif(&f);
+    if (FontFamily generic{Counted(s, f)}) return generic;
+    // Wine's generic family is Microsoft Sans Serif or Tahoma, which its GDI+
+    // does not find among the fonts it sees; these are what a Unix system
+    // most likely has in their place.
+    for (const wchar_t* name : {L"Arial", L"Liberation Sans", L"DejaVu Sans"})
+        if (FontFamily named = CreateFontFamily(name)) return named;
+    return FontFamily();
+}
+
+std::wstring FamilyName(const FontFamily& family) {
+    WCHAR name[LF_FACESIZE] = {};
+    if (!family || gdi::GdipGetFamilyName(family.get(), name, 0) != Gdiplus::Ok) return {};
+    return name;
+}
+
+const char* StatusName(int status) noexcept {
+    static const char* const names[] = {
+        "Ok", "GenericError", "InvalidParameter", "OutOfMemory", "ObjectBusy",
+        "InsufficientBuffer", "NotImplemented", "Win32Error", "WrongState", "Aborted",
+        "FileNotFound", "ValueOverflow", "AccessDenied", "UnknownImageFormat",
+        "FontFamilyNotFound", "FontStyleNotFound", "NotTrueTypeFont",
+        "UnsupportedGdiplusVersion", "GdiplusNotInitialized", "PropertyNotFound",
+        "PropertyNotSupported"};
+    if (status < 0 || size_t(status) >= sizeof names / sizeof names[0]) return "unknown status";
+    return names[status];
 }
 
 FontFamily CreateFontFamily(const wchar_t* name) noexcept {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -107,8 +108,9 @@ constexpr int kTextRenderingClearTypeGridFit = 5;
 constexpr int kUnitPoint = 3;
 
 // A picture read from a file and decoded into memory (the file is not held
-// open); empty when the file cannot be read as a picture.
-Bitmap CreateBitmapFromFile(const wchar_t* path) noexcept;
+// open); empty when the file cannot be read as a picture. GDI+'s status of
+// opening the file goes to *status when given.
+Bitmap CreateBitmapFromFile(const wchar_t* path, int* status = nullptr) noexcept;
 // A width x height ARGB bitmap with every pixel transparent black; empty for
 // sizes GDI+ refuses (zero, negative, or too large to allocate).
 Bitmap CreateBlankBitmap(int width, int height) noexcept;
@@ -149,6 +151,14 @@ SolidBrush CreateBrush(uint32_t argb) noexcept;
 uint32_t BrushColor(const SolidBrush& b) noexcept;
 
 FontFamily CreateFontFamily(const wchar_t* name) noexcept;
+// The system's generic sans-serif family, what GDI+ offers where a family
+// named by a script is not installed (under Wine, the first of Arial,
+// Liberation Sans and DejaVu Sans that is installed).
+FontFamily GenericSansSerifFamily() noexcept;
+// The family's name; empty for an empty family.
+std::wstring FamilyName(const FontFamily& family);
+// The name of a GDI+ status value, for diagnostics.
+const char* StatusName(int status) noexcept;
 Font CreateGpFont(const FontFamily& family, float size, int style, int unit) noexcept;
 StringFormat CreateStringFormat(int flags, LANGID language) noexcept;
 void SetStringAlignment(const StringFormat& f, int align, int lineAlign) noexcept;
