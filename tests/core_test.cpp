@@ -420,10 +420,10 @@ using ts::IsFree;
 
 // A window destroyed while attached (a script's form freed without a detach)
 // takes its record with it: its own procedure is put back before it sees
-// WM_NCDESTROY, nothing is left for teardown, every export refuses the handle
-// value, and that value attaches afresh. Were a stale record kept, a new
-// window given the same value would take the re-attach path and never get
-// the skin's procedure.
+// WM_NCDESTROY, nothing is left for teardown, and every export refuses the
+// handle value. A window given that value later finds no record for it and is
+// attached afresh (the next test forces one); were a stale record kept, it
+// would take the re-attach path and never get the skin's procedure.
 TEST_F(Lifecycle, DestroyedWindowTakesItsRecordWithIt) {
     TestWindow other(200, 150);
     ASSERT_EQ(AttachSkinor(other, 0, 0), 1);
@@ -453,11 +453,7 @@ TEST_F(Lifecycle, DestroyedWindowTakesItsRecordWithIt) {
     EXPECT_EQ(core::Process().UILast, core::FindUI(other));
     EXPECT_EQ(platform::LiveObjects(), withOther) << "its objects went with it, before any teardown";
     ExpectUnknown(h);
-    ASSERT_EQ(AttachSkinor(h, 0, 0), 1) << "the value is free: a fresh record";
-    EXPECT_TRUE(ts::UI(h).Layers.empty());
-    EXPECT_FALSE(ts::UI(h).Background.SourceImage);
-    EXPECT_EQ(ts::UI(h).OldWndProc, nullptr) << "no window has the value now";
-    EXPECT_EQ(DetachSkinor(h), 1);
+    EXPECT_EQ(AttachSkinor(h, 0, 0), 0) << "the value names no window now";
 }
 
 LRESULT CALLBACK PlainProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {

@@ -249,7 +249,8 @@ struct Driver {
     std::vector<HWND> dead;                // handle values of destroyed windows
     std::map<HWND, Model> model;           // by handle value
     std::vector<std::string> pictures;
-    std::vector<HANDLE> locks;             // pictures held open without sharing
+    std::vector<int> pictureState;         // per picture: a Verdict
+    std::vector<std::pair<HANDLE, size_t>> locks;  // pictures held open without sharing
     int depth = 0;                         // callbacks running
     bool unloaded = false;                 // a FreeLibrary this cycle
     bool showCheck = true;                 // the shown message must never reach a host window
@@ -410,12 +411,27 @@ HCURSOR CursorArg() {
     return nullptr;
 }
 
-const char* PictureArg() {
+// Whether a picture argument loads: a picture the driver wrote does, a
+// deleted or locked one does not, a truncated one or garbage may.
+enum Verdict { kFails = 0, kLoads = 1, kMay = 2 };
+
+struct PictureChoice {
+    const char* path;
+    int verdict;  // no picture at all counts as loading
+};
+
+PictureChoice PictureArg() {
     int r = rng.Below(100);
-    if (r < 75) return d.pictures[size_t(rng.Below(int(d.pictures.size())))].c_str();
-    if (r < 90) return "";
-    if (r < 95) return nullptr;
-    return "C:\\no\\such\\picture.png";
+    if (r < 75) {
+        size_t i = size_t(rng.Below(int(d.pictures.size())));
+        int verdict = d.pictureState[i];
+        for (auto& [f, locked] : d.locks)
+            if (locked == i) verdict = kFails;
+        return {d.pictures[i].c_str(), verdict};
+    }
+    if (r < 90) return {"", kLoads};
+    if (r < 95) return {nullptr, kLoads};
+    return {"C:\\no\\such\\picture.png", kFails};
 }
 
 // ---------------------------------------------------------------------------
@@ -423,7 +439,10 @@ const char* PictureArg() {
 // with garbage and locked while the skin shows them.
 
 void WritePicture(size_t i) {
+    for (auto& [f, locked] : d.locks)
+        if (locked == i) return;  // held without sharing: it cannot be written
     DriverWords masked;
+    d.pictureState[i] = kLoads;
     int w = rng.Range(4, 120), frames = rng.Range(1, 8), fh = rng.Range(4, 60);
     uint32_t base = rng.Next() | 0xFF000000u;
     bool alpha = rng.Chance(30);
@@ -448,10 +467,12 @@ void ChangePicture() {
             ::SetFilePointer(f, rng.Range(0, 200), nullptr, FILE_BEGIN);
             ::SetEndOfFile(f);
             ::CloseHandle(f);
+            if (d.pictureState[i] == kLoads) d.pictureState[i] = kMay;
         }
     } else if (r < 65) {
-        ::DeleteFileA(path.c_str());
+        if (::DeleteFileA(path.c_str())) d.pictureState[i] = kFails;
     } else if (r < 75) {
+        d.pictureState[i] = kMay;
         std::string junk(size_t(rng.Range(0, 300)), '\0');
         for (char& c : junk) c = char(rng.Next());
         if (rng.Chance(50) && junk.size() > 8) std::memcpy(junk.data(), "\x89PNG\r\n\x1a\n", 8);
@@ -459,9 +480,9 @@ void ChangePicture() {
         ts::WriteBytes("stress-" + std::to_string(i) + ".png", junk);
     } else if (r < 90) {
         HANDLE f = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (f != INVALID_HANDLE_VALUE) d.locks.push_back(f);
+        if (f != INVALID_HANDLE_VALUE) d.locks.push_back({f, i});
     } else {
-        for (HANDLE f : d.locks) ::CloseHandle(f);
+        for (auto& [f, locked] : d.locks) ::CloseHandle(f);
         d.locks.clear();
     }
 }
@@ -469,10 +490,12 @@ void ChangePicture() {
 // ---------------------------------------------------------------------------
 // The exports, each checked against the model.
 
+// A handle that names no window is refused.
 void Attach(HWND h) {
+    const bool window = h && ::IsWindow(h);
     uint8_t r = d.api.Attach(h, uint8_t(rng.Pick({0, 1, 0x100 + 1, 2})), rng.Pick({0, 0x00336699, -16, int32_t(0xFF00000F)}));
-    ExpectBool("AttachSkinor", r, h != nullptr);
-    if (h && !M(h).attached) M(h) = Model{true, 0, false};
+    ExpectBool("AttachSkinor", r, window);
+    if (window && !M(h).attached) M(h) = Model{true, 0, false};
 }
 
 void Detach(HWND h) {
@@ -488,19 +511,29 @@ void Uninit() {
     for (auto& [h, m] : d.model) m.attached = false;
 }
 
+// A picture that does not load refuses the call and changes nothing.
+void ExpectBackground(const char* what, uint8_t r, bool attached, int verdict) {
+    if (verdict == kMay && attached) {
+        if (r > 1) Fail("%s returned %u, not a Boolean", what, unsigned(r));
+    } else {
+        ExpectBool(what, r, attached && verdict == kLoads);
+    }
+}
+
 void SetBG(HWND h) {
-    bool expected = M(h).attached;
-    uint8_t r = d.api.SetBG(h, PictureArg(), rng.Range(-20, 100), rng.Range(-20, 100), rng.Range(-5, 400),
+    bool attached = M(h).attached;
+    PictureChoice pic = PictureArg();
+    uint8_t r = d.api.SetBG(h, pic.path, rng.Range(-20, 100), rng.Range(-20, 100), rng.Range(-5, 400),
                             rng.Range(-5, 300), uint8_t(rng.Below(4)), uint8_t(rng.Below(3)), AlphaBits(),
                             CursorArg());
-    ExpectBool("SetBGImage", r, expected);
-    if (expected && M(h).attached) M(h).buffer = true;
+    ExpectBackground("SetBGImage", r, attached, pic.verdict);
+    if (r && M(h).attached) M(h).buffer = true;
 }
 
 void Add(HWND h) {
     bool attached = M(h).attached;
     int expected = attached ? M(h).layers : -1;
-    int32_t r = d.api.Add(h, PictureArg(), rng.Range(-30, 300), rng.Range(-30, 240), rng.Range(-5, 160),
+    int32_t r = d.api.Add(h, PictureArg().path, rng.Range(-30, 300), rng.Range(-30, 240), rng.Range(-5, 160),
                           rng.Range(-5, 120), rng.Range(-10, 40), rng.Range(-10, 40), rng.Range(-5, 20),
                           uint8_t(rng.Below(4)), uint8_t(rng.Below(6)), uint8_t(rng.Below(3)),
                           uint8_t(rng.Chance(80)), AlphaBits(), CursorArg());
@@ -577,15 +610,15 @@ void Populate(HWND w) {
     Attach(w);
     if (rng.Chance(60)) ExpectBool("SetSkinorEvents", d.api.ShowEvents(w, thunks.show), true);
     if (rng.Chance(80)) {
-        ExpectBool("SetBGImage",
-                   d.api.SetBG(w, PictureArg(), 0, 0, 400, 300, uint8_t(rng.Pick({1, 2})), 1, AlphaBits(),
-                               CursorArg()),
-                   true);
-        M(w).buffer = true;
+        PictureChoice pic = PictureArg();
+        uint8_t r = d.api.SetBG(w, pic.path, 0, 0, 400, 300, uint8_t(rng.Pick({1, 2})), 1, AlphaBits(),
+                                CursorArg());
+        ExpectBackground("SetBGImage", r, true, pic.verdict);
+        if (r) M(w).buffer = true;
         if (rng.Chance(60)) ExpectBool("SetImgEvents", d.api.Events(w, -1, thunks.click), true);
     }
     for (int n = rng.Range(0, 5); n-- > 0;) {
-        int32_t i = d.api.Add(w, PictureArg(), rng.Range(0, 250), rng.Range(0, 200), rng.Range(20, 90),
+        int32_t i = d.api.Add(w, PictureArg().path, rng.Range(0, 250), rng.Range(0, 200), rng.Range(20, 90),
                               rng.Range(20, 60), 0, 0, 0, 1, uint8_t(rng.Below(5)), 1, uint8_t(rng.Chance(85)),
                               0x3F800000u, CursorArg());
         Expect(i == M(w).layers, "AddImgToLayers", i);
@@ -851,7 +884,7 @@ void DestroyAll() {
     Pump(1000);
     d.dead.clear();
     d.model.clear();
-    for (HANDLE f : d.locks) ::CloseHandle(f);
+    for (auto& [f, locked] : d.locks) ::CloseHandle(f);
     d.locks.clear();
 }
 
@@ -986,8 +1019,16 @@ void BuildAndTearDown(HMODULE dll) {
     DestroyAll();
 }
 
+// Every picture written afresh, none locked.
+void FreshPictures() {
+    for (auto& [f, locked] : d.locks) ::CloseHandle(f);
+    d.locks.clear();
+    for (size_t i = 0; i < d.pictures.size(); ++i) WritePicture(i);
+}
+
 void Soak() {
     where.phase = "soak";
+    FreshPictures();
     where.cycle = 0;
     const int samples = 6;
     const int every = opt.soak / samples > 0 ? opt.soak / samples : 1;
@@ -1027,6 +1068,7 @@ void Soak() {
 // build torn down with UninitSkinor; after a build unloaded without it.
 void MeasureUnload() {
     where.phase = "measure-unload";
+    FreshPictures();
     const int n = 10;
     for (int kind = 0; kind < 4; ++kind) {
         auto once = [&] {
@@ -1098,6 +1140,7 @@ int main(int argc, char** argv) {
     const DWORD t0 = ::GetTickCount();
     for (int i = 0; i < 4; ++i) {
         d.pictures.push_back(ts::TempPath("stress-" + std::to_string(i) + ".png"));
+        d.pictureState.push_back(kFails);
         WritePicture(size_t(i));
     }
     // The shown notification's value, the same for the linked library and the DLL.
