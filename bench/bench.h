@@ -107,6 +107,38 @@ void Settle(HWND wnd);
 // Moves the real cursor to client coordinates and sends a pointer message.
 void PointerMessage(HWND wnd, UINT msg, POINT client);
 
+// ---- the figures every scene shares (cases.cpp) ---------------------------
+
+// The figures the ratios are made of get three seconds of runs.
+constexpr double kMain = 3.0;
+int Warnings();
+void Progress(const Scene& s, const char* what);
+void Warn(const Scene& s, const char* what, int count);
+// ApplyChanges, then the queue dispatched with nothing painted.
+void Recompose(Scene& s);
+LPARAM At(POINT p);
+void CursorTo(HWND wnd, POINT client);
+// Runs that did not end as they should; reported after measuring.
+struct Misses {
+    int hover = 0, click = 0, hit = 0;
+    void Report(const Scene& s) const;
+};
+// ApplyChanges with every frame cache made.
+Case ApplyWarm(Scene& s, const std::string& key = "apply");
+// One WM_MOUSEMOVE that moves the hover from button A to B or back, all the
+// window procedure does for it; the cursor is already where the message says.
+Case Hover(Scene& s, Misses& m, const std::string& key = "hover");
+// Press and release over button B, which the pointer already hovers.
+Case Click(Scene& s, Misses& m, const std::string& key = "click");
+Case HitLowest(Scene& s, Misses& m, const std::string& key = "hitLowest");
+
+// ---- the goals' scenes (goals.cpp) ----------------------------------------
+
+// Window sizes by layer counts, startup from shared files, a large layer's
+// state change, HitTest against ready rectangles, the wizard's hover against
+// the composition of its changed rectangles; prints its own tables.
+void RunGoals();
+
 // ---- memory -------------------------------------------------------------
 
 struct MemorySample {

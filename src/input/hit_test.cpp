@@ -46,15 +46,42 @@ RECT HitRectangle(const HitRectInput& in) noexcept {
                 ClampToLong(top + height)};
 }
 
+namespace {
+
+// The layer's hit rectangle, computed again only when its geometry, kind,
+// size mode, margin or picture has changed since the last time.
+const RECT& ReadyHitRect(core::TGPImgRec& l) noexcept {
+    core::HitNote& h = l.Hit;
+    const void* picture = l.SourceImage ? l.SourceImage->get() : nullptr;
+    if (!h.Valid || h.Picture != picture || h.Left != l.Left || h.Top != l.Top ||
+        h.Width != l.Width || h.Height != l.Height || h.HitMargin != l.HitMargin ||
+        h.SizeMode != l.SizeMode || h.Kind != l.Kind) {
+        unsigned picW = l.SourceImage ? l.SourceImage->Width() : 0;
+        unsigned picH = l.SourceImage ? l.SourceImage->Height() : 0;
+        h.Rect = HitRectangle({l.SizeMode, l.Kind, l.HitMargin, l.Left, l.Top, l.Width, l.Height,
+                               picW, picH});
+        h.Picture = picture;
+        h.Left = l.Left;
+        h.Top = l.Top;
+        h.Width = l.Width;
+        h.Height = l.Height;
+        h.HitMargin = l.HitMargin;
+        h.SizeMode = l.SizeMode;
+        h.Kind = l.Kind;
+        h.Valid = true;
+    }
+    return h.Rect;
+}
+
+}  // namespace
+
 int32_t HitTest(core::TSkinor& ui, POINT pt) noexcept {
     for (size_t i = ui.Layers.size(); i-- > 0;) {
-        const core::TGPImgRec& l = ui.Layers[i];
+        core::TGPImgRec& l = ui.Layers[i];
         if (!l.Visible) continue;
-        unsigned picW = l.SourceImage ? platform::ImageWidth(*l.SourceImage) : 0;
-        unsigned picH = l.SourceImage ? platform::ImageHeight(*l.SourceImage) : 0;
-        RECT r = HitRectangle({l.SizeMode, l.Kind, l.HitMargin, l.Left, l.Top, l.Width, l.Height,
-                               picW, picH});
-        if (!::PtInRect(&r, pt)) continue;
+        const RECT& r = ReadyHitRect(l);
+        // Left and top edges inside, right and bottom outside, as PtInRect.
+        if (pt.x < r.left || pt.x >= r.right || pt.y < r.top || pt.y >= r.bottom) continue;
         if (core::TakesPointer(l.Kind)) return int32_t(i);
         // Sampled relative to the hit rectangle; a sample outside the frame
         // misses. A FrameCache, when there is one, holds the current

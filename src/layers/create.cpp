@@ -11,15 +11,15 @@
 namespace layers {
 namespace {
 
-std::optional<platform::Bitmap> LoadPicture(const std::wstring& path, int32_t width, int32_t height,
-                                            bool fromFile) {
-    if (!fromFile) return platform::CreateBlankBitmap(width, height);
-    return platform::CreateBitmapFromFile(path.c_str());
+platform::Picture LoadPicture(const std::wstring& path, int32_t width, int32_t height,
+                              bool fromFile) {
+    if (!fromFile) return platform::Picture::Own(platform::CreateBlankBitmap(width, height));
+    return platform::LoadPicture(path.c_str());
 }
 
 void ApplySizeRule(core::TGPImgRec& e, int32_t width, int32_t height) {
-    unsigned w = e.SourceImage ? platform::ImageWidth(*e.SourceImage) : 0;
-    unsigned h = e.SourceImage ? platform::ImageHeight(*e.SourceImage) : 0;
+    unsigned w = e.SourceImage ? e.SourceImage->Width() : 0;
+    unsigned h = e.SourceImage ? e.SourceImage->Height() : 0;
     render::Size s = render::SizeRule(e.SizeMode, e.Kind, width, height, w, h);
     e.Width = s.Width;
     e.Height = s.Height;
@@ -64,13 +64,15 @@ bool SetBGImage(HWND wnd, const char* fileName, int32_t left, int32_t top, int32
     bg.FrameCache.reset();
     bg.FrameBitmap.reset();
     bg.Attributes.reset();
+    core::DropKeptFrames(bg);
     bg.Attributes = MakeAlphaAttributes(alpha);
+    bg.Alpha = alpha;
     if (!fromFile) {
         render::RebuildBackBuffer(*ui);
         platform::Invalidate(wnd, nullptr);
         return true;
     }
-    bg.SourceImage = platform::CreateBitmapFromFile(path.c_str());
+    bg.SourceImage = platform::LoadPicture(path.c_str());
     ApplySizeRule(bg, width, height);
     render::RenderLayer(*ui, core::kBackgroundIndex);
     render::RebuildBackBuffer(*ui);
@@ -113,6 +115,7 @@ int32_t AddImgToLayers(HWND wnd, const char* fileName, int32_t left, int32_t top
     l.Cursor = cursor;
     l.State = enabled ? core::isNormal : core::isDisabled;
     l.Attributes = MakeAlphaAttributes(alpha);
+    l.Alpha = alpha;
     l.SourceImage = LoadPicture(path, width, height, fromFile);
     if (fromFile) ApplySizeRule(l, width, height);
     render::RenderLayer(*ui, index);

@@ -44,7 +44,7 @@ bool SetImgChecked(HWND wnd, int32_t index, bool checked) {
     Target t = Find(wnd, index);
     if (!t) return false;
     t.e->Checked = checked;
-    render::RenderLayer(*t.ui, index);
+    render::ShowState(*t.ui, index);
     InvalidateElement(t);
     return true;
 }
@@ -65,7 +65,7 @@ bool SetImgEnabled(HWND wnd, int32_t index, bool enabled) {
     if (!t) return false;
     t.e->Enabled = enabled;
     t.e->State = enabled ? core::isNormal : core::isDisabled;
-    render::RenderLayer(*t.ui, index);
+    render::ShowState(*t.ui, index);
     InvalidateElement(t);
     return true;
 }
@@ -75,6 +75,7 @@ bool SetImgAlpha(HWND wnd, int32_t index, float alpha) {
     if (!t) return false;
     t.e->Attributes.reset();
     t.e->Attributes = MakeAlphaAttributes(alpha);
+    t.e->Alpha = alpha;
     render::RenderLayer(*t.ui, index);
     InvalidateElement(t);
     return true;
