@@ -137,7 +137,8 @@ Case HitLowest(Scene& s, Misses& m, const std::string& key = "hitLowest");
 // Window sizes by layer counts, startup from shared files, a large layer's
 // state change, HitTest against ready rectangles, the wizard's hover against
 // the composition of its changed rectangles; prints its own tables.
-void RunGoals();
+// `only` names one group (wizard, startup, hit, sweep); empty for all.
+void RunGoals(const std::string& only = "");
 
 // ---- memory -------------------------------------------------------------
 

@@ -171,8 +171,6 @@ void RunSweep() {
     const int kSizes[4][2] = {{500, 360}, {1280, 800}, {1920, 1080}, {3840, 2160}};
     const int kLayers[4] = {12, 200, 1000, 5000};
     Figures f[4];
-    std::string hitLine;
-    Figures hit;
     for (int k = 0; k < 4; ++k) {
         const int w = kSizes[k][0], h = kSizes[k][1];
         // Each size is measured in turns with the 500 x 360 / 12 scene, so
@@ -194,39 +192,6 @@ void RunSweep() {
             cases.push_back(Click(scenes[i], misses[i], "click" + key));
             cases.push_back(ApplyWarm(scenes[i], "apply" + key));
         }
-        // HitTest over 5000 layers at the lowest one, against a loop over the
-        // same hit rectangles computed beforehand.
-        Scene& big = scenes.back();
-        core::TSkinor& ui = big.UI();
-        struct Ready {
-            RECT r;
-            bool visible;
-        };
-        auto ready = std::make_shared<std::vector<Ready>>();
-        for (const core::TGPImgRec& l : ui.Layers) {
-            unsigned pw = l.SourceImage ? platform::ImageWidth(*l.SourceImage) : 0;
-            unsigned ph = l.SourceImage ? platform::ImageHeight(*l.SourceImage) : 0;
-            ready->push_back({input::HitRectangle({l.SizeMode, l.Kind, l.HitMargin, l.Left, l.Top,
-                                                   l.Width, l.Height, pw, ph}),
-                              l.Visible});
-        }
-        Misses hm;
-        if (k == 2) {
-            cases.push_back(HitLowest(big, hm, "hit5000"));
-            cases.push_back({"ready5000", [ready, &big, &hm] {
-                                 POINT p = big.lowestPoint;
-                                 int32_t found = -1;
-                                 for (size_t i = ready->size(); i-- > 0;) {
-                                     const Ready& e = (*ready)[i];
-                                     if (e.visible && p.x >= e.r.left && p.x < e.r.right &&
-                                         p.y >= e.r.top && p.y < e.r.bottom) {
-                                         found = int32_t(i);
-                                         break;
-                                     }
-                                 }
-                                 hm.hit += found != big.lowest;
-                             }});
-        }
         // The composition the two buttons' rectangles need, as a plain loop.
         std::vector<RECT> rects;
         for (int32_t i : {scenes[4].buttonA, scenes[4].buttonB})
@@ -235,7 +200,6 @@ void RunSweep() {
                          [&scenes] { Recompose(scenes[4]); }, [&scenes] { Recompose(scenes[4]); }});
         MeasureTogether(cases, f[k]);
         for (size_t i = 0; i < scenes.size(); ++i) misses[i].Report(scenes[i]);
-        hm.Report(big);
         for (int n = 0; n < 4; ++n) f[k]["build" + std::to_string(kLayers[n])].median = build[n];
         for (Scene& s : scenes) DestroyScene(s);
     }
@@ -282,11 +246,54 @@ void RunSweep() {
     }
     t.Print();
 
+}
+
+// ---- HitTest over 5000 layers ----------------------------------------------
+
+void RunHitTest() {
+    std::fprintf(stderr, "goals: HitTest over 5000 layers\n");
+    Scene big = BuildSweep(1920, 1080, 5000);
+    core::TSkinor& ui = big.UI();
+    // The same hit rectangles computed beforehand, in an array of their own.
+    struct Ready {
+        RECT r;
+        bool visible;
+    };
+    std::vector<Ready> ready;
+    for (const core::TGPImgRec& l : ui.Layers) {
+        unsigned pw = l.SourceImage ? platform::ImageWidth(*l.SourceImage) : 0;
+        unsigned ph = l.SourceImage ? platform::ImageHeight(*l.SourceImage) : 0;
+        ready.push_back({input::HitRectangle({l.SizeMode, l.Kind, l.HitMargin, l.Left, l.Top,
+                                              l.Width, l.Height, pw, ph}),
+                         l.Visible});
+    }
+    Misses hm;
+    Figures f;
+    MeasureTogether(
+        {HitLowest(big, hm, "hit5000"),
+         {"ready5000",
+          [&] {
+              POINT p = big.lowestPoint;
+              int32_t found = -1;
+              for (size_t i = ready.size(); i-- > 0;) {
+                  const Ready& e = ready[i];
+                  if (e.visible && p.x >= e.r.left && p.x < e.r.right && p.y >= e.r.top &&
+                      p.y < e.r.bottom) {
+                      found = int32_t(i);
+                      break;
+                  }
+              }
+              hm.hit += found != big.lowest;
+          },
+          {}, {}, {}, kMain}},
+        f);
+    hm.Report(big);
+    DestroyScene(big);
     std::printf("\nHitTest over 5000 layers (1920x1080, point on the lowest layer)\n");
     Table ht({"", "median", "p90", "n"});
-    ht.Row("HitTest", Cells(f[2]["hit5000"]));
-    ht.Row("loop over ready rectangles", Cells(f[2]["ready5000"]));
-    double r = f[2]["hit5000"].median / f[2]["ready5000"].median;
+    ht.Row("HitTest", Cells(f["hit5000"]));
+    ht.Row("loop over ready rectangles (an array of their own)", Cells(f["ready5000"]));
+    double r = f["hit5000"].median / f["ready5000"].median;
     ht.Row("ratio", {Ratio(r, 1), Verdict(r, 3), ""});
     ht.Print();
 }
@@ -498,10 +505,11 @@ void RunStartup() {
 
 }  // namespace
 
-void RunGoals() {
-    RunWizardHover();
-    RunStartup();
-    RunSweep();
+void RunGoals(const std::string& only) {
+    if (only.empty() || only == "wizard") RunWizardHover();
+    if (only.empty() || only == "startup") RunStartup();
+    if (only.empty() || only == "hit") RunHitTest();
+    if (only.empty() || only == "sweep") RunSweep();
 }
 
 }  // namespace bench

@@ -2,6 +2,7 @@
 // composition, rendering, pointer handling, painting and hit testing against
 // the naive design and the floor, and prints the figures as plain tables.
 // usage: skinor_bench.exe [--quick | --scale FACTOR] [--save] [--goals (only the goals' scenes)]
+//        [--only wizard|startup|hit|sweep (one group of them)]
 #include <windows.h>
 
 #include <algorithm>
@@ -241,15 +242,21 @@ int Run(int argc, char** argv) {
         if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) SetTimeScale(std::atof(argv[++i]));
     }
     bool goalsOnly = false;
-    for (int i = 1; i < argc; ++i)
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--goals") == 0) goalsOnly = true;
+        if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+            goalsOnly = true;
+            only = argv[++i];
+        }
+    }
     StartGdiplus();
     SYSTEM_INFO si;
     ::GetSystemInfo(&si);
     if (goalsOnly) {
         std::printf("Skinor benchmark, goals only: %s, %lu processors, %s\n",
                     WineVersion().c_str(), si.dwNumberOfProcessors, CpuName().c_str());
-        RunGoals();
+        RunGoals(only);
         UninitSkinor();
         return 0;
     }

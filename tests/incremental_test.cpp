@@ -337,8 +337,9 @@ TEST_F(Incremental, ChangesThatShapeFramesDropTheKeptOnes) {
 // ---------------------------------------------------------------------------
 // Hit rectangles
 
-// After every change of geometry, through the setters or the fields, the
-// hit test answers from the hit rectangle of the new geometry.
+// After every change of geometry, through the setters or the fields (marked
+// as changed), the hit test answers from the hit rectangle of the new
+// geometry.
 TEST_F(Incremental, HitRectanglesFollowEveryGeometryChange) {
     int32_t i = Add(*w, P().strip8, 10, 10, core::ikButton);  // 40 x 40 (four frames of the strip)
     ASSERT_EQ(ApplyChanges(*w), 1);
@@ -361,9 +362,10 @@ TEST_F(Incremental, HitRectanglesFollowEveryGeometryChange) {
         {"SetImgBounds, kind with eight frames", [&] { SetImgBounds(*w, i, 5, 5, 0, 0, 0, 0, 0, core::smNatural, core::ikCheckBox); }},
         {"SetImgVisible false", [&] { SetImgVisible(*w, i, 0); }},
         {"SetImgVisible true", [&] { SetImgVisible(*w, i, 1); }},
-        {"fields written directly", [&] {
+        {"fields written directly, then marked", [&] {
              UI().Layers[size_t(i)].Left = 70;
              UI().Layers[size_t(i)].HitMargin = 1;
+             core::MarkGeometryChanged(UI());
          }},
     };
     for (const Step& s : steps) {

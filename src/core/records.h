@@ -54,23 +54,16 @@ struct KeptFrames {
 // The hit rectangle and the geometry it was computed from: hit testing's own,
 // computed again only when one of these has changed.
 struct HitNote {
-    const void* Picture = nullptr;
+    RECT Rect{};
     int32_t Left = 0, Top = 0, Width = 0, Height = 0, HitMargin = 0;
+    const void* Picture = nullptr;
     uint8_t SizeMode = 0, Kind = 0;
     bool Valid = false;
-    RECT Rect{};
 };
 
 struct TGPImgRec {
-    // nullopt is "no picture"; a present but empty owner is a picture that
-    // failed to load, which renders as a transparent frame of its size.
-    // Elements that load one unchanged file share its decoded picture.
-    std::optional<platform::Picture> SourceImage;
-    platform::Bitmap FrameBitmap;
-    platform::FrameCache FrameCache;
-    KeptFrames Kept;
-    ComposedNote Composed;
-    HitNote Hit;
+    // The geometry and state first, beside the hit note: a hit test over
+    // thousands of layers reads these alone.
     int32_t Left = 0;
     int32_t Top = 0;
     int32_t Width = 0;
@@ -84,6 +77,15 @@ struct TGPImgRec {
     bool Enabled = false;
     uint8_t State = isNormal;
     bool Checked = false;
+    HitNote Hit;
+    // nullopt is "no picture"; a present but empty owner is a picture that
+    // failed to load, which renders as a transparent frame of its size.
+    // Elements that load one unchanged file share its decoded picture.
+    std::optional<platform::Picture> SourceImage;
+    platform::Bitmap FrameBitmap;
+    platform::FrameCache FrameCache;
+    KeptFrames Kept;
+    ComposedNote Composed;
     HCURSOR Cursor = nullptr;
     platform::ImageAttributes Attributes;
     // The alpha factor the attributes were made with.
@@ -109,6 +111,18 @@ struct TSkinor {
     // window's size; ApplyChanges has composed the buffer since.
     bool BackBufferMade = false;
     bool BackComposed = false;
+    // Raised by everything that changes a layer's geometry, visibility, kind
+    // or hit margin, so that hit testing knows its table is stale.
+    uint32_t GeometryStamp = 0;
+    // Hit testing's own: every layer's hit rectangle in one array, with the
+    // stamp and layer count it was made for.
+    struct HitEntry {
+        RECT Rect;
+        bool Visible;
+    };
+    std::vector<HitEntry> HitTable;
+    uint32_t HitTableStamp = 0;
+    bool HitTableMade = false;
     // What the buffer was composed with besides the elements' notes.
     COLORREF ComposedColor = 0;
     size_t ComposedLayers = 0;
@@ -154,6 +168,9 @@ constexpr uint32_t ColorRefToArgb(COLORREF c, uint8_t alpha) noexcept {
 // to 7, TextFormat, Attributes. The GDI font is released by the caller, whose
 // place for it differs.
 void ReleaseGdiplusObjects(TGPImgRec& e) noexcept;
+
+// A layer's geometry, visibility, kind or hit margin has changed.
+inline void MarkGeometryChanged(TSkinor& ui) noexcept { ++ui.GeometryStamp; }
 
 // Drops the frames kept for reuse; the current frame stays.
 void DropKeptFrames(TGPImgRec& e) noexcept;

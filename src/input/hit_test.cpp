@@ -52,7 +52,7 @@ namespace {
 // size mode, margin or picture has changed since the last time.
 const RECT& ReadyHitRect(core::TGPImgRec& l) noexcept {
     core::HitNote& h = l.Hit;
-    const void* picture = l.SourceImage ? l.SourceImage->get() : nullptr;
+    const void* picture = l.SourceImage ? l.SourceImage->Identity() : nullptr;
     if (!h.Valid || h.Picture != picture || h.Left != l.Left || h.Top != l.Top ||
         h.Width != l.Width || h.Height != l.Height || h.HitMargin != l.HitMargin ||
         h.SizeMode != l.SizeMode || h.Kind != l.Kind) {
@@ -73,24 +73,60 @@ const RECT& ReadyHitRect(core::TGPImgRec& l) noexcept {
     return h.Rect;
 }
 
+// The window's hit table, made again when a layer's geometry changed or a
+// layer was added since it was made.
+bool ReadyHitTable(core::TSkinor& ui) noexcept {
+    if (ui.HitTableMade && ui.HitTableStamp == ui.GeometryStamp &&
+        ui.HitTable.size() == ui.Layers.size())
+        return true;
+    ui.HitTableMade = false;
+    try {
+        ui.HitTable.resize(ui.Layers.size());
+    } catch (...) {
+        return false;
+    }
+    for (size_t i = 0; i < ui.Layers.size(); ++i)
+        ui.HitTable[i] = {ReadyHitRect(ui.Layers[i]), ui.Layers[i].Visible};
+    ui.HitTableStamp = ui.GeometryStamp;
+    ui.HitTableMade = true;
+    return true;
+}
+
+// Whether the layer, whose hit rectangle `r` holds the point, claims it.
+bool Claims(const core::TGPImgRec& l, const RECT& r, POINT pt) noexcept {
+    if (core::TakesPointer(l.Kind)) return true;
+    // Sampled relative to the hit rectangle; a sample outside the frame
+    // misses. A FrameCache, when there is one, holds the current
+    // FrameBitmap's pixels (rendering drops it) and is much cheaper to read.
+    int x = pt.x - r.left, y = pt.y - r.top;
+    uint32_t alpha = 0, argb = 0;
+    return l.FrameCache ? platform::ReadAlpha(l.FrameCache, x, y, &alpha) && alpha
+                        : platform::ReadPixel(l.FrameBitmap, x, y, &argb) && (argb >> 24);
+}
+
+// Left and top edges inside, right and bottom outside, as PtInRect.
+inline bool Inside(const RECT& r, LONG x, LONG y) noexcept {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
 }  // namespace
 
 int32_t HitTest(core::TSkinor& ui, POINT pt) noexcept {
+    if (ReadyHitTable(ui)) {
+        const core::TSkinor::HitEntry* table = ui.HitTable.data();
+        for (size_t i = ui.HitTable.size(); i-- > 0;) {
+            const core::TSkinor::HitEntry& h = table[i];
+            if (h.Visible && Inside(h.Rect, pt.x, pt.y) && Claims(ui.Layers[i], h.Rect, pt))
+                return int32_t(i);
+        }
+        return -1;
+    }
+    // Without memory for the table, each layer's own note serves.
     for (size_t i = ui.Layers.size(); i-- > 0;) {
         core::TGPImgRec& l = ui.Layers[i];
         if (!l.Visible) continue;
         const RECT& r = ReadyHitRect(l);
-        // Left and top edges inside, right and bottom outside, as PtInRect.
-        if (pt.x < r.left || pt.x >= r.right || pt.y < r.top || pt.y >= r.bottom) continue;
-        if (core::TakesPointer(l.Kind)) return int32_t(i);
-        // Sampled relative to the hit rectangle; a sample outside the frame
-        // misses. A FrameCache, when there is one, holds the current
-        // FrameBitmap's pixels (rendering drops it) and is much cheaper to read.
-        int x = pt.x - r.left, y = pt.y - r.top;
-        uint32_t alpha = 0, argb = 0;
-        bool hit = l.FrameCache ? platform::ReadAlpha(l.FrameCache, x, y, &alpha) && alpha
-                                : platform::ReadPixel(l.FrameBitmap, x, y, &argb) && (argb >> 24);
-        if (hit) return int32_t(i);
+        if (Inside(r, pt.x, pt.y) && Claims(l, r, pt)) return int32_t(i);
     }
     return -1;
 }

@@ -118,6 +118,7 @@ int32_t AddImgToLayers(HWND wnd, const char* fileName, int32_t left, int32_t top
     l.Alpha = alpha;
     l.SourceImage = LoadPicture(path, width, height, fromFile);
     if (fromFile) ApplySizeRule(l, width, height);
+    core::MarkGeometryChanged(*ui);
     render::RenderLayer(*ui, index);
     render::RebuildBackBuffer(*ui);
     rollback.armed = false;
@@ -145,6 +146,7 @@ bool SetImgBounds(HWND wnd, int32_t index, int32_t left, int32_t top, int32_t wi
     l->SrcTop = srcTop;
     l->State = core::isNormal;
     ApplySizeRule(*l, width, height);
+    core::MarkGeometryChanged(*ui);
     render::RenderLayer(*ui, index);
     render::RebuildBackBuffer(*ui);
     RECT r = core::ElementRect(*l);

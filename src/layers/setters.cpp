@@ -30,6 +30,7 @@ bool SetImgVisible(HWND wnd, int32_t index, bool visible) {
     Target t = Find(wnd, index);
     if (!t) return false;
     t.e->Visible = visible;
+    core::MarkGeometryChanged(*t.ui);
     render::Compose(*t.ui);
     InvalidateElement(t);
     return true;
@@ -56,6 +57,7 @@ bool SetImgPosition(HWND wnd, int32_t index, int32_t left, int32_t top) {
     InvalidateElement(t);
     t.e->Left = left;
     t.e->Top = top;
+    core::MarkGeometryChanged(*t.ui);
     InvalidateElement(t);
     return true;
 }

@@ -107,6 +107,8 @@ public:
     unsigned Width() const noexcept { return shared_ ? shared_->width : 0; }
     unsigned Height() const noexcept { return shared_ ? shared_->height : 0; }
     long Holders() const noexcept { return shared_.use_count(); }
+    // Tells pictures apart without touching the bitmap.
+    const void* Identity() const noexcept { return shared_.get(); }
 
 private:
     friend Picture LoadPicture(const wchar_t* path) noexcept;

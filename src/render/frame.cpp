@@ -41,7 +41,7 @@ void PaintFrame(core::TGPImgRec& e, int f) {
 }
 
 void NoteLook(core::KeptFrames& k, const core::TGPImgRec& e) {
-    k.Picture = e.SourceImage->get();
+    k.Picture = e.SourceImage->Identity();
     k.Width = e.Width;
     k.Height = e.Height;
     k.SrcLeft = e.SrcLeft;
@@ -51,7 +51,7 @@ void NoteLook(core::KeptFrames& k, const core::TGPImgRec& e) {
 }
 
 bool SameLook(const core::KeptFrames& k, const core::TGPImgRec& e) {
-    return k.Picture == e.SourceImage->get() && k.Width == e.Width && k.Height == e.Height &&
+    return k.Picture == e.SourceImage->Identity() && k.Width == e.Width && k.Height == e.Height &&
            k.SrcLeft == e.SrcLeft && k.SrcTop == e.SrcTop && k.SizeMode == e.SizeMode &&
            k.Kind == e.Kind;
 }
