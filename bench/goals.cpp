@@ -450,6 +450,44 @@ void RunStartup() {
              }
          },
          {}, {}, {}, 2.0},
+        // What the exports do besides, for where the time goes: each render
+        // invalidates its rectangle (200 AddImgToLayers, 133 SetImgText),
+        // each AddImgToLayers makes a new back buffer and looks its file up,
+        // and the 133 layers with captions were rendered once without.
+        {"invalidate333",
+         [&] {
+             for (int k = 0; k < 333; ++k) {
+                 RECT r = core::ElementRect(ui.Layers[size_t(k % kLayers)]);
+                 platform::Invalidate(built.wnd, &r);
+             }
+         },
+         [&] { ::ValidateRect(built.wnd, nullptr); }, {}, [&] { Settle(built.wnd); }},
+        {"rebuild200", [&] { for (int k = 0; k < kLayers; ++k) render::RebuildBackBuffer(ui); }, {},
+         {}, [&] { Recompose(built); }},
+        {"load200",
+         [&] {
+             for (int k = 0; k < kLayers; ++k) {
+                 std::wstring p(files[k % 3]->begin(), files[k % 3]->end());
+                 platform::Picture pic = platform::LoadPicture(p.c_str());
+             }
+         }},
+        {"renderBare133",
+         [&] {
+             for (const core::TGPImgRec& e : ui.Layers) {
+                 if (e.Text.empty()) continue;
+                 platform::Bitmap frame = platform::CreateBlankBitmap(e.Width, e.Height);
+                 platform::Graphics g = platform::GraphicsOnBitmap(frame);
+                 platform::SetInterpolationMode(g, platform::kInterpolationHighQualityBicubic);
+                 const platform::Bitmap& pic = *e.SourceImage;
+                 int fi = render::FrameIndex(e.State, e.Checked);
+                 render::SourceRect s = render::FrameSource(
+                     e.SizeMode, e.Kind, e.SrcLeft, e.SrcTop, e.Width, e.Height, fi,
+                     platform::ImageWidth(pic), platform::ImageHeight(pic));
+                 platform::DrawImageRectRect(
+                     g, pic, {0, 0, float(e.Width), float(e.Height)},
+                     {float(s.X), float(s.Y), float(s.Width), float(s.Height)}, e.Attributes);
+             }
+         }},
         // One full composition with every frame cache made.
         {"compose", [&] { ApplyChanges(built.wnd); }, [&] { render::RebuildBackBuffer(ui); }, {},
          [&] { Recompose(built); }},
@@ -492,6 +530,14 @@ void RunStartup() {
     double floor = med("decode3") + med("render200") + med("compose");
     double r = med("startup") / floor;
     t.Row("startup / floor", {Ratio(r, 1), Verdict(r, 1.5), ""});
+    t.Section("where the rest goes (each measured alone)");
+    t.Row("333 x RedrawWindow of a layer's rectangle", Cells(f["invalidate333"]));
+    t.Row("200 x RebuildBackBuffer", Cells(f["rebuild200"]));
+    t.Row("200 x the picture looked up (file attributes, shared decode)", Cells(f["load200"]));
+    t.Row("133 first renders without the caption SetImgText adds", Cells(f["renderBare133"]));
+    double parts = floor + med("invalidate333") + med("rebuild200") + med("load200") +
+                   med("renderBare133");
+    t.Row("floor + these", {Ms(parts), Ratio(med("startup") / parts, 1), ""});
     t.Section("natural-size background, 1920x1080");
     t.Row("SetBGImage (decode + first frame)", Cells(f["bgNatural"]));
     t.Row("its picture decoded alone", Cells(f["decodeBg"]));
