@@ -1018,11 +1018,50 @@ TEST_F(InputTest, LeaveTrackingIsRequestedAtAHoverChangeUnlessActive) {
 // Leave tracking through comctl32's _TrackMouseEvent, as the window procedure
 // requests it. Wine delivers the leave on Xvfb: its tracking timer finds the
 // real cursor outside the window and posts WM_MOUSELEAVE.
+// Whatever ended the tracking before the pointer came onto A (the leave of
+// the round before, a move of the window with the capture, a cancel, another
+// window asking), the leave arrives.
 TEST_F(InputTest, RealPointerLeavingTheWindowEndsTheHover) {
     ASSERT_NE(core::Process().TrackMouseEventProc, nullptr);
-    Board b;
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(::testing::Message() << "round " << round);
+    Board b(true, true);
+    TestWindow other(50, 50, true, 600, 600);
+    struct Round {
+        const char* name;
+        std::function<void()> before;
+    };
+    const Round rounds[] = {
+        {"first", [] {}},
+        {"after the leave of the first", [] {}},
+        {"after a move of the window",
+         [&] {
+             b.Send(WM_MOUSEMOVE, 'g');
+             b.Send(WM_LBUTTONDOWN, 'g');
+             b.Send(WM_MOUSEMOVE, 'h');
+             b.Send(WM_LBUTTONUP, 'h');
+         }},
+        {"after a move ended by WM_CANCELMODE",
+         [&] {
+             b.Send(WM_MOUSEMOVE, 'g');
+             b.Send(WM_LBUTTONDOWN, 'g');
+             ::SendMessageA(b.w, WM_CANCELMODE, 0, 0);
+         }},
+        {"after a cancel",
+         [&] {
+             b.Send(WM_MOUSEMOVE, 'g');
+             TRACKMOUSEEVENT t{sizeof t, TME_CANCEL | TME_LEAVE, b.w, 0};
+             ::TrackMouseEvent(&t);
+         }},
+        {"after another window asked",
+         [&] {
+             b.Send(WM_MOUSEMOVE, 'g');
+             TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, other, HOVER_DEFAULT};
+             ::TrackMouseEvent(&t);
+         }},
+    };
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.name);
+        round.before();
+        ts::Pump();
         b.Send(WM_MOUSEMOVE, 'A');
         ASSERT_EQ(ts::UI(b.w).HoverIndex, Board::A);
         ASSERT_EQ(ts::UI(b.w).Layers[Board::A].State, core::isHover);
