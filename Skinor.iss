@@ -32,8 +32,16 @@
 ; (SetImgEvents(Wnd, Index, 0), or SkinorClearClicks) or DetachSkinor the windows before
 ; UninitSkinor. SkinorTeardown below does this and works on both.
 
+; The version of this include and of the Skinor.dll it declares. Scripts may check it
+; (#if SkinorVersion != "1.0.0") or show it ('{#SkinorVersion}').
+#define SkinorVersion "1.0.0"
+
 #ifndef SkinorDll
   #define SkinorDll AddBackslash(SourcePath) + "Skinor.dll"
+#endif
+; A DLL of another version does not match these declarations.
+#if FileExists(SkinorDll) && GetFileVersion(SkinorDll) != SkinorVersion + ".0"
+  #error Skinor.dll is of another version than Skinor.iss: use the Skinor.iss that came with it
 #endif
 
 [Files]

@@ -4,8 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-# xauth: xvfb only recommends it, and xvfb-run (scripts/wine-run.sh) cannot start without it.
-need_pkgs=(cmake make g++-mingw-w64-i686 googletest wine wine32 xvfb xauth xdotool
+need_pkgs=(cmake make g++-mingw-w64-i686 googletest wine wine32 xvfb xdotool
            x11-utils imagemagick fonts-wine fonts-liberation2 python3)
 # The machine may carry its own Node.js with a bundled npm, which Debian's npm conflicts with.
 command -v npm >/dev/null 2>&1 || need_pkgs+=(nodejs npm)
@@ -27,12 +26,18 @@ if [ "${#missing[@]}" -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# The real Inno Setup 6 compiler (ISCC.exe, run under Wine), kept in the project's own
-# ignored build-tools/ folder.
-inno="$root/build-tools/node_modules/innosetup"
-if ! grep -qs '"version": "6.4.1"' "$inno/package.json" || [ ! -f "$inno/bin/ISCC.exe" ]; then
-  echo "setup: installing innosetup@6.4.1 into build-tools/"
-  mkdir -p "$root/build-tools"
-  npm install --prefix "$root/build-tools" --no-save --no-audit --no-fund --loglevel=error \
-      innosetup@6.4.1 >/dev/null
-fi
+# The real Inno Setup compilers (ISCC.exe, run under Wine), side by side in the project's own
+# ignored build-tools/ folder, one npm prefix each: build-tools/innosetup-<version>/. The demo
+# and the main command use 6.4.1; the tests run in all of them.
+for spec in innosetup@5.6.1 innosetup@6.0.5 innosetup-compiler@6.3.1 innosetup@6.4.1; do
+  pkg=${spec%@*}
+  version=${spec#*@}
+  dir="$root/build-tools/innosetup-$version"
+  inno="$dir/node_modules/$pkg"
+  if ! grep -qs "\"version\": \"$version\"" "$inno/package.json" ||
+     [ ! -f "$inno/bin/ISCC.exe" ]; then
+    echo "setup: installing $spec into build-tools/innosetup-$version/"
+    mkdir -p "$dir"
+    npm install --prefix "$dir" --no-save --no-audit --no-fund --loglevel=error "$spec" >/dev/null
+  fi
+done

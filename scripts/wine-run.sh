@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine in a given prefix, on the X display in
-# $DISPLAY or, without one, on a private Xvfb.
+# $DISPLAY or, without one, on a private Xvfb of its own (Xvfb picks a free
+# display number itself, so runs in parallel never share one).
 # usage: wine-run.sh PREFIX program.exe [args...]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine-env.sh" "$1"
 shift
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" wine "$@"
+if [ -n "${DISPLAY:-}" ]; then
+  exec wine "$@"
 fi
-exec wine "$@"
+source "$here/xvfb.sh"
+wine "$@"
+rc=$?
+stop_xvfb
+exit $rc

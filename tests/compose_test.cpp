@@ -299,17 +299,8 @@ TEST(FillAndDrawBackground, FillsOnlyWhatTheBackgroundLeavesToShow) {
 // ---------------------------------------------------------------------------
 // On real windows, through the exports.
 
-struct LayerArgs {
-    const char* file = "";
-    int32_t left = 0, top = 0, width = 0, height = 0;
-    uint8_t mode = core::smNatural, kind = core::ikImage, visible = 1;
-    float alpha = 1.0f;
-};
-
-int32_t Add(HWND w, const LayerArgs& a) {
-    return AddImgToLayers(w, a.file, a.left, a.top, a.width, a.height, 0, 0, 0, a.mode, a.kind,
-                          a.visible, 1, a.alpha, nullptr);
-}
+using ts::Add;
+using ts::LayerArgs;
 
 // The buffer as the window procedure paints it, through GDI+'s reading of
 // the BackBuffer bitmap.

@@ -97,10 +97,7 @@ TEST(Colors, ResolveColorAndArgb) {
     EXPECT_EQ(core::ColorRefToArgb(0xAA332211, 128), 0x80112233u) << "top byte plays no part";
 }
 
-// Host control words: invalid operation, zero divide and overflow unmasked, as
-// Delphi leaves them.
-constexpr uint16_t kHostCw = 0x1332;
-constexpr uint32_t kHostMxcsr = 0x1900;
+using ts::kHostMxcsr;
 
 struct NotAStdException {};
 
@@ -117,14 +114,11 @@ TEST(Boundary, AThrowingBodyGivesTheFailureValueAndTheCallersControlWords) {
         {"int", [] { throw 7; }},
         {"a class of its own", [] { throw NotAStdException{}; }},
     };
-    const uint16_t savedCw = ts::GetX87ControlWord();
-    const uint32_t savedMx = ts::GetMxcsr();
     for (const Thrower& t : throwers) {
         for (bool fromHostCode : {false, true}) {
             SCOPED_TRACE(::testing::Message() << t.name << (fromHostCode ? " from host code" : ""));
-            ts::SetX87ControlWord(kHostCw);
-            ts::SetMxcsr(kHostMxcsr);
-            const uint16_t hostCw = ts::GetX87ControlWord();  // bit 6 reads back as 1
+            ts::HostFpu host;
+            const uint16_t hostCw = host.X87();
             uint16_t bodyCw = 0;
             uint32_t bodyMx = 0;
             int32_t r = 0;
@@ -145,8 +139,7 @@ TEST(Boundary, AThrowingBodyGivesTheFailureValueAndTheCallersControlWords) {
             }
             const uint16_t cw = ts::GetX87ControlWord();
             const uint32_t mx = ts::GetMxcsr();
-            ts::SetX87ControlWord(savedCw);
-            ts::SetMxcsr(savedMx);
+            host.Leave();
             EXPECT_EQ(r, -3);
             EXPECT_EQ(bodyCw & 0x3F, 0x3F) << "the body runs masked";
             EXPECT_EQ(bodyMx & 0x1F80, 0x1F80u);
@@ -375,11 +368,7 @@ TEST_F(Lifecycle, UnknownWindowGetsFailureValues) {
 
 void __stdcall NoClick(HWND, int32_t) {}
 
-bool IsFree(void* p) {
-    MEMORY_BASIC_INFORMATION mbi{};
-    ::VirtualQuery(p, &mbi, sizeof mbi);
-    return mbi.State == MEM_FREE;
-}
+using ts::IsFree;
 
 TEST_F(Lifecycle, UninitReleasesEachClickBlockOnce) {
     TestWindow a, b;
@@ -516,25 +505,20 @@ TEST_F(Composition, SizeRebuildsAndComposesBeforeTheOwnProcedure) {
 // crop offsets and file names absurd values.
 TEST_F(Lifecycle, ExportsKeepTheHostsFloatingPointEnvironment) {
     TestWindow w(200, 150);
-    const uint16_t hostCw = kHostCw;
+    const uint16_t hostCw = ts::kHostX87;
     const uint32_t hostMxcsr = kHostMxcsr;
-    uint16_t savedCw = ts::GetX87ControlWord();
-    uint32_t savedMx = ts::GetMxcsr();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     core::TCaptionColor colors[8]{};
     std::string pic = ts::WriteStrip("fpu.png", 8, 8, {0xFFFF0000, 0x80FF0000, 0xFF00FF00, 0xFF0000FF});
     int calls = 0;
     auto host = [&](auto&& call) {
-        ts::SetX87ControlWord(hostCw);
-        ts::SetMxcsr(hostMxcsr);
-        // Bit 6 of the x87 control word always reads back as 1.
-        const uint16_t expectCw = ts::GetX87ControlWord();
+        ts::HostFpu fpu(hostCw, hostMxcsr);
+        const uint16_t expectCw = fpu.X87();
         call();
         uint16_t cw = ts::GetX87ControlWord();
         uint32_t mx = ts::GetMxcsr();
-        ts::SetX87ControlWord(savedCw);
-        ts::SetMxcsr(savedMx);
+        fpu.Leave();
         EXPECT_EQ(cw, expectCw) << "call " << calls;
         EXPECT_EQ(cw & 0x3F, hostCw & 0x3F) << "call " << calls;
         EXPECT_EQ(mx & 0xFFC0, hostMxcsr) << "call " << calls;
@@ -632,12 +616,11 @@ TEST_F(Lifecycle, DetachRunsTheOwnProcedureWithTheHostsControlWord) {
     ts::OwnProcHook() = [&](HWND h, UINT msg) {
         if (h == w.get()) seen[msg] = ts::GetX87ControlWord();
     };
-    const uint16_t savedCw = ts::GetX87ControlWord();
-    ts::SetX87ControlWord(0x1332);
-    const uint16_t hostCw = ts::GetX87ControlWord();
+    ts::HostFpu host;
+    const uint16_t hostCw = host.X87();
     uint8_t detached = DetachSkinor(w);
     const uint16_t after = ts::GetX87ControlWord();
-    ts::SetX87ControlWord(savedCw);
+    host.Leave();
     ts::OwnProcHook() = nullptr;
     ASSERT_EQ(detached, 1);
     EXPECT_EQ(after, hostCw);

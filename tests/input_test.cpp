@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -240,11 +241,7 @@ void* MakeThunk(void* target) {
     ::FlushInstructionCache(::GetCurrentProcess(), p, 5);
     return p;
 }
-bool IsFree(void* p) {
-    MEMORY_BASIC_INFORMATION mbi{};
-    ::VirtualQuery(p, &mbi, sizeof mbi);
-    return mbi.State == MEM_FREE;
-}
+using ts::IsFree;
 
 // Posts a marker and pumps until it arrives: whatever was posted before it has
 // been dispatched by then.
@@ -735,131 +732,166 @@ bool Above(HWND upper, HWND lower) {
     return false;
 }
 
-TEST_F(InputTest, DraggingTheBackgroundMovesTheWindow) {
-    Board b(true, true);
-    TSkinor& ui = ts::UI(b.w);
-    // Another window of the program, above the skinned one and active: the
-    // move must neither raise nor activate the window it drags.
-    TestWindow front(100, 100, true, 700, 600);
-    ::SetForegroundWindow(front);
-    ASSERT_EQ(::GetActiveWindow(), front.get());
-    ASSERT_TRUE(Above(front, b.w));
-    auto at = [&](int x, int y, UINT msg) {  // screen coordinates
+// A draggable board at (100, 100) below another window of the program, which
+// is active: a move must neither raise nor activate the window it drags. Each
+// test is one phase of dragging; pointer positions are in screen coordinates.
+class Drag : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        b.emplace(true, true);
+        front.emplace(100, 100, true, 700, 600);
+        ::SetForegroundWindow(*front);
+        ASSERT_EQ(::GetActiveWindow(), front->get());
+        ASSERT_TRUE(Above(*front, w()));
+        ASSERT_EQ(Corner(), "100,100");
+    }
+    void TearDown() override {
+        front.reset();
+        b.reset();
+        InputTest::TearDown();
+    }
+    HWND w() const { return b->w; }
+    TSkinor& ui() const { return ts::UI(b->w); }
+    void At(int x, int y, UINT msg) const {
         ::SetCursorPos(x, y);
-        ::SendMessageA(b.w, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, 0);
-    };
-    auto corner = [&] {
+        ::SendMessageA(w(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, 0);
+    }
+    std::string Corner() const {
         RECT r{};
-        ::GetWindowRect(b.w, &r);
+        ::GetWindowRect(w(), &r);
         return std::to_string(r.left) + "," + std::to_string(r.top);
-    };
-    ASSERT_EQ(corner(), "100,100");
-    at(350, 350, WM_MOUSEMOVE);
-    at(350, 350, WM_LBUTTONDOWN);
-    EXPECT_TRUE(ui.Dragging);
-    EXPECT_EQ(::GetCapture(), b.w.get());
-    EXPECT_EQ(ui.PressIndex, -1);
+    }
+    // Presses the background at (x, y): the window is being moved.
+    void StartMove(int x, int y) {
+        At(x, y, WM_MOUSEMOVE);
+        At(x, y, WM_LBUTTONDOWN);
+        ASSERT_TRUE(ui().Dragging);
+    }
+    std::optional<Board> b;
+    std::optional<TestWindow> front;
+};
 
+TEST_F(Drag, PressingTheBackgroundStartsAMove) {
+    At(350, 350, WM_MOUSEMOVE);
+    At(350, 350, WM_LBUTTONDOWN);
+    EXPECT_TRUE(ui().Dragging);
+    EXPECT_EQ(::GetCapture(), w());
+    EXPECT_EQ(ui().PressIndex, -1);
+}
+
+TEST_F(Drag, TheWindowFollowsThePointerUnraisedAndInactive) {
+    StartMove(350, 350);
     {
-        WindowPosSpy spy(b.w);
+        WindowPosSpy spy(w());
         WindowPosSpy::flags.clear();
-        at(380, 370, WM_MOUSEMOVE);
-        EXPECT_EQ(corner(), "130,120") << "the same offset to the cursor as at the press";
-        at(380, 370, WM_MOUSEMOVE);
-        EXPECT_EQ(corner(), "130,120");
-        at(130 + 40, 120 + 150, WM_MOUSEMOVE);  // over the disabled layer D
-        EXPECT_EQ(corner(), "130,120") << "no move over a disabled element";
-        EXPECT_TRUE(ui.Dragging);
-        at(395, 380, WM_MOUSEMOVE);
-        EXPECT_EQ(corner(), "145,130");
+        At(380, 370, WM_MOUSEMOVE);
+        EXPECT_EQ(Corner(), "130,120") << "the same offset to the cursor as at the press";
+        At(380, 370, WM_MOUSEMOVE);
+        EXPECT_EQ(Corner(), "130,120");
+        At(130 + 40, 120 + 150, WM_MOUSEMOVE);  // over the disabled layer D
+        EXPECT_EQ(Corner(), "130,120") << "no move over a disabled element";
+        EXPECT_TRUE(ui().Dragging);
+        At(395, 380, WM_MOUSEMOVE);
+        EXPECT_EQ(Corner(), "145,130");
         ASSERT_GE(WindowPosSpy::flags.size(), 2u);
         constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
         for (UINT f : WindowPosSpy::flags)
             EXPECT_EQ(f & kMoveOnly, kMoveOnly) << "flags 0x" << std::hex << f;
     }
     RECT r{};
-    ::GetWindowRect(b.w, &r);
+    ::GetWindowRect(w(), &r);
     EXPECT_EQ(r.right - r.left, 400);
     EXPECT_EQ(r.bottom - r.top, 300);
-    EXPECT_TRUE(Above(front, b.w)) << "not raised";
-    EXPECT_EQ(::GetActiveWindow(), front.get()) << "not activated";
+    EXPECT_TRUE(Above(*front, w())) << "not raised";
+    EXPECT_EQ(::GetActiveWindow(), front->get()) << "not activated";
+}
 
-    // Releasing over the background clicks it while the window still holds the
-    // capture, then ends the move.
-    MarkStale(b.w);
-    at(395, 380, WM_LBUTTONUP);
+// Releasing over the background clicks it while the window still holds the
+// capture, then ends the move.
+TEST_F(Drag, ReleaseClicksTheBackgroundThenEndsTheMove) {
+    StartMove(350, 350);
+    At(395, 380, WM_MOUSEMOVE);
+    ASSERT_EQ(Corner(), "145,130");
+    MarkStale(w());
+    At(395, 380, WM_LBUTTONUP);
     ASSERT_EQ(ClickNames(), "g");
     EXPECT_TRUE(gClicks[0].captured);
     EXPECT_TRUE(gClicks[0].dragging);
     EXPECT_TRUE(gClicks[0].composedFirst);
-    EXPECT_FALSE(ui.Dragging);
-    EXPECT_NE(::GetCapture(), b.w.get());
-    at(420, 400, WM_MOUSEMOVE);
-    EXPECT_EQ(corner(), "145,130");
+    EXPECT_FALSE(ui().Dragging);
+    EXPECT_NE(::GetCapture(), w());
+    At(420, 400, WM_MOUSEMOVE);
+    EXPECT_EQ(Corner(), "145,130");
+}
 
-    // A double-click presses the background but starts no move.
-    at(420, 400, WM_LBUTTONDBLCLK);
-    EXPECT_EQ(ui.PressIndex, -1);
-    EXPECT_FALSE(ui.Dragging);
-    EXPECT_NE(::GetCapture(), b.w.get());
-    at(440, 410, WM_MOUSEMOVE);
-    EXPECT_EQ(corner(), "145,130");
-    at(440, 410, WM_LBUTTONUP);
-    EXPECT_EQ(ClickNames(), "gg");
-    EXPECT_FALSE(gClicks[1].captured);
+// A double-click presses the background but starts no move.
+TEST_F(Drag, DoubleClickStartsNoMove) {
+    At(375, 370, WM_LBUTTONDBLCLK);
+    EXPECT_EQ(ui().PressIndex, -1);
+    EXPECT_FALSE(ui().Dragging);
+    EXPECT_NE(::GetCapture(), w());
+    At(395, 380, WM_MOUSEMOVE);
+    EXPECT_EQ(Corner(), "100,100");
+    At(395, 380, WM_LBUTTONUP);
+    EXPECT_EQ(ClickNames(), "g");
+    EXPECT_FALSE(gClicks[0].captured);
+}
 
-    // Pressing a layer starts no move either.
-    at(145 + 40, 130 + 30, WM_MOUSEMOVE);
-    at(145 + 40, 130 + 30, WM_LBUTTONDOWN);
-    EXPECT_EQ(ui.PressIndex, Board::A);
-    EXPECT_FALSE(ui.Dragging);
-    at(145 + 40, 130 + 30, WM_LBUTTONUP);
+TEST_F(Drag, PressingALayerStartsNoMove) {
+    At(100 + 40, 100 + 30, WM_MOUSEMOVE);
+    At(100 + 40, 100 + 30, WM_LBUTTONDOWN);
+    EXPECT_EQ(ui().PressIndex, Board::A);
+    EXPECT_FALSE(ui().Dragging);
+    At(100 + 40, 100 + 30, WM_LBUTTONUP);
+    EXPECT_EQ(ClickNames(), "A");
+}
 
-    // A release over a disabled element is no click, yet it ends the move: a
-    // window must not go on following a pointer whose button is up.
-    at(400, 400, WM_MOUSEMOVE);
-    at(400, 400, WM_LBUTTONDOWN);
-    ASSERT_TRUE(ui.Dragging);
-    at(145 + 40, 130 + 150, WM_MOUSEMOVE);  // over D: the window stays
-    at(145 + 40, 130 + 150, WM_LBUTTONUP);
-    EXPECT_FALSE(ui.Dragging);
-    EXPECT_NE(::GetCapture(), b.w.get());
-    EXPECT_EQ(ui.PressIndex, -1) << "a release over a disabled element leaves PressIndex alone";
-    EXPECT_EQ(ClickNames(), "ggA");
-    at(420, 420, WM_MOUSEMOVE);
-    EXPECT_EQ(corner(), "145,130");
+// A release over a disabled element is no click, yet it ends the move: a
+// window must not go on following a pointer whose button is up.
+TEST_F(Drag, ReleaseOverADisabledElementEndsTheMove) {
+    StartMove(355, 370);
+    At(100 + 40, 100 + 150, WM_MOUSEMOVE);  // over D: the window stays
+    ASSERT_EQ(Corner(), "100,100");
+    At(100 + 40, 100 + 150, WM_LBUTTONUP);
+    EXPECT_FALSE(ui().Dragging);
+    EXPECT_NE(::GetCapture(), w());
+    EXPECT_EQ(ui().PressIndex, -1) << "a release over a disabled element leaves PressIndex alone";
+    EXPECT_EQ(ClickNames(), "");
+    At(375, 390, WM_MOUSEMOVE);
+    EXPECT_EQ(Corner(), "100,100");
+}
 
-    // WM_CANCELMODE ends a move, before the own procedure sees it, and leaves
-    // PressIndex alone.
-    at(400, 400, WM_MOUSEMOVE);
-    at(400, 400, WM_LBUTTONDOWN);
-    ASSERT_TRUE(ui.Dragging);
-    b.w.ClearLog();
-    HWND captureSeen = b.w;
+// WM_CANCELMODE ends a move, before the own procedure sees it, and leaves
+// PressIndex alone.
+TEST_F(Drag, CancelModeEndsTheMoveBeforeTheOwnProcedureSeesIt) {
+    StartMove(355, 370);
+    b->w.ClearLog();
+    HWND captureSeen = w();
     ts::OwnProcHook() = [&](HWND h, UINT msg) {
-        if (h == b.w.get() && msg == WM_CANCELMODE) captureSeen = ::GetCapture();
+        if (h == w() && msg == WM_CANCELMODE) captureSeen = ::GetCapture();
     };
-    ::SendMessageA(b.w, WM_CANCELMODE, 0, 0);
+    ::SendMessageA(w(), WM_CANCELMODE, 0, 0);
     ts::OwnProcHook() = nullptr;
-    EXPECT_EQ(b.w.Count(WM_CANCELMODE), 1) << "passed on";
+    EXPECT_EQ(b->w.Count(WM_CANCELMODE), 1) << "passed on";
     EXPECT_EQ(captureSeen, nullptr) << "DefWindowProc would release it too, but only afterwards";
-    EXPECT_FALSE(ui.Dragging);
-    EXPECT_NE(::GetCapture(), b.w.get());
-    EXPECT_EQ(ui.PressIndex, -1);
-    at(420, 420, WM_MOUSEMOVE);
-    EXPECT_EQ(corner(), "145,130");
+    EXPECT_FALSE(ui().Dragging);
+    EXPECT_NE(::GetCapture(), w());
+    EXPECT_EQ(ui().PressIndex, -1);
+    At(375, 390, WM_MOUSEMOVE);
+    EXPECT_EQ(Corner(), "100,100");
+}
 
-    // Losing the capture to another window ends the move as well.
-    at(400, 400, WM_MOUSEMOVE);
-    at(400, 400, WM_LBUTTONDOWN);
-    ASSERT_TRUE(ui.Dragging);
+// Losing the capture to another window ends the move as well.
+TEST_F(Drag, LosingTheCaptureEndsTheMove) {
+    StartMove(355, 370);
     TestWindow other(50, 50, true, 900, 900);
     ::SetCapture(other);
-    EXPECT_FALSE(ui.Dragging);
+    EXPECT_FALSE(ui().Dragging);
     ::ReleaseCapture();
-    at(420, 420, WM_MOUSEMOVE);
-    EXPECT_EQ(corner(), "145,130");
-    EXPECT_EQ(ui.PressIndex, -1);
+    At(375, 390, WM_MOUSEMOVE);
+    EXPECT_EQ(Corner(), "100,100");
+    EXPECT_EQ(ui().PressIndex, -1);
 }
 
 // ---------------------------------------------------------------------------
@@ -1221,26 +1253,22 @@ TEST_F(InputTest, CallbacksRunWithTheHostsFloatingPointControl) {
     };
     b.Send(WM_MOUSEMOVE, 'A');
     b.Send(WM_LBUTTONDOWN, 'A');
-    const uint16_t savedCw = ts::GetX87ControlWord();
-    const uint32_t savedMx = ts::GetMxcsr();
-    ts::SetX87ControlWord(0x1332);
-    ts::SetMxcsr(0x1900);
-    const uint16_t hostCw = ts::GetX87ControlWord();  // bit 6 always reads back as 1
+    ts::HostFpu host;
+    const uint16_t hostCw = host.X87();
     b.Send(WM_LBUTTONUP, 'A');
     uint16_t afterCw = ts::GetX87ControlWord();
     uint32_t afterMx = ts::GetMxcsr();
-    ts::SetX87ControlWord(savedCw);
-    ts::SetMxcsr(savedMx);
+    host.Leave();
     ASSERT_EQ(ClickNames(), "A");
     EXPECT_EQ(seenCw, hostCw) << "inside OnClick";
-    EXPECT_EQ(seenMx & 0xFFC0, 0x1900u) << "inside OnClick";
+    EXPECT_EQ(seenMx & 0xFFC0, ts::kHostMxcsr) << "inside OnClick";
     EXPECT_EQ(afterCw, hostCw);
-    EXPECT_EQ(afterMx & 0xFFC0, 0x1900u);
+    EXPECT_EQ(afterMx & 0xFFC0, ts::kHostMxcsr);
 
     gOnClick = nullptr;
-    ts::SetX87ControlWord(0x1332);
+    host.Enter();
     ::SendMessageA(b.w, input::WM_UI_SHOWN, 0, 0);
-    ts::SetX87ControlWord(savedCw);
+    host.Leave();
     ASSERT_EQ(gShown, 1);
     EXPECT_EQ(gShownCw, hostCw) << "inside OnShow";
 }

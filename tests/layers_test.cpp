@@ -89,19 +89,8 @@ int clicks = 0;
 void __stdcall ClickA(HWND, int32_t) { ++clicks; }
 void __stdcall ShowA(HWND) {}
 
-// AddImgToLayers with named arguments.
-struct LayerArgs {
-    const char* file = "";
-    int32_t left = 0, top = 0, width = 0, height = 0, srcLeft = 0, srcTop = 0, hitMargin = 0;
-    uint8_t mode = core::smNatural, kind = core::ikImage, visible = 1, enabled = 1;
-    float alpha = 1.0f;
-    HCURSOR cursor = nullptr;
-};
-
-int32_t Add(HWND w, const LayerArgs& a) {
-    return AddImgToLayers(w, a.file, a.left, a.top, a.width, a.height, a.srcLeft, a.srcTop,
-                          a.hitMargin, a.mode, a.kind, a.visible, a.enabled, a.alpha, a.cursor);
-}
+using ts::Add;
+using ts::LayerArgs;
 
 core::TGPImgRec& Rec(HWND w, int32_t index) { return *core::Element(ts::UI(w), index); }
 
@@ -125,44 +114,6 @@ void Render(HWND w, int32_t index, uint8_t state, bool checked) {
     Rec(w, index).Checked = checked;
     render::RenderLayer(ts::UI(w), index);
 }
-
-// The window's update region, read after ts::ValidateAll and the call under test.
-class UpdateRegion {
-public:
-    explicit UpdateRegion(HWND w) : rgn_(::CreateRectRgn(0, 0, 0, 0)) { ::GetUpdateRgn(w, rgn_, FALSE); }
-    ~UpdateRegion() { ::DeleteObject(rgn_); }
-    UpdateRegion(const UpdateRegion&) = delete;
-    UpdateRegion& operator=(const UpdateRegion&) = delete;
-    // True when the region is exactly the union of the rectangles.
-    bool Is(const std::vector<RECT>& rects) const {
-        HRGN expected = ::CreateRectRgn(0, 0, 0, 0);
-        for (const RECT& r : rects) {
-            HRGN one = ::CreateRectRgnIndirect(&r);
-            ::CombineRgn(expected, expected, one, RGN_OR);
-            ::DeleteObject(one);
-        }
-        bool same = ::EqualRgn(expected, rgn_) != 0;
-        ::DeleteObject(expected);
-        return same;
-    }
-    RECT Box() const {
-        RECT r{};
-        ::GetRgnBox(rgn_, &r);
-        return r;
-    }
-
-private:
-    HRGN rgn_;
-};
-
-#define EXPECT_INVALIDATED(w, ...)                                                          \
-    do {                                                                                    \
-        UpdateRegion region_(w);                                                            \
-        RECT box_ = region_.Box();                                                          \
-        EXPECT_TRUE(region_.Is(std::vector<RECT>{__VA_ARGS__}))                             \
-            << "update region box " << box_.left << "," << box_.top << "," << box_.right    \
-            << "," << box_.bottom;                                                          \
-    } while (0)
 
 // ---------------------------------------------------------------------------
 // The size rule, the frame rule and the rounding helpers as tables.

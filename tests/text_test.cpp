@@ -544,10 +544,7 @@ TEST_F(Captions, AbsurdSizesAndRectanglesUnderTheHostsFloatingPointEnvironment) 
                           {-50, -50, 500, 500},  {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
                           {INT_MAX, 0, INT_MAX, 40}, {0, 0, INT_MAX, INT_MAX},
                           {0, INT_MAX - 20, 120, 40}};
-    const uint16_t hostCw = 0x1332;
-    const uint32_t hostMxcsr = 0x1900;
-    const uint16_t savedCw = ts::GetX87ControlWord();
-    const uint32_t savedMx = ts::GetMxcsr();
+    const uint32_t hostMxcsr = ts::kHostMxcsr;
     int i = Blank();
     Colors white = Same(0x00FFFFFF);
     int calls = 0;
@@ -558,14 +555,12 @@ TEST_F(Captions, AbsurdSizesAndRectanglesUnderTheHostsFloatingPointEnvironment) 
                     Caption c{.text = "Wg&x", .left = r.left, .top = r.top, .width = r.width,
                               .height = r.height, .hAlign = align, .vAlign = align, .size = size,
                               .style = 15, .gdi = gdiText};
-                    ts::SetX87ControlWord(hostCw);
-                    ts::SetMxcsr(hostMxcsr);
-                    const uint16_t expectCw = ts::GetX87ControlWord();
+                    ts::HostFpu host;
+                    const uint16_t expectCw = host.X87();
                     uint8_t result = Set(w, i, c, white.data());
                     uint16_t cw = ts::GetX87ControlWord();
                     uint32_t mx = ts::GetMxcsr();
-                    ts::SetX87ControlWord(savedCw);
-                    ts::SetMxcsr(savedMx);
+                    host.Leave();
                     ASSERT_EQ(result, 1) << "call " << calls;
                     ASSERT_EQ(cw, expectCw) << "call " << calls;
                     ASSERT_EQ(mx & 0xFFC0, hostMxcsr) << "call " << calls;
@@ -600,14 +595,14 @@ std::vector<bool> LiteralInk(const core::TGPImgRec& e, const char* text) {
     platform::DibSection dib = platform::CreateDibSection(e.Width, e.Height);
     std::vector<bool> ink(size_t(e.Width) * size_t(e.Height));
     if (!dib) return ink;
-    HGDIOBJ old = ::SelectObject(dib.DC(), e.GdiFont.get());
+    platform::Selection font = platform::Select(dib.DC(), e.GdiFont.get());
     ::SetBkMode(dib.DC(), TRANSPARENT);
     ::SetTextColor(dib.DC(), RGB(255, 255, 255));
     RECT r{LONG(e.TextRect.X), LONG(e.TextRect.Y), LONG(e.TextRect.X + e.TextRect.Width),
            LONG(e.TextRect.Y + e.TextRect.Height)};
     ::DrawTextA(dib.DC(), text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
     ::GdiFlush();
-    ::SelectObject(dib.DC(), old);
+    font.reset();
     for (size_t k = 0; k < ink.size(); ++k) ink[k] = (dib.Bits()[k] & 0xFFFFFF) != 0;
     return ink;
 }
@@ -792,15 +787,7 @@ TEST_F(Captions, SetImgTextRendersButLeavesCompositionToApplyChanges) {
                   1);
         EXPECT_GT(Scan(w, c.index, 0xFFFFFFFF, c.picture).full, 20) << "the frame has the caption";
         EXPECT_EQ(changed(buffer(), before), 0) << "the buffer still holds the old composition";
-        HRGN update = ::CreateRectRgn(0, 0, 0, 0), expected = ::CreateRectRgnIndirect(&c.rect);
-        ::GetUpdateRgn(w, update, FALSE);
-        RECT box{};
-        ::GetRgnBox(update, &box);
-        EXPECT_TRUE(::EqualRgn(update, expected))
-            << "update region box " << box.left << "," << box.top << "," << box.right << ","
-            << box.bottom;
-        ::DeleteObject(update);
-        ::DeleteObject(expected);
+        EXPECT_INVALIDATED(w, c.rect);
         ASSERT_EQ(ApplyChanges(w), 1);
         EXPECT_GT(changed(buffer(), before), 20) << "composed, the caption shows";
     }

@@ -1,8 +1,17 @@
-# Builds installers with the real Inno Setup 6 compiler (ISCC.exe from the npm package
-# innosetup@6.4.1 that scripts/setup.sh puts in build-tools/), run under Wine off Windows.
+# Builds installers with the real Inno Setup compilers (ISCC.exe from the npm packages that
+# scripts/setup.sh puts in build-tools/innosetup-<version>/), run under Wine off Windows.
+# SKINOR_ISCC builds the demo; SKINOR_HOSTS are the versions the end-to-end tests run in.
 
-set(SKINOR_ISCC "${PROJECT_SOURCE_DIR}/build-tools/node_modules/innosetup/bin/ISCC.exe"
-    CACHE FILEPATH "Inno Setup 6 command-line compiler")
+set(SKINOR_HOSTS 5.6.1 6.0.5 6.3.1 6.4.1)
+foreach(host IN LISTS SKINOR_HOSTS)
+  set(package innosetup)
+  if(host STREQUAL "6.3.1")
+    set(package innosetup-compiler)  # 6.3.1 comes from this package
+  endif()
+  set(SKINOR_ISCC_${host}
+      "${PROJECT_SOURCE_DIR}/build-tools/innosetup-${host}/node_modules/${package}/bin/ISCC.exe")
+endforeach()
+set(SKINOR_ISCC "${SKINOR_ISCC_6.4.1}" CACHE FILEPATH "Inno Setup 6 command-line compiler")
 set(SKINOR_PICTURES_DIR "${CMAKE_BINARY_DIR}/pictures")
 
 if(EXISTS "${SKINOR_ISCC}")
@@ -35,11 +44,17 @@ function(skinor_windows_path out path)
   set(${out} "${native}" PARENT_SCOPE)
 endfunction()
 
-# skinor_installer(TARGET name SCRIPT file.iss OUTPUT dir/Name.exe [DEPENDS files...])
+# skinor_installer(TARGET name SCRIPT file.iss OUTPUT dir/Name.exe [HOST version]
+#                  [DEPENDS files...])
 # compiles SCRIPT with SkinorDll set to the built DLL and SkinorPictures to the generated
-# pictures; the target is part of ALL.
+# pictures, with the compiler of HOST (one of SKINOR_HOSTS) or SKINOR_ISCC; the target is
+# part of ALL.
 function(skinor_installer)
-  cmake_parse_arguments(I "" "TARGET;SCRIPT;OUTPUT" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(I "" "TARGET;SCRIPT;OUTPUT;HOST" "DEPENDS" ${ARGN})
+  set(iscc "${SKINOR_ISCC}")
+  if(I_HOST)
+    set(iscc "${SKINOR_ISCC_${I_HOST}}")
+  endif()
   get_filename_component(out_dir "${I_OUTPUT}" DIRECTORY)
   get_filename_component(out_name "${I_OUTPUT}" NAME_WE)
   skinor_windows_path(w_script "${I_SCRIPT}")
@@ -49,7 +64,7 @@ function(skinor_installer)
   add_custom_command(
     OUTPUT "${I_OUTPUT}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${out_dir}"
-    COMMAND ${SKINOR_RUN_WINDOWS} "${SKINOR_ISCC}" /Q "/O${w_out}" "/F${out_name}"
+    COMMAND ${SKINOR_RUN_WINDOWS} "${iscc}" /Q "/O${w_out}" "/F${out_name}"
             "/DSkinorDll=${w_dll}" "/DSkinorPictures=${w_pictures}" "${w_script}"
     DEPENDS "${I_SCRIPT}" "${PROJECT_SOURCE_DIR}/Skinor.iss" Skinor skinor_pictures
             "${SKINOR_PICTURES_DIR}/.done" ${I_DEPENDS}
@@ -57,11 +72,4 @@ function(skinor_installer)
     VERBATIM)
   add_custom_target(${I_TARGET} ALL DEPENDS "${I_OUTPUT}")
   add_dependencies(${I_TARGET} Skinor skinor_pictures)
-  # One compile at a time: without a display, each Wine run starts its own xvfb-run, and
-  # xvfb-run started in parallel can pick the same display number.
-  get_property(previous GLOBAL PROPERTY SKINOR_LAST_INSTALLER)
-  if(previous)
-    add_dependencies(${I_TARGET} ${previous})
-  endif()
-  set_property(GLOBAL PROPERTY SKINOR_LAST_INSTALLER ${I_TARGET})
 endfunction()

@@ -276,7 +276,12 @@ int wmain(int argc, wchar_t** argv) {
         Badge();
 
         Flat(L"e2e_bg.png", 480, 320, {0x204060});
-        Flat(L"e2e_button.png", 100, 40, {0xC03030, 0x30C030, 0x3030C0, 0x808080});
+        // The button's states as separate pictures: the strip tool joins them into
+        // e2e_button.png.
+        Flat(L"e2e_button_normal.png", 100, 40, {0xC03030});
+        Flat(L"e2e_button_hover.png", 100, 40, {0x30C030});
+        Flat(L"e2e_button_pressed.png", 100, 40, {0x3030C0});
+        Flat(L"e2e_button_disabled.png", 100, 40, {0x808080});
         Flat(L"e2e_toggle.png", 100, 30,
              {0xD02020, 0x20D020, 0x2020D0, 0x909090, 0xE0E020, 0x20E0E0, 0xE020E0, 0x505050});
         Flat(L"e2e_fade.png", 60, 60, {0xFFFFFF});

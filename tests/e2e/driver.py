@@ -104,6 +104,16 @@ class Picture:
         return tuple(row[x * 4:x * 4 + 4])
 
 
+class StatePictures:
+    """The frames of a strip read from the separate state pictures it was joined from."""
+
+    def __init__(self, paths):
+        self.frames = [Picture(p) for p in paths]
+
+    def rgba(self, x, y, frame=0):
+        return self.frames[frame].rgba(x, y)
+
+
 def over(src, dst):
     """src (RGBA) blended over the opaque dst (RGB)."""
     a = src[3] / 255.0
@@ -299,9 +309,19 @@ class Session:
 
     def only_wizard(self):
         """No message box or error window next to the wizard (a script error or an access
-        violation caught by Setup shows one)."""
-        others = {w: n for w, n in self.x.windows().items() if not n.startswith("Setup - ")}
-        self.ok(not others, f"no other window is open ({sorted(others.values())})")
+        violation caught by Setup shows one). Hosts before Inno Setup 6.4 also map their
+        application window (the hidden owner of the wizard, "Setup") at 1 x 1 pixel: it shows
+        nothing and is set aside."""
+        others, hidden = {}, []
+        for w, n in self.x.windows().items():
+            if n.startswith("Setup - "):
+                continue
+            if self.x.geometry(w)[2:] == (1, 1):
+                hidden.append(n)
+            else:
+                others[w] = n
+        aside = f"; the host's 1 x 1 application window {hidden} set aside" if hidden else ""
+        self.ok(not others, f"no other window is open ({sorted(others.values())}){aside}")
 
     def finish(self, run, code, timeout=30):
         """Setup's exit: its code, Wine's output and Setup's own log, which names a
@@ -338,7 +358,10 @@ class Host:
 
     def __init__(self, s, run):
         self.s, self.run = s, run
-        self.button = s.pic("e2e_button.png", 4)
+        # The button's strip is joined by the strip tool at build time: what the screen
+        # shows is compared with the four pictures it was joined from.
+        self.button = StatePictures([os.path.join(s.args.pictures, f"e2e_button_{state}.png")
+                                     for state in ("normal", "hover", "pressed", "disabled")])
         self.toggle = s.pic("e2e_toggle.png", 8)
         self.bg = s.pic("e2e_bg.png")
         run.next_line(r"attach 1", timeout=90)  # Setup unpacks itself first
@@ -381,6 +404,29 @@ class Host:
         s.x.up()
         if len(frames) > 2:
             expect(layer, frames[2], f"{name}: frame after the release", dx, dy)
+
+    def drag(self, wid):
+        """Drags the window `wid` by the background, 80 right and 40 down, in four steps."""
+        s, start = self.s, self.origin
+        # Bring the pointer onto the background: the button it leaves shows when Wine has
+        # seen it.
+        s.x.move(*self.at(self.BTN, 50, 20))
+        self.expect_button(self.BTN, 1, "pointer over the button before the drag")
+        self.park()
+        self.expect_button(self.BTN, 0, "pointer on the background")
+        s.x.down()
+        # The DLL reads the cursor position when it handles the press, so the press must be
+        # handled before the pointer moves on. The pace is not checked: the positions are.
+        time.sleep(0.3)
+        px, py = self.at(self.BG_POINT, 0, 0)
+        for step in range(1, 5):
+            s.x.move(px + 20 * step, py + 10 * step)
+            want = (start[0] + 20 * step, start[1] + 10 * step)
+            wait_for(lambda: s.x.geometry(wid)[:2] == want, f"the window to reach {want}")
+        s.ok(True, "the window follows the pointer while the background is dragged")
+        s.x.up()
+        self.origin = (start[0] + 80, start[1] + 40)
+        self.expect_button(self.BTN, 0, "the skin is painted at the new place")
 
     def close(self, index):
         self.click(self.CLOSE, self.expect_button, (1, 2), "close button")
@@ -485,25 +531,8 @@ def scenario_drag(s, run):
     wid = wizard[0]
     s.ok(s.x.geometry(wid)[:2] == start, f"the X window lies where the script says, {start}")
 
-    # Bring the pointer onto the background: the button it leaves shows when Wine has seen it.
-    s.x.move(*h.at(h.BTN, 50, 20))
-    h.expect_button(h.BTN, 1, "pointer over the button before the drag")
-    h.park()
-    h.expect_button(h.BTN, 0, "pointer on the background")
-    s.x.down()
-    # The DLL reads the cursor position when it handles the press, so the press must be
-    # handled before the pointer moves on. The pace is not checked: the positions are.
-    time.sleep(0.3)
-    px, py = h.at(h.BG_POINT, 0, 0)
-    for step in range(1, 5):
-        s.x.move(px + 20 * step, py + 10 * step)
-        want = (start[0] + 20 * step, start[1] + 10 * step)
-        wait_for(lambda: s.x.geometry(wid)[:2] == want, f"the window to reach {want}")
-    s.ok(True, "the window follows the pointer while the background is dragged")
-    s.x.up()
+    h.drag(wid)
     run.next_line(r"click -1 wnd 1 checked 0")  # the release on the background is a click
-    h.origin = (start[0] + 80, start[1] + 40)
-    h.expect_button(h.BTN, 0, "the skin is painted at the new place")
     s.frame_at(start[0] + 5, start[1] + 5, (0, 0, 0), "the old place is empty")
 
     # With the button up, moving over the background moves nothing. Hiding and showing the
@@ -546,6 +575,50 @@ def scenario_resize(s, run):
     h.expect_button(h.CLOSE, 0, "close button: normal frame")
     s.only_wizard()
     h.close(0)
+    run.next_line(r"teardown 1")
+    run.next_line(r"after apply 0")
+    s.finish(run, 2)
+    run.no_more_lines()
+
+
+def scenario_no_callbacks(s, run):
+    """A script without callbacks, as Inno Setup 5 runs it: hover, press, toggles and the drag
+    work by themselves; the script reads GetImgChecked when the wizard's own Next button is
+    pressed, and tears down in DeinitializeSetup after the wizard's own Cancel."""
+    h = Host(s, run)
+    run.next_line(r"layers 0 1 2 3")
+    # The wizard's own buttons: left, top, width, height in client coordinates.
+    nxt, cancel = ([int(v) for v in run.next_line(what + r" at (\d+) (\d+) (\d+) (\d+)").groups()]
+                   for what in ("next", "cancel"))
+    run.next_line(r"apply 1")
+
+    def wizard():
+        return [w for w, n in s.x.windows().items()
+                if n.startswith("Setup - Skinor E2E No Callbacks")]
+    wid = wait_for(wizard, "the wizard", 30)[0]
+    h.origin = s.x.geometry(wid)[:2]
+    s.ok(True, f"the wizard is shown at {h.origin}")
+    h.park()
+
+    h.expect_button(h.BTN, 0, "button: normal frame before the pointer comes")
+    h.click(h.BTN, h.expect_button, (1, 2, 1), "button")
+    h.click(h.BOX, h.expect_toggle, (1, 2, 5), "check box", 50, 15)
+    r0, r1 = h.RADIOS[:2]
+    h.expect_toggle(r0, 4, "radio 0: checked by the script at start")
+    h.click(r1, h.expect_toggle, (1, 2, 5), "radio 1", 50, 15)
+    h.park()
+    h.expect_toggle(r0, 4, "radio 0 stays checked: without a callback nothing unchecks it")
+    h.drag(wid)
+
+    def press(rect):
+        s.x.move(*h.at(rect, rect[2] // 2, rect[3] // 2))
+        s.x.down()
+        s.x.up()
+    press(nxt)
+    run.next_line(r"next button 0 box 1 radios 1 1")
+    s.ok(True, "GetImgChecked at Next: the check box and both radio buttons checked")
+    s.only_wizard()
+    press(cancel)
     run.next_line(r"teardown 1")
     run.next_line(r"after apply 0")
     s.finish(run, 2)
@@ -649,6 +722,7 @@ SCENARIOS = {
     "toggles": scenario_toggles,
     "drag": scenario_drag,
     "no_uninit": scenario_no_uninit,
+    "no_callbacks": scenario_no_callbacks,
     "resize": scenario_resize,
     "demo": scenario_demo,
     "demo_install": scenario_demo_install,

@@ -277,6 +277,60 @@ uint32_t GetMxcsr() {
 
 void SetMxcsr(uint32_t v) { __asm__ volatile("ldmxcsr %0" ::"m"(v)); }
 
+HostFpu::HostFpu(uint16_t x87, uint32_t mxcsr)
+    : savedX87_(GetX87ControlWord()), savedMxcsr_(GetMxcsr()), hostMxcsr_(mxcsr), x87_(x87) {
+    Enter();
+    hostX87_ = GetX87ControlWord();
+}
+
+void HostFpu::Enter() {
+    SetX87ControlWord(x87_);
+    SetMxcsr(hostMxcsr_);
+    entered_ = true;
+}
+
+void HostFpu::Leave() {
+    if (!entered_) return;
+    SetX87ControlWord(savedX87_);
+    SetMxcsr(savedMxcsr_);
+    entered_ = false;
+}
+
+bool IsFree(void* p) {
+    MEMORY_BASIC_INFORMATION mbi{};
+    ::VirtualQuery(p, &mbi, sizeof mbi);
+    return mbi.State == MEM_FREE;
+}
+
+int32_t Add(HWND w, const LayerArgs& a) {
+    return AddImgToLayers(w, a.file, a.left, a.top, a.width, a.height, a.srcLeft, a.srcTop,
+                          a.hitMargin, a.mode, a.kind, a.visible, a.enabled, a.alpha, a.cursor);
+}
+
+UpdateRegion::UpdateRegion(HWND w) : rgn_(::CreateRectRgn(0, 0, 0, 0)) {
+    ::GetUpdateRgn(w, rgn_, FALSE);
+}
+
+UpdateRegion::~UpdateRegion() { ::DeleteObject(rgn_); }
+
+bool UpdateRegion::Is(const std::vector<RECT>& rects) const {
+    HRGN expected = ::CreateRectRgn(0, 0, 0, 0);
+    for (const RECT& r : rects) {
+        HRGN one = ::CreateRectRgnIndirect(&r);
+        ::CombineRgn(expected, expected, one, RGN_OR);
+        ::DeleteObject(one);
+    }
+    bool same = ::EqualRgn(expected, rgn_) != 0;
+    ::DeleteObject(expected);
+    return same;
+}
+
+RECT UpdateRegion::Box() const {
+    RECT r{};
+    ::GetRgnBox(rgn_, &r);
+    return r;
+}
+
 void PointerTo(HWND wnd, int x, int y) {
     POINT p{x, y};
     ::ClientToScreen(wnd, &p);

@@ -121,6 +121,62 @@ void SetX87ControlWord(uint16_t cw);
 uint32_t GetMxcsr();
 void SetMxcsr(uint32_t v);
 
+// The control words a Delphi host runs with: invalid operation, zero divide
+// and overflow unmasked.
+constexpr uint16_t kHostX87 = 0x1332;
+constexpr uint32_t kHostMxcsr = 0x1900;
+
+// Plays the host's floating-point environment: sets the host's control words
+// and gives the test's own back in Leave() or at the end of the scope, so
+// that assertions never run with exceptions unmasked.
+class HostFpu {
+public:
+    explicit HostFpu(uint16_t x87 = kHostX87, uint32_t mxcsr = kHostMxcsr);
+    ~HostFpu() { Leave(); }
+    HostFpu(const HostFpu&) = delete;
+    HostFpu& operator=(const HostFpu&) = delete;
+    // The host's x87 word as it reads back (bit 6 always reads as 1).
+    uint16_t X87() const { return hostX87_; }
+    uint32_t Mxcsr() const { return hostMxcsr_; }
+    // Sets the host's words again after Leave().
+    void Enter();
+    void Leave();
+
+private:
+    uint16_t savedX87_, hostX87_ = 0;
+    uint32_t savedMxcsr_, hostMxcsr_;
+    uint16_t x87_;
+    bool entered_ = false;
+};
+
+// True when no allocation holds the address (a released VirtualAlloc block).
+bool IsFree(void* p);
+
+// AddImgToLayers with named arguments.
+struct LayerArgs {
+    const char* file = "";
+    int32_t left = 0, top = 0, width = 0, height = 0, srcLeft = 0, srcTop = 0, hitMargin = 0;
+    uint8_t mode = core::smNatural, kind = core::ikImage, visible = 1, enabled = 1;
+    float alpha = 1.0f;
+    HCURSOR cursor = nullptr;
+};
+int32_t Add(HWND w, const LayerArgs& a);
+
+// The window's update region, read after ValidateAll and the call under test.
+class UpdateRegion {
+public:
+    explicit UpdateRegion(HWND w);
+    ~UpdateRegion();
+    UpdateRegion(const UpdateRegion&) = delete;
+    UpdateRegion& operator=(const UpdateRegion&) = delete;
+    // True when the region is exactly the union of the rectangles.
+    bool Is(const std::vector<RECT>& rects) const;
+    RECT Box() const;
+
+private:
+    HRGN rgn_;
+};
+
 // Moves the real cursor to client coordinates of a window.
 void PointerTo(HWND wnd, int x, int y);
 // Moves the cursor and delivers a pointer message through the window's procedure.
@@ -130,6 +186,16 @@ LRESULT SendPointer(HWND wnd, UINT msg, int x, int y);
                                     uint32_t expected, int tolerance);
 
 }  // namespace ts
+
+// The update region is exactly the union of the rectangles given.
+#define EXPECT_INVALIDATED(w, ...)                                                          \
+    do {                                                                                    \
+        ::ts::UpdateRegion region_(w);                                                      \
+        RECT box_ = region_.Box();                                                          \
+        EXPECT_TRUE(region_.Is(std::vector<RECT>{__VA_ARGS__}))                             \
+            << "update region box " << box_.left << "," << box_.top << "," << box_.right    \
+            << "," << box_.bottom;                                                          \
+    } while (0)
 
 // Compares each channel of two ARGB values within a tolerance.
 #define EXPECT_ARGB(actual, expected, tol) EXPECT_PRED_FORMAT3(::ts::ArgbNear, actual, expected, tol)

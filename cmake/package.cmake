@@ -1,0 +1,39 @@
+# The release package, Skinor-<version>.zip in the build folder: the DLL, the include, the
+# reference, the examples with their pictures, the strip tool, a read-me for authors and the
+# change log.
+include(${PROJECT_SOURCE_DIR}/tools/inno.cmake)
+set(SKINOR_PACKAGE_NAME Skinor-${PROJECT_VERSION})
+set(SKINOR_PACKAGE ${CMAKE_BINARY_DIR}/${SKINOR_PACKAGE_NAME}.zip)
+configure_file(${PROJECT_SOURCE_DIR}/package/README.md.in
+  ${CMAKE_BINARY_DIR}/package-README.md @ONLY)
+# Everything in docs/ and examples/ goes in, so the package follows new files there.
+file(GLOB_RECURSE package_sources CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/docs/* ${PROJECT_SOURCE_DIR}/examples/*)
+add_custom_command(OUTPUT ${SKINOR_PACKAGE}
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DBUILD=${CMAKE_BINARY_DIR}
+          -DNAME=${SKINOR_PACKAGE_NAME} -DDLL=$<TARGET_FILE:Skinor>
+          -DSTRIPS=$<TARGET_FILE:skinor-strips>
+          -DPICTURES=${SKINOR_PICTURES_DIR}
+          -P ${PROJECT_SOURCE_DIR}/cmake/make_package.cmake
+  DEPENDS Skinor skinor-strips ${SKINOR_PICTURES_DIR}/.done ${CMAKE_BINARY_DIR}/package-README.md
+          ${PROJECT_SOURCE_DIR}/Skinor.iss ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+          ${PROJECT_SOURCE_DIR}/cmake/make_package.cmake ${package_sources}
+  COMMENT "Packing ${SKINOR_PACKAGE_NAME}.zip"
+  VERBATIM)
+add_custom_target(skinor_package ALL DEPENDS ${SKINOR_PACKAGE})
+add_dependencies(skinor_package Skinor skinor-strips skinor_pictures)
+
+# The package's contents and its DLL as Windows reads it; the demo compiled from the package.
+if(BUILD_TESTING)
+  find_program(SKINOR_PYTHON python3 REQUIRED)
+  set(compile_demo)
+  if(SKINOR_HAVE_ISCC)
+    set(compile_demo --iscc ${SKINOR_ISCC} --wine-run ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh
+        --prefix ${CMAKE_BINARY_DIR}/wineprefix)
+  endif()
+  add_test(NAME package_tests
+    COMMAND ${SKINOR_PYTHON} ${PROJECT_SOURCE_DIR}/tests/package_test.py
+            --zip ${SKINOR_PACKAGE} --version ${PROJECT_VERSION} --repo ${PROJECT_SOURCE_DIR}
+            ${compile_demo})
+  set_tests_properties(package_tests PROPERTIES TIMEOUT 300)
+endif()
