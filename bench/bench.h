@@ -95,6 +95,7 @@ struct LayerMemory {
     double frameBytes = 0;                             // Width x Height x 4, mean
     double sourceBytes = 0;                            // picture width x height x 4, mean
     double sharedBytes = 0;   // distinct decoded pictures' pixels x 4, per layer
+    double backgroundCache = 0;  // the background's frame cache (made anew by composing), per layer
     double heapHovered = 0, privateHovered = 0;        // after every layer was hovered once
 };
 // 1280 x 800: a stretched background and 200 layers in a grid (images, buttons, check

@@ -471,16 +471,20 @@ int Run(int argc, char** argv) {
     mem.Row("for reference: picture pixels x 4 (the strip)", {Bytes(memory.sourceBytes), ""});
     mem.Row("decoded pictures x 4, each counted once, per layer (its share)",
             {Bytes(memory.sharedBytes), ""});
+    mem.Row("the background's frame cache, made again by ApplyChanges, per layer",
+            {Bytes(memory.backgroundCache), ""});
     auto frames = [&](double bytes, int held) {
         char b[64];
-        std::snprintf(b, sizeof b, "%.2fx", (bytes - memory.sharedBytes) / (held * memory.frameBytes));
+        std::snprintf(b, sizeof b, "%.2fx",
+                      (bytes - memory.backgroundCache - memory.sharedBytes) /
+                          (held * memory.frameBytes));
         return std::string(b);
     };
-    mem.Row("(after ApplyChanges - share) / one frame (goal <= 2x)",
+    mem.Row("(after ApplyChanges - background cache - share) / one frame (goal <= 2x)",
             {frames(memory.heapComposed, 1), frames(memory.privateComposed, 1)});
     mem.Row("per layer, after every layer was hovered once",
             {Bytes(memory.heapHovered), Bytes(memory.privateHovered)});
-    mem.Row("(after hovering - share) / two frames shown (goal <= 2x)",
+    mem.Row("(after hovering - background cache - share) / two frames shown (goal <= 2x)",
             {frames(memory.heapHovered, 2), frames(memory.privateHovered, 2)});
     mem.Print();
     if (Warnings()) std::printf("\n%d warnings (see stderr)\n", Warnings());

@@ -224,6 +224,10 @@ Scene BuildLarge(int x, int y, LayerMemory* memory) {
                       platform::ImageHeight(*l.SourceImage) * 4;
         }
         r.sharedBytes = shared / kLayers;
+        // Every AddImgToLayers drops the frame caches, so the first composition
+        // after them makes the background's again: its pixels are no layer's.
+        r.backgroundCache =
+            double(s.UI().Background.Width) * s.UI().Background.Height * 4 / kLayers;
         // Every layer hovered once (the pointer over it, then off it), so that
         // each has shown a second frame.
         Settle(w);
