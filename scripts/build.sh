@@ -9,15 +9,42 @@ source "$(dirname "$0")/configure.sh"
 source "$root/scripts/xvfb.sh"
 finish() { WINEPREFIX="$build/wineprefix" wineserver -w 2>/dev/null || true; stop_xvfb; }
 trap finish EXIT
-cmake --build "$build" -j "$(nproc)" --target Skinor skinor_pictures skinor_demo skinor_package
+cmake --build "$build" -j "$(nproc)" --target Skinor skinor_pictures skinor_demo skinor_about \
+    skinor_minimal skinor_package
 mkdir -p "$root/out"
 rm -f "$root"/out/Skinor-*.zip
 package=$(ls -t "$build"/Skinor-*.zip | head -n1)  # the newest, should an older version be left
-cp "$build/Skinor.dll" "$build/examples/SkinorDemoSetup.exe" "$package" "$root/out/"
-echo "built $root/out/Skinor.dll, $root/out/SkinorDemoSetup.exe and $root/out/${package##*/}"
+cp "$build/Skinor.dll" "$build"/examples/Skinor*Setup.exe "$package" "$root/out/"
+echo "built $root/out/Skinor.dll, the examples' installers (SkinorDemoSetup.exe," \
+     "SkinorAboutSetup.exe, SkinorMinimalSetup.exe) and $root/out/${package##*/}"
 
 rm -rf "$root/out/screenshots"
 python3 "$root/tests/e2e/driver.py" demo --installer "$build/examples/SkinorDemoSetup.exe" \
     --prefix "$build/e2e-wineprefix-6.4.1" --workdir "$build/demo-run" \
     --pictures "$build/pictures" --repo "$root" --shots "$root/out/screenshots"
+# The second example (its About form, its progress bar), and both at high dpi: each dpi is a
+# setting of its own Wine prefix, so these run side by side.
+pids=()
+for dpi in 96 144; do
+  python3 "$root/tests/e2e/driver.py" about --installer "$build/examples/SkinorAboutSetup.exe" \
+      --prefix "$build/e2e-prefix-about_$dpi" --workdir "$build/about-run-$dpi" --dpi "$dpi" \
+      --setup-arg=/pause=600 --pictures "$build/pictures" --repo "$root" \
+      --shots "$root/out/screenshots/about-$dpi" > "$build/about-run-$dpi.log" 2>&1 & pids+=($!)
+done
+for dpi in 96 144; do
+  python3 "$root/tests/e2e/driver.py" minimal --installer "$build/examples/SkinorMinimalSetup.exe" \
+      --prefix "$build/e2e-prefix-minimal_$dpi" --workdir "$build/minimal-run-$dpi" --dpi "$dpi" \
+      --pictures "$build/pictures" --repo "$root" --shots "$root/out/screenshots" \
+      > "$build/minimal-run-$dpi.log" 2>&1 & pids+=($!)
+done
+for dpi in 120 144 192; do
+  python3 "$root/tests/e2e/driver.py" demo_dpi --installer "$build/examples/SkinorDemoSetup.exe" \
+      --prefix "$build/e2e-prefix-demo_$dpi" --workdir "$build/demo-run-$dpi" --dpi "$dpi" \
+      --screen 1600x1200 --pictures "$build/pictures" --repo "$root" \
+      --shots "$root/out/screenshots" > "$build/demo-run-$dpi.log" 2>&1 & pids+=($!)
+done
+failed=0
+for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+tail -qn 1 "$build"/about-run-*.log "$build"/minimal-run-*.log "$build"/demo-run-1*.log
+[ "$failed" = 0 ] || { echo "a run failed: see $build/*-run-*.log" >&2; exit 1; }
 echo "screenshots in $root/out/screenshots"

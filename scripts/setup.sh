@@ -5,7 +5,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 need_pkgs=(cmake make g++-mingw-w64-i686 googletest wine wine32 xvfb xdotool
-           x11-utils imagemagick fonts-wine fonts-liberation2 python3)
+           x11-utils imagemagick fonts-wine fonts-liberation2 python3
+           fonts-wqy-microhei)
 # The machine may carry its own Node.js with a bundled npm, which Debian's npm conflicts with.
 command -v npm >/dev/null 2>&1 || need_pkgs+=(nodejs npm)
 

@@ -123,14 +123,14 @@ TEST(Boundary, AThrowingBodyGivesTheFailureValueAndTheCallersControlWords) {
             uint32_t bodyMx = 0;
             int32_t r = 0;
             if (fromHostCode) {
-                r = api::Guarded<int32_t>(-3, [&](platform::FpuShield& fpu) -> int32_t {
+                r = api::Guarded<int32_t>("Test", -3, [&](platform::FpuShield& fpu) -> int32_t {
                     bodyCw = ts::GetX87ControlWord();
                     bodyMx = ts::GetMxcsr();
                     fpu.CallHost([&] { t.raise(); });
                     return 5;
                 });
             } else {
-                r = api::Guarded<int32_t>(-3, [&]() -> int32_t {
+                r = api::Guarded<int32_t>("Test", -3, [&]() -> int32_t {
                     bodyCw = ts::GetX87ControlWord();
                     bodyMx = ts::GetMxcsr();
                     t.raise();
@@ -179,13 +179,19 @@ TEST_F(Lifecycle, AttachInstallsProcedureAndFreshRecord) {
     EXPECT_EQ(w.Count(WM_USER + 5), 1);
 }
 
-TEST_F(Lifecycle, AttachRefusesZeroAndAcceptsADeadHandle) {
+TEST_F(Lifecycle, AttachRefusesZeroAndHandlesThatNameNoWindow) {
     EXPECT_EQ(AttachSkinor(nullptr, 0, 0), 0);
     EXPECT_EQ(core::Process().UIFirst, nullptr);
     HWND dead = reinterpret_cast<HWND>(0x7FFF0001);
-    EXPECT_EQ(AttachSkinor(dead, 0, 0), 1);
-    EXPECT_EQ(ts::UI(dead).OldWndProc, nullptr);
-    EXPECT_EQ(DetachSkinor(dead), 1);
+    EXPECT_EQ(AttachSkinor(dead, 0, 0), 0);
+    HWND destroyed = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                       nullptr, nullptr);
+    ASSERT_TRUE(destroyed);
+    ::DestroyWindow(destroyed);
+    EXPECT_EQ(AttachSkinor(destroyed, 0, 0), 0);
+    EXPECT_EQ(core::Process().UIFirst, nullptr) << "nothing registered";
+    EXPECT_EQ(SetImgVisible(dead, -1, 1), 0);
+    EXPECT_EQ(DetachSkinor(dead), 0);
 }
 
 TEST_F(Lifecycle, ReattachChangesOnlyColourPressAndDraggable) {
@@ -546,15 +552,16 @@ TEST_F(Lifecycle, ExportsKeepTheHostsFloatingPointEnvironment) {
     struct Absurd {
         std::string file;
         int32_t width, height, srcLeft, srcTop;
+        bool loads = true;  // a file that gives no picture: SetBGImage fails
     };
     const Absurd absurd[] = {
         {pic, 100000, 100000, 0, 0},
         {pic, INT_MAX, INT_MAX, 0, 0},
         {pic, INT_MAX, 1, 0, 0},
         {pic, 20, 20, INT_MAX, INT_MIN},
-        {ts::WriteBytes("fpu-not-a-picture.png", "no picture in here\r\n"), 50, 40, 0, 0},
-        {ts::TempPath("fpu-missing.png"), 50, 40, 0, 0},
-        {ts::TempDir() + "\\" + std::string(300, 'x') + ".png", 50, 40, 0, 0},
+        {ts::WriteBytes("fpu-not-a-picture.png", "no picture in here\r\n"), 50, 40, 0, 0, false},
+        {ts::TempPath("fpu-missing.png"), 50, 40, 0, 0, false},
+        {ts::TempDir() + "\\" + std::string(300, 'x') + ".png", 50, 40, 0, 0, false},
     };
     for (const Absurd& a : absurd) {
         for (uint8_t mode : {core::smNatural, core::smStretch, core::smCrop}) {
@@ -580,7 +587,7 @@ TEST_F(Lifecycle, ExportsKeepTheHostsFloatingPointEnvironment) {
             });
             host([&] { applied = ApplyChanges(w); });
             host([&] { ts::PaintErase(w, 200, 150); });
-            EXPECT_EQ(bg, 1);
+            EXPECT_EQ(bg, a.loads ? 1 : 0);
             EXPECT_EQ(i, next) << "the layer is still appended";
             EXPECT_EQ(bounds, 1);
             EXPECT_EQ(text, 1);

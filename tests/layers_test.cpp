@@ -350,11 +350,13 @@ TEST_F(Layers, UnreadablePicturesAreStillRegistered) {
             EXPECT_EQ(FrameHeight(*w, j), 40u);
             EXPECT_EQ(ts::FramePixel(*w, j, 25, 20), kTransparent);
         }
-        EXPECT_EQ(SetBGImage(*w, file->c_str(), 3, 4, 70, 80, core::smNatural, 1, 1.0f, nullptr), 1);
-        EXPECT_EQ(Rec(*w, -1).Width, 0);
-        EXPECT_EQ(Rec(*w, -1).Height, 0);
-        EXPECT_EQ(SetBGImage(*w, file->c_str(), 3, 4, 70, 80, core::smStretch, 1, 1.0f, nullptr), 1);
-        EXPECT_EQ(Rec(*w, -1).Width, 70);
+        // The background refuses them and stays as it was.
+        for (uint8_t mode : {core::smNatural, core::smStretch}) {
+            EXPECT_EQ(SetBGImage(*w, file->c_str(), 3, 4, 70, 80, mode, 1, 1.0f, nullptr), 0);
+            EXPECT_FALSE(Rec(*w, -1).SourceImage.has_value());
+            EXPECT_EQ(Rec(*w, -1).Width, 0);
+            EXPECT_FALSE(Rec(*w, -1).Visible);
+        }
     }
     // The window keeps working: a good layer after them renders and composes.
     int32_t good = Add(*w, {.file = P().strip8.c_str(), .left = 150, .top = 100, .kind = core::ikCheckBox});
@@ -484,7 +486,7 @@ TEST_F(Layers, SetBGImageSizesAndRenders) {
         EXPECT_EQ(bg.State, core::isHover);
         EXPECT_TRUE(bg.Checked);
         EXPECT_EQ(bg.OnClick, &ClickA);
-        EXPECT_EQ(bg.Text, "Go");
+        EXPECT_EQ(bg.Text, L"Go");
         EXPECT_EQ(FrameHeight(*w, -1), unsigned(c.expectHeight));
         EXPECT_EQ(ts::FramePixel(*w, -1, 5, 45), kBgColor);  // clear of the caption
         EXPECT_EQ(ts::BufferPixel(*w, 15, 65), kTransparent) << "rebuilt, not composed";

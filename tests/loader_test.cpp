@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/bmp.h"
+#include "support/debug_output.h"
 
 namespace {
 
@@ -136,20 +137,29 @@ TEST_F(Loader, ImportsOnlyWindowsSystemLibraries) {
     EXPECT_FALSE(imported.count("comctl32.dll")) << "looked up at run time only";
 }
 
+// Each refusal also writes its one diagnostic line, named after the export.
 TEST_F(Loader, EveryExportCleansItsArgumentsAndFailsForAnUnknownWindow) {
     const uint32_t unknown = 0x4321;
+    ts::DebugOutput out;
     for (const Export& e : kExports) {
         if (std::string(e.name) == "AttachSkinor" || std::string(e.name) == "UninitSkinor") continue;
         std::vector<uint32_t> args(size_t(e.args), 0);
         args[0] = unknown;
+        out.Clear();
         uint32_t r = Call(e.name, args);
         if (std::string(e.name) == "AddImgToLayers")
             EXPECT_EQ(int32_t(r), -1) << e.name;
         else
             EXPECT_EQ(r & 0xFF, 0u) << e.name;
+        EXPECT_EQ(out.Lines(), std::vector<std::string>{"Skinor: " + std::string(e.name) +
+                                                        ": window 0x4321 is not attached"});
     }
+    out.Clear();
     EXPECT_EQ(Call("AttachSkinor", {0, 1, 0}) & 0xFF, 0u);
+    EXPECT_EQ(Call("AttachSkinor", {unknown, 1, 0}) & 0xFF, 0u);
     EXPECT_EQ(Call("UninitSkinor", {}) & 0xFF, 1u);
+    EXPECT_EQ(out.Lines(), (std::vector<std::string>{"Skinor: AttachSkinor: the window handle is 0",
+                                                     "Skinor: AttachSkinor: 0x4321 names no window"}));
 }
 
 LRESULT CALLBACK OwnProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {

@@ -9,6 +9,7 @@ usage: package_test.py --zip Skinor-X.Y.Z.zip --version X.Y.Z --repo DIR
        package_test.py --show Skinor.dll      prints what the DLL says of itself
 """
 import argparse
+import fnmatch
 import os
 import re
 import struct
@@ -194,11 +195,13 @@ def check_package(args):
                    for d, _, fs in os.walk(os.path.join(args.repo, "docs")) for f in fs}
         c.ok(needed <= files, f"holds {sorted(needed)} (missing {sorted(needed - files)})")
         demo = z.read(top + "examples/SkinorDemo.iss").decode("latin-1")
+        # Each name may be a wildcard ([Files] takes "bg_*.png"): it must match a file.
         pictures = {"examples/pictures/" + p for p in re.findall(r"\{#SkinorPictures\}\\(\S+?)\"",
                                                                  demo)}
-        c.ok(pictures and pictures <= files,
+        missing = sorted(p for p in pictures if not fnmatch.filter(files, p))
+        c.ok(pictures and not missing,
              f"the {len(pictures)} pictures the demo names are in examples/pictures "
-             f"(missing {sorted(pictures - files)})")
+             f"(missing {missing})")
         c.ok(not any(re.search(r"(^|/)e2e_", f) for f in files), "no test pictures")
         include = z.read(top + "Skinor.iss").decode("latin-1")
         c.ok(f'#define SkinorVersion "{args.version}"' in include,

@@ -280,7 +280,7 @@ TEST_F(Captions, BackgroundCarriesACaptionAndBadIndexesChangeNothing) {
         ASSERT_EQ(Set(w, -1, {.text = "BG", .width = 160, .height = 60, .size = 20, .gdi = gdiText},
                       white.data()),
                   1);
-        EXPECT_EQ(Rec(-1).Text, "BG");
+        EXPECT_EQ(Rec(-1).Text, L"BG");
         EXPECT_GT(Scan(w, -1, 0xFFFFFFFF, blue).full, 20);
     }
 
@@ -293,8 +293,8 @@ TEST_F(Captions, BackgroundCarriesACaptionAndBadIndexesChangeNothing) {
     EXPECT_EQ(Set(w, INT_MIN, {.text = "No"}, white.data()), 0);
     EXPECT_EQ(Set(other, -1, {.text = "No"}, white.data()), 0) << "window not attached";
     EXPECT_EQ(platform::LiveObjects(), live);
-    EXPECT_EQ(Rec(i).Text, "Kept");
-    EXPECT_EQ(Rec(-1).Text, "BG");
+    EXPECT_EQ(Rec(i).Text, L"Kept");
+    EXPECT_EQ(Rec(-1).Text, L"BG");
 }
 
 TEST_F(Captions, EachCallReplacesTheWholeCaptionState) {
@@ -309,7 +309,7 @@ TEST_F(Captions, EachCallReplacesTheWholeCaptionState) {
               1);
     EXPECT_EQ(platform::LiveObjects() - live, kCaptionObjects) << "first call's objects released";
     const core::TGPImgRec& e = Rec(i);
-    EXPECT_EQ(e.Text, "Two");
+    EXPECT_EQ(e.Text, L"Two");
     EXPECT_FALSE(e.GdiText);
     EXPECT_EQ(LogFont(e.GdiFont.get()).lfWeight, 700);
     EXPECT_EQ(platform::BrushColor(e.TextBrushes[0]), 0xFF00FF00u);
@@ -330,16 +330,30 @@ TEST_F(Captions, EachCallReplacesTheWholeCaptionState) {
     EXPECT_EQ(platform::LiveObjects() - live, kCaptionObjects);
 }
 
-TEST_F(Captions, UnknownFamilyDrawsOnlyWithGdi) {
-    int i = Blank();
+// A family that is not installed: GDI substitutes a face, and GDI+ draws in
+// the system's generic sans-serif family instead of drawing nothing.
+TEST_F(Captions, UnknownFamilyFallsBackToSansSerif) {
+    int i = Blank(), reference = Blank();
     Colors white = Same(0x00FFFFFF);
     const int live = platform::LiveObjects();
     ASSERT_EQ(Set(w, i, {.text = "Missing", .face = kMissingFace, .size = 14}, white.data()), 1);
-    EXPECT_FALSE(Rec(i).Font);
-    EXPECT_EQ(platform::LiveObjects() - live, kCaptionObjects - 1);
+    ASSERT_TRUE(Rec(i).Font);
+    EXPECT_EQ(platform::LiveObjects() - live, kCaptionObjects);
     ASSERT_TRUE(Rec(i).GdiFont);
     EXPECT_STREQ(LogFont(Rec(i).GdiFont.get()).lfFaceName, kMissingFace);
-    EXPECT_EQ(Scan(w, i, 0xFFFFFFFF).count, 0) << "no GDI+ text without a font";
+    std::string sans;
+    {
+        platform::FontFamily generic = platform::GenericSansSerifFamily();
+        ASSERT_TRUE(generic) << "no sans-serif family installed";
+        for (wchar_t c : platform::FamilyName(generic)) sans += char(c);
+    }
+    ASSERT_EQ(Set(w, reference, {.text = "Missing", .face = sans.c_str(), .size = 14}, white.data()), 1);
+    EXPECT_GT(Scan(w, i, 0xFFFFFFFF).full, 20) << "the GDI+ caption is drawn";
+    bool same = true;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x)
+            same = same && ts::FramePixel(w, i, x, y) == ts::FramePixel(w, reference, x, y);
+    EXPECT_TRUE(same) << "drawn in " << sans;
 
     ASSERT_EQ(Set(w, i, {.text = "Missing", .face = kMissingFace, .size = 14, .gdi = true},
                   white.data()),
@@ -502,7 +516,7 @@ TEST_F(Captions, NilArguments) {
 
     // Nil text is an empty caption: nothing drawn, the resources still made.
     ASSERT_EQ(Set(w, i, {.text = nullptr, .gdi = true}, white.data()), 1);
-    EXPECT_EQ(Rec(i).Text, "");
+    EXPECT_EQ(Rec(i).Text, L"");
     EXPECT_EQ(Scan(w, i, 0).count, 0);
     EXPECT_EQ(platform::LiveObjects() - live, kCaptionObjects);
 
@@ -521,7 +535,7 @@ TEST_F(Captions, NilArguments) {
     auto font = e.Font.get();
     auto brush = e.TextBrushes[3].get();
     EXPECT_EQ(Set(w, i, {.text = "Nil colours", .face = kMissingFace, .gdi = false}, nullptr), 0);
-    EXPECT_EQ(e.Text, "Kept");
+    EXPECT_EQ(e.Text, L"Kept");
     EXPECT_TRUE(e.GdiText);
     EXPECT_EQ(e.FrameBitmap.get(), frame);
     EXPECT_EQ(e.Font.get(), font);

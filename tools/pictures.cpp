@@ -17,6 +17,12 @@ namespace {
 
 std::wstring outDir;
 int failures = 0;
+// The demo's pictures are drawn again for high dpi screens: name@2x.png holds twice the
+// pixels of name.png, drawn through a scaled transform.
+REAL scale = 1.0f;
+std::wstring suffix;
+
+int Px(int v) { return static_cast<int>(v * scale + 0.5f); }
 
 bool PngEncoder(CLSID* clsid) {
     UINT count = 0, size = 0;
@@ -37,7 +43,9 @@ bool PngEncoder(CLSID* clsid) {
 void Save(Bitmap& bitmap, const wchar_t* name) {
     static CLSID png{};
     static const bool havePng = PngEncoder(&png);
-    std::wstring path = outDir + L"\\" + name;
+    std::wstring file = name;
+    file.insert(file.rfind(L'.'), suffix);
+    std::wstring path = outDir + L"\\" + file;
     if (!havePng || bitmap.Save(path.c_str(), &png, nullptr) != Ok) {
         std::fwprintf(stderr, L"skinor-pictures: cannot write %ls\n", path.c_str());
         ++failures;
@@ -53,6 +61,7 @@ std::unique_ptr<Graphics> Surface(Bitmap& bitmap) {
     g->SetSmoothingMode(SmoothingModeAntiAlias);
     g->SetTextRenderingHint(TextRenderingHintAntiAlias);
     g->Clear(Color(0, 0, 0, 0));
+    g->ScaleTransform(scale, scale);
     return g;
 }
 
@@ -108,7 +117,7 @@ struct Theme {
 };
 
 void Background(const Theme& t) {
-    Bitmap bmp(kWidth, kHeight, PixelFormat32bppARGB);
+    Bitmap bmp(Px(kWidth), Px(kHeight), PixelFormat32bppARGB);
     auto g = Surface(bmp);
     LinearGradientBrush body(Point(0, 0), Point(0, kHeight), Rgb(0x182030), Rgb(0x0D1118));
     g->FillRectangle(&body, 0, 0, kWidth, kHeight);
@@ -138,7 +147,7 @@ struct ButtonLook {
 };
 
 void Button(const wchar_t* file, int w, int h, const ButtonLook (&looks)[4]) {
-    Bitmap bmp(w, h * 4, PixelFormat32bppARGB);
+    Bitmap bmp(Px(w), Px(h * 4), PixelFormat32bppARGB);
     auto g = Surface(bmp);
     for (int f = 0; f < 4; ++f) {
         const ButtonLook& k = looks[f];
@@ -156,7 +165,7 @@ void Button(const wchar_t* file, int w, int h, const ButtonLook (&looks)[4]) {
 
 void CloseButton() {
     const int s = 28;
-    Bitmap bmp(s, s * 4, PixelFormat32bppARGB);
+    Bitmap bmp(Px(s), Px(s * 4), PixelFormat32bppARGB);
     auto g = Surface(bmp);
     const UINT32 back[4] = {0, 0xE04848, 0xA02828, 0};
     const BYTE backAlpha[4] = {0, 255, 255, 0};
@@ -178,7 +187,7 @@ void CloseButton() {
 // frame, so the caption beside it belongs to the same clickable element.
 void Toggle(const wchar_t* file, bool round) {
     const int w = 200, h = 24;
-    Bitmap bmp(w, h * 8, PixelFormat32bppARGB);
+    Bitmap bmp(Px(w), Px(h * 8), PixelFormat32bppARGB);
     auto g = Surface(bmp);
     const UINT32 border[4] = {0x8A96AA, 0x6FA8FF, 0x6FA8FF, 0x3A4250};
     const UINT32 fill[4] = {0x1B2230, 0x243049, 0x131925, 0x171B22};
@@ -211,7 +220,7 @@ void Toggle(const wchar_t* file, bool round) {
 
 void Logo() {
     const int s = 112;
-    Bitmap bmp(s, s, PixelFormat32bppARGB);
+    Bitmap bmp(Px(s), Px(s), PixelFormat32bppARGB);
     auto g = Surface(bmp);
     GraphicsPath path;
     RoundRect(path, 4, 4, s - 8, s - 8, 26);
@@ -224,11 +233,38 @@ void Logo() {
 }
 
 void Badge() {
-    Bitmap bmp(150, 26, PixelFormat32bppARGB);
+    Bitmap bmp(Px(150), Px(26), PixelFormat32bppARGB);
     auto g = Surface(bmp);
     FillRound(*g, RectF(0.5f, 0.5f, 148.5f, 24.5f), 12, 0xFFFFFF, 0xFFFFFF, 40);
     Text(*g, L"Skinor for Inno Setup", RectF(0, 0, 150, 26), 11, 0xFFFFFF, FontStyleRegular);
     Save(bmp, L"badge.png");
+}
+
+// ---- the toolkit example: an About window and a progress bar -----------------------------
+
+void AboutBackground() {
+    const int w = 360, h = 220;
+    Bitmap bmp(Px(w), Px(h), PixelFormat32bppARGB);
+    auto g = Surface(bmp);
+    LinearGradientBrush body(Point(0, 0), Point(0, h), Rgb(0x1E2638), Rgb(0x0D1118));
+    g->FillRectangle(&body, 0, 0, w, h);
+    LinearGradientBrush band(Point(0, 0), Point(w, 0), Rgb(0x7C3AED), Rgb(0x2F80ED));
+    g->FillRectangle(&band, 0, 0, w, 48);
+    Pen border(Rgb(0x7C3AED), 2.0f);
+    g->DrawRectangle(&border, 1, 1, w - 2, h - 2);
+    Save(bmp, L"about_bg.png");
+}
+
+// A rounded bar: the track, and the fill drawn over it as far as the progress goes.
+void ProgressBar(const wchar_t* file, UINT32 from, UINT32 to, BYTE alpha) {
+    const int w = 180, h = 10;
+    Bitmap bmp(Px(w), Px(h), PixelFormat32bppARGB);
+    auto g = Surface(bmp);
+    GraphicsPath path;
+    RoundRect(path, 0.5f, 0.5f, w - 1.0f, h - 1.0f, 4.5f);
+    LinearGradientBrush fill(Point(0, 0), Point(w, 0), Rgb(from, alpha), Rgb(to, alpha));
+    g->FillPath(&fill, &path);
+    Save(bmp, file);
 }
 
 // ---- end-to-end tests: flat, fully opaque frames whose colours the tests read back -------
@@ -260,20 +296,29 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
     {
-        Background({L"bg_ocean.png", 0x2F80ED, 0x123A73});
-        Background({L"bg_forest.png", 0x23A55A, 0x0F4A2A});
-        Background({L"bg_ember.png", 0xEB5A2F, 0x6B2312});
-        Button(L"button.png", 110, 34,
-               {{0x2B3445, 0x46536B, 0}, {0x3A4A66, 0x6FA8FF, 0}, {0x1B2230, 0x6FA8FF, 1.5f},
-                {0x20252E, 0x2C323D, 0}});
-        Button(L"button_primary.png", 110, 34,
-               {{0x2F6FE0, 0x5A92F5, 0}, {0x4A8BFF, 0xA8C8FF, 0}, {0x1F4FA8, 0x5A92F5, 1.5f},
-                {0x2A3140, 0x343B4A, 0}});
-        CloseButton();
-        Toggle(L"check.png", false);
-        Toggle(L"radio.png", true);
-        Logo();
-        Badge();
+        for (REAL s : {1.0f, 1.5f, 2.0f}) {
+            scale = s;
+            suffix = s == 1.0f ? L"" : s == 1.5f ? L"@1.5x" : L"@2x";
+            Background({L"bg_ocean.png", 0x2F80ED, 0x123A73});
+            Background({L"bg_forest.png", 0x23A55A, 0x0F4A2A});
+            Background({L"bg_ember.png", 0xEB5A2F, 0x6B2312});
+            Button(L"button.png", 110, 34,
+                   {{0x2B3445, 0x46536B, 0}, {0x3A4A66, 0x6FA8FF, 0}, {0x1B2230, 0x6FA8FF, 1.5f},
+                    {0x20252E, 0x2C323D, 0}});
+            Button(L"button_primary.png", 110, 34,
+                   {{0x2F6FE0, 0x5A92F5, 0}, {0x4A8BFF, 0xA8C8FF, 0}, {0x1F4FA8, 0x5A92F5, 1.5f},
+                    {0x2A3140, 0x343B4A, 0}});
+            CloseButton();
+            Toggle(L"check.png", false);
+            Toggle(L"radio.png", true);
+            Logo();
+            Badge();
+            AboutBackground();
+            ProgressBar(L"progress_track.png", 0xFFFFFF, 0xFFFFFF, 30);
+            ProgressBar(L"progress.png", 0x60A0FF, 0x7C3AED, 255);
+        }
+        scale = 1.0f;
+        suffix.clear();
 
         Flat(L"e2e_bg.png", 480, 320, {0x204060});
         // The button's states as separate pictures: the strip tool joins them into

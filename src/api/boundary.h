@@ -1,9 +1,11 @@
 // The C boundary: every export runs its body with floating-point exceptions
-// masked and turns any C++ exception into its failure value.
+// masked, names itself in the diagnostics written meanwhile, and turns any C++
+// exception into its failure value and a diagnostic.
 #pragma once
 
 #include <type_traits>
 
+#include "platform/diagnostics.h"
 #include "platform/win32.h"
 
 namespace api {
@@ -12,16 +14,18 @@ namespace api {
 // Win32 calls reach synchronously) with the host's control words through
 // FpuShield::CallHost.
 template <typename R, typename F>
-R Guarded(R failure, F&& body) noexcept {
+R Guarded(const char* name, R failure, F&& body) noexcept {
     platform::FpuShield fpu;
+    platform::DiagnosticScope scope(name);
     try {
         if constexpr (std::is_invocable_v<F&, platform::FpuShield&>)
             return body(fpu);
         else
             return body();
     } catch (...) {
-        return failure;
+        platform::DiagnoseCaughtException("the call fails");
     }
+    return failure;
 }
 
 // Boolean results are one byte, 1 for true.

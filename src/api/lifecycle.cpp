@@ -5,6 +5,7 @@
 
 #include "core/registry.h"
 #include "input/window_proc.h"
+#include "platform/diagnostics.h"
 
 namespace api {
 
@@ -58,7 +59,16 @@ bool ClickReleasedBefore(TSkinor* first, const TGPImgRec* stop, ClickProc proc) 
 }  // namespace
 
 bool Attach(HWND wnd, bool draggable, TColor color) {
-    if (!wnd) return false;
+    if (!wnd) {
+        platform::Diagnose("the window handle is 0");
+        return false;
+    }
+    // A handle that names no window would be registered with no procedure to
+    // replace, and every later call on it would succeed.
+    if (!::IsWindow(wnd)) {
+        platform::Diagnose("0x%X names no window", unsigned(uintptr_t(wnd)));
+        return false;
+    }
     if (TSkinor* ui = FindUI(wnd)) {
         ui->BackColor = ResolveColor(color);
         ui->PressIndex = kNoIndex;
@@ -67,7 +77,10 @@ bool Attach(HWND wnd, bool draggable, TColor color) {
     }
     EnsureGdiplus();
     TSkinor* ui = new (std::nothrow) TSkinor;
-    if (!ui) return false;
+    if (!ui) {
+        platform::Diagnose("no memory for the window's record");
+        return false;
+    }
     ui->Serial = Process().NextSerial++;
     Append(ui);
     ui->HoverIndex = kNoIndex;
@@ -88,7 +101,7 @@ bool Attach(HWND wnd, bool draggable, TColor color) {
 }
 
 bool Detach(HWND wnd, platform::FpuShield& fpu) noexcept {
-    TSkinor* ui = FindUI(wnd);
+    TSkinor* ui = RequireUI(wnd);
     if (!ui) return false;
     Unlink(ui);
     // Messages sent while hiding find no record and are answered with 0.

@@ -2,6 +2,8 @@
 // element's GDI+ objects.
 #include "core/records.h"
 
+#include "platform/diagnostics.h"
+
 namespace core {
 
 TGPImgRec* Element(TSkinor& ui, int32_t index) noexcept {
@@ -12,6 +14,33 @@ TGPImgRec* Element(TSkinor& ui, int32_t index) noexcept {
 TGPImgRec* Layer(TSkinor& ui, int32_t index) noexcept {
     if (index < 0 || size_t(index) >= ui.Layers.size()) return nullptr;
     return &ui.Layers[size_t(index)];
+}
+
+namespace {
+
+void ReportIndex(const TSkinor& ui, int32_t index, const char* what, bool background) noexcept {
+    const unsigned wnd = unsigned(uintptr_t(ui.Wnd));
+    const size_t n = ui.Layers.size();
+    if (n == 0)
+        platform::Diagnose("index %d names no %s of window 0x%X (it has %s)", int(index), what, wnd,
+                           background ? "only the background, -1" : "no layers");
+    else
+        platform::Diagnose("index %d names no %s of window 0x%X (it has %s0 to %u)", int(index),
+                           what, wnd, background ? "-1 and " : "layers ", unsigned(n - 1));
+}
+
+}  // namespace
+
+TGPImgRec* RequireElement(TSkinor& ui, int32_t index) noexcept {
+    TGPImgRec* e = Element(ui, index);
+    if (!e) ReportIndex(ui, index, "element", true);
+    return e;
+}
+
+TGPImgRec* RequireLayer(TSkinor& ui, int32_t index) noexcept {
+    TGPImgRec* e = Layer(ui, index);
+    if (!e) ReportIndex(ui, index, "layer", false);
+    return e;
 }
 
 RECT ElementRect(const TGPImgRec& e) noexcept {

@@ -90,7 +90,9 @@ struct TGPImgRec {
     platform::ImageAttributes Attributes;
     // The alpha factor the attributes were made with.
     float Alpha = 1.0f;
-    std::string Text;
+    // The caption as UTF-16, decoded once from the script's ANSI or UTF-8
+    // bytes when it is set.
+    std::wstring Text;
     platform::Font Font;
     bool GdiText = false;
     platform::GdiFont GdiFont;
@@ -154,6 +156,10 @@ struct TSkinor {
 TGPImgRec* Element(TSkinor& ui, int32_t index) noexcept;
 // A layer (index 0 and up), or nullptr.
 TGPImgRec* Layer(TSkinor& ui, int32_t index) noexcept;
+// Element and Layer for an index the script passed: nullptr outside the index
+// convention also writes a diagnostic, the call being refused.
+TGPImgRec* RequireElement(TSkinor& ui, int32_t index) noexcept;
+TGPImgRec* RequireLayer(TSkinor& ui, int32_t index) noexcept;
 
 // The element's rectangle in client coordinates, right and bottom exclusive.
 RECT ElementRect(const TGPImgRec& e) noexcept;

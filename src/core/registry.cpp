@@ -1,6 +1,8 @@
 // Registry list operations.
 #include "core/registry.h"
 
+#include "platform/diagnostics.h"
+
 namespace core {
 
 ProcessState& Process() noexcept {
@@ -12,6 +14,12 @@ TSkinor* FindUI(HWND wnd) noexcept {
     for (TSkinor* ui = Process().UIFirst; ui; ui = ui->Next)
         if (ui->Wnd == wnd) return ui;
     return nullptr;
+}
+
+TSkinor* RequireUI(HWND wnd) noexcept {
+    TSkinor* ui = FindUI(wnd);
+    if (!ui) platform::Diagnose("window 0x%X is not attached", unsigned(uintptr_t(wnd)));
+    return ui;
 }
 
 bool IsLive(const TSkinor* ui, uint32_t serial) noexcept {

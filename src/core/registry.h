@@ -20,6 +20,9 @@ struct ProcessState {
 ProcessState& Process() noexcept;
 
 TSkinor* FindUI(HWND wnd) noexcept;
+// FindUI for a window the script passed: an unknown one also writes a
+// diagnostic, the call being refused.
+TSkinor* RequireUI(HWND wnd) noexcept;
 // True while the record at this address is still the one with this serial.
 bool IsLive(const TSkinor* ui, uint32_t serial) noexcept;
 void Append(TSkinor* ui) noexcept;

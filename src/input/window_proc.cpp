@@ -4,6 +4,7 @@
 
 #include "core/registry.h"
 #include "input/hit_test.h"
+#include "platform/diagnostics.h"
 #include "render/compose.h"
 #include "render/frame.h"
 
@@ -253,6 +254,10 @@ LRESULT CALLBACK SkinWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept 
     try {
         out = Dispatch(*ui, msg, wp, lp, fpu);
     } catch (...) {
+        platform::DiagnosticScope scope("window procedure");
+        char outcome[64];
+        ::wsprintfA(outcome, "message 0x%04X is passed on", unsigned(msg));
+        platform::DiagnoseCaughtException(outcome);
         out = kPassOn;
     }
     if (!out.passOn) return out.result;

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "core/registry.h"
+#include "core/script_string.h"
 #include "layers/layers.h"
+#include "platform/diagnostics.h"
 #include "render/compose.h"
 #include "render/frame.h"
 #include "render/geometry.h"
@@ -11,10 +13,42 @@
 namespace layers {
 namespace {
 
-platform::Picture LoadPicture(const std::wstring& path, int32_t width, int32_t height,
-                              bool fromFile) {
-    if (!fromFile) return platform::Picture::Own(platform::CreateBlankBitmap(width, height));
-    return platform::LoadPicture(path.c_str());
+// A picture file that cannot be read as a picture (missing, a folder, not a
+// picture, a format GDI+ does not decode) gives an empty bitmap and a
+// diagnostic naming the file as the script passed it, GDI+'s status and what
+// becomes of the call.
+// Elements that load one unchanged file share its decoded picture.
+platform::Picture LoadPictureFile(const std::wstring& path, const char* fileName,
+                                  const char* consequence) {
+    int status = 0;
+    platform::Picture b = platform::LoadPicture(path.c_str(), &status);
+    if (!b || b.Width() == 0 || b.Height() == 0) {
+        if (status == 0) status = 1;  // opened, but no pixels came of it
+        // GDI+'s status seldom says why (Wine answers GenericError to all).
+        const DWORD attributes = ::GetFileAttributesW(path.c_str());
+        const char* why = attributes == INVALID_FILE_ATTRIBUTES     ? "no such file"
+                          : (attributes & FILE_ATTRIBUTE_DIRECTORY) ? "a folder"
+                                                                    : "not a picture GDI+ decodes";
+        platform::Diagnose("picture \"%s\" did not load: %s (GDI+ status %d, %s); %s",
+                           core::ShownString(fileName), why, status, platform::StatusName(status),
+                           consequence);
+        return platform::Picture();
+    }
+    return b;
+}
+
+// Strips whose height is not a whole number of frames show frames cut at
+// fractional rows, each state a little off from the picture author's.
+void CheckStrip(const core::TGPImgRec& l, const char* fileName) {
+    const int frames = core::FrameCount(l.Kind);
+    if (frames == 1 || l.SizeMode == core::smCrop || !l.SourceImage) return;
+    const unsigned h = l.SourceImage->Height();
+    if (h == 0 || h % unsigned(frames) == 0) return;
+    char frame[24];
+    platform::Diagnose("picture \"%s\" is %u pixels high, not a whole number of %d frames "
+                       "(each frame %s pixels high)",
+                       core::ShownString(fileName), h, frames,
+                       platform::TwoDecimals(double(h) / frames, frame));
 }
 
 void ApplySizeRule(core::TGPImgRec& e, int32_t width, int32_t height) {
@@ -40,11 +74,21 @@ platform::ImageAttributes MakeAlphaAttributes(float alpha) {
 
 bool SetBGImage(HWND wnd, const char* fileName, int32_t left, int32_t top, int32_t width,
                 int32_t height, uint8_t sizeMode, bool visible, float alpha, HCURSOR cursor) {
-    core::TSkinor* ui = core::FindUI(wnd);
+    core::TSkinor* ui = core::RequireUI(wnd);
     if (!ui) return false;
-    // Converted first, so that nothing below can fail halfway.
-    bool fromFile = fileName && *fileName;
-    std::wstring path = platform::AnsiToWide(fileName);
+    // Decoded first, so that nothing below can fail halfway; malformed UTF-8
+    // refuses the call with nothing changed.
+    std::optional<std::wstring> decoded = core::RequireString(fileName, "FileName");
+    if (!decoded) return false;
+    const std::wstring& path = *decoded;
+    bool fromFile = !path.empty();
+    // Loaded before anything changes: a picture that does not load refuses the
+    // call and leaves the background as it was.
+    platform::Picture picture;
+    if (fromFile) {
+        picture = LoadPictureFile(path, fileName, "the call fails, the background is unchanged");
+        if (!picture) return false;
+    }
     core::TGPImgRec& bg = ui->Background;
     // The area the old picture covered repaints too, or it would keep showing
     // where the new one does not reach.
@@ -72,7 +116,7 @@ bool SetBGImage(HWND wnd, const char* fileName, int32_t left, int32_t top, int32
         platform::Invalidate(wnd, nullptr);
         return true;
     }
-    bg.SourceImage = platform::LoadPicture(path.c_str());
+    bg.SourceImage = std::move(picture);
     ApplySizeRule(bg, width, height);
     render::RenderLayer(*ui, core::kBackgroundIndex);
     render::RebuildBackBuffer(*ui);
@@ -83,10 +127,12 @@ int32_t AddImgToLayers(HWND wnd, const char* fileName, int32_t left, int32_t top
                        int32_t height, int32_t srcLeft, int32_t srcTop, int32_t hitMargin,
                        uint8_t sizeMode, uint8_t kind, bool visible, bool enabled, float alpha,
                        HCURSOR cursor) {
-    core::TSkinor* ui = core::FindUI(wnd);
+    core::TSkinor* ui = core::RequireUI(wnd);
     if (!ui) return -1;
-    bool fromFile = fileName && *fileName;
-    std::wstring path = platform::AnsiToWide(fileName);
+    std::optional<std::wstring> decoded = core::RequireString(fileName, "FileName");
+    if (!decoded) return -1;
+    const std::wstring& path = *decoded;
+    bool fromFile = !path.empty();
     ui->Layers.emplace_back();
     const int32_t index = int32_t(ui->Layers.size() - 1);
     // A failure after the append removes the entry again: the caller gets -1
@@ -116,8 +162,15 @@ int32_t AddImgToLayers(HWND wnd, const char* fileName, int32_t left, int32_t top
     l.State = enabled ? core::isNormal : core::isDisabled;
     l.Attributes = MakeAlphaAttributes(alpha);
     l.Alpha = alpha;
-    l.SourceImage = LoadPicture(path, width, height, fromFile);
-    if (fromFile) ApplySizeRule(l, width, height);
+    if (fromFile) {
+        // The layer is made all the same: -1 would name the background, which
+        // a script that does not check the result would then change.
+        l.SourceImage = LoadPictureFile(path, fileName, "the layer is made without a picture");
+        ApplySizeRule(l, width, height);
+        CheckStrip(l, fileName);
+    } else {
+        l.SourceImage = platform::Picture::Own(platform::CreateBlankBitmap(width, height));
+    }
     core::MarkGeometryChanged(*ui);
     render::RenderLayer(*ui, index);
     render::RebuildBackBuffer(*ui);
@@ -128,9 +181,9 @@ int32_t AddImgToLayers(HWND wnd, const char* fileName, int32_t left, int32_t top
 bool SetImgBounds(HWND wnd, int32_t index, int32_t left, int32_t top, int32_t width,
                   int32_t height, int32_t srcLeft, int32_t srcTop, int32_t hitMargin,
                   uint8_t sizeMode, uint8_t kind) {
-    core::TSkinor* ui = core::FindUI(wnd);
+    core::TSkinor* ui = core::RequireUI(wnd);
     if (!ui) return false;
-    core::TGPImgRec* l = core::Layer(*ui, index);
+    core::TGPImgRec* l = core::RequireLayer(*ui, index);
     if (!l) return false;
     // The rectangle the layer leaves repaints as well as its new one.
     RECT old = core::ElementRect(*l);

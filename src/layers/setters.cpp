@@ -15,8 +15,14 @@ struct Target {
 };
 
 Target Find(HWND wnd, int32_t index) noexcept {
-    core::TSkinor* ui = core::FindUI(wnd);
-    return {ui, ui ? core::Element(*ui, index) : nullptr};
+    core::TSkinor* ui = core::RequireUI(wnd);
+    return {ui, ui ? core::RequireElement(*ui, index) : nullptr};
+}
+
+// The background moves only with SetBGImage.
+Target FindLayer(HWND wnd, int32_t index) noexcept {
+    core::TSkinor* ui = core::RequireUI(wnd);
+    return {ui, ui ? core::RequireLayer(*ui, index) : nullptr};
 }
 
 void InvalidateElement(const Target& t) noexcept {
@@ -51,8 +57,7 @@ bool SetImgChecked(HWND wnd, int32_t index, bool checked) {
 }
 
 bool SetImgPosition(HWND wnd, int32_t index, int32_t left, int32_t top) {
-    if (index < 0) return false;  // the background moves only with SetBGImage
-    Target t = Find(wnd, index);
+    Target t = FindLayer(wnd, index);
     if (!t) return false;
     InvalidateElement(t);
     t.e->Left = left;
@@ -91,7 +96,7 @@ bool SetImgEvents(HWND wnd, int32_t index, core::ClickProc callback) {
 }
 
 bool SetSkinorEvents(HWND wnd, core::ShowProc callback) {
-    core::TSkinor* ui = core::FindUI(wnd);
+    core::TSkinor* ui = core::RequireUI(wnd);
     if (!ui) return false;
     ui->OnShow = callback;
     return true;

@@ -2,7 +2,9 @@
 #include <string>
 
 #include "core/registry.h"
+#include "core/script_string.h"
 #include "layers/layers.h"
+#include "platform/diagnostics.h"
 #include "render/frame.h"
 #include "render/geometry.h"
 
@@ -19,34 +21,66 @@ int32_t GdiFontHeight(float fontSize) noexcept {
     return int32_t(height > INT32_MAX ? INT32_MAX : height);
 }
 
+// GDI falls back to a substitute face for a family it does not have; GDI+
+// makes no font at all and would draw no caption. It gets the system's generic
+// sans-serif family instead.
+void MakeGdiplusFont(core::TGPImgRec& e, const char* fontName, const std::wstring& face,
+                     float fontSize, int32_t style) {
+    platform::FontFamily family = platform::CreateFontFamily(face.c_str());
+    const bool installed = bool(family);
+    if (installed) e.Font = platform::CreateGpFont(family, fontSize, style, platform::kUnitPoint);
+    if (e.Font) return;
+    platform::FontFamily generic = platform::GenericSansSerifFamily();
+    e.Font = platform::CreateGpFont(generic, fontSize, style, platform::kUnitPoint);
+    // Only a caption that shows is worth a line; a GDI caption has its own font.
+    if (e.Text.empty() || (e.GdiText && installed)) return;
+    char instead[LF_FACESIZE + 48] = "the caption is not drawn";
+    if (e.GdiText)
+        ::lstrcpyA(instead, "GDI draws the caption in a substitute face");
+    else if (e.Font)
+        ::wsprintfA(instead, "the caption is drawn in \"%ls\" instead",
+                    platform::FamilyName(generic).c_str());
+    char size[24];
+    if (installed)
+        platform::Diagnose("GDI+ makes no font of \"%s\" at %s points with style %d; %s",
+                           core::ShownString(fontName), platform::TwoDecimals(fontSize, size),
+                           int(style), instead);
+    else
+        platform::Diagnose("font family \"%s\" is not installed; %s", core::ShownString(fontName),
+                           instead);
+}
+
 }  // namespace
 
 bool SetImgText(HWND wnd, int32_t index, const char* text, int32_t textLeft, int32_t textTop,
                 int32_t textWidth, int32_t textHeight, int32_t hAlign, int32_t vAlign,
                 const char* fontName, float fontSize, int32_t style, const core::TCaptionColor* colors,
                 bool gdiText) {
-    core::TSkinor* ui = core::FindUI(wnd);
+    core::TSkinor* ui = core::RequireUI(wnd);
     if (!ui) return false;
-    core::TGPImgRec* e = core::Element(*ui, index);
+    core::TGPImgRec* e = core::RequireElement(*ui, index);
+    if (!e) return false;
     // Without a colour block there is nothing to draw the caption with.
-    if (!e || !colors) return false;
-    // Copies first, so that nothing below can fail halfway.
-    std::string caption = text ? text : "";
-    const char* face = fontName ? fontName : "";
-    std::wstring wideFace = platform::AnsiToWide(face);
+    if (!colors) {
+        platform::Diagnose("Colors is nil; the call is refused");
+        return false;
+    }
+    // Decoded first, so that nothing below can fail halfway; malformed UTF-8
+    // refuses the call with nothing changed.
+    std::optional<std::wstring> caption = core::RequireString(text, "Text");
+    if (!caption) return false;
+    std::optional<std::wstring> face = core::RequireString(fontName, "FontName");
+    if (!face) return false;
 
     e->Font.reset();
     e->TextFormat.reset();
     e->GdiFont.reset();
     e->GdiFont = platform::CreateGdiFont(GdiFontHeight(fontSize), (style & kBold) ? FW_BOLD : FW_NORMAL,
                                          style & kItalic, style & kUnderline, style & kStrikeout,
-                                         face);
+                                         face->c_str());
     e->GdiText = gdiText;
-    e->Text = std::move(caption);
-    {
-        platform::FontFamily family = platform::CreateFontFamily(wideFace.c_str());
-        e->Font = platform::CreateGpFont(family, fontSize, style, platform::kUnitPoint);
-    }
+    e->Text = std::move(*caption);
+    MakeGdiplusFont(*e, fontName, *face, fontSize, style);
     for (size_t i = 0; i < e->TextBrushes.size(); ++i) {
         e->TextBrushes[i].reset();
         COLORREF c = core::ResolveColor(colors[i].Color);
@@ -55,6 +89,13 @@ bool SetImgText(HWND wnd, int32_t index, const char* text, int32_t textLeft, int
     e->TextRect = {float(textLeft), float(textTop), float(textWidth), float(textHeight)};
     e->TextFormat = platform::CreateStringFormat(0, 0);
     platform::SetStringAlignment(e->TextFormat, hAlign, vAlign);
+    if (!e->Text.empty() && e->Width > 0 && e->Height > 0 && textWidth > 0 && textHeight > 0 &&
+        (textLeft >= e->Width || textTop >= e->Height || int64_t(textLeft) + textWidth <= 0 ||
+         int64_t(textTop) + textHeight <= 0))
+        platform::Diagnose("caption rectangle (%d, %d, %d x %d) lies wholly outside element %d "
+                           "(%d x %d); the caption does not show",
+                           int(textLeft), int(textTop), int(textWidth), int(textHeight), int(index),
+                           int(e->Width), int(e->Height));
     render::RenderLayer(*ui, index);
     return true;
 }

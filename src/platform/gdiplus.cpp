@@ -134,10 +134,12 @@ Bitmap CopyIntoMemory(const Bitmap& source) noexcept {
 
 }  // namespace
 
-Bitmap CreateBitmapFromFile(const wchar_t* path) noexcept {
+Bitmap CreateBitmapFromFile(const wchar_t* path, int* status) noexcept {
     Gdiplus::GpBitmap* b = nullptr;
+    if (status) *status = Gdiplus::InvalidParameter;
     if (!path) return Bitmap();
     Gdiplus::GpStatus s = gdi::GdipCreateBitmapFromFile(path, &b);
+    if (status) *status = s;
     Bitmap file(Counted(s, b));
     // GDI+ decodes a file bitmap lazily and keeps the file open and locked
     // until the bitmap is disposed, so a picture would stay undeletable for as
@@ -193,7 +195,8 @@ bool ReadIdentity(const std::wstring& path, DecodedFile& id) noexcept {
 
 }  // namespace
 
-Picture LoadPicture(const wchar_t* path) noexcept {
+Picture LoadPicture(const wchar_t* path, int* status) noexcept {
+    if (status) *status = Gdiplus::InvalidParameter;
     if (!path) return Picture::Own(Bitmap());
     try {
         // Relative names follow the current folder, so the key is the full path.
@@ -207,12 +210,13 @@ Picture LoadPicture(const wchar_t* path) noexcept {
         if (known && it != files.end() && it->second.size == id.size &&
             ::CompareFileTime(&it->second.written, &id.written) == 0) {
             if (auto held = it->second.picture.lock()) {
+                if (status) *status = Gdiplus::Ok;
                 Picture p;
                 p.shared_ = std::static_pointer_cast<const Picture::Shared>(held);
                 return p;
             }
         }
-        Picture p = Picture::Own(CreateBitmapFromFile(path));
+        Picture p = Picture::Own(CreateBitmapFromFile(path, status));
         files.erase(std::remove_if(files.begin(), files.end(),
                                    [&](auto& f) { return f.first == key || f.second.picture.expired(); }),
                     files.end());
@@ -223,7 +227,7 @@ Picture LoadPicture(const wchar_t* path) noexcept {
         }
         return p;
     } catch (...) {
-        return Picture::Own(CreateBitmapFromFile(path));
+        return Picture::Own(CreateBitmapFromFile(path, status));
     }
 }
 
@@ -453,6 +457,36 @@ uint32_t BrushColor(const SolidBrush& b) noexcept {
     Gdiplus::ARGB c = 0;
     if (b && gdi::GdipGetSolidFillColor(b.get(), &c) != Gdiplus::Ok) c = 0;
     return c;
+}
+
+FontFamily GenericSansSerifFamily() noexcept {
+    Gdiplus::GpFontFamily* f = nullptr;
+    Gdiplus::GpStatus s = gdi::GdipGetGenericFontFamilySansSerif(&f);
+    if (FontFamily generic{Counted(s, f)}) return generic;
+    // Wine's generic family is Microsoft Sans Serif or Tahoma, which its GDI+
+    // does not find among the fonts it sees; these are what a Unix system
+    // most likely has in their place.
+    for (const wchar_t* name : {L"Arial", L"Liberation Sans", L"DejaVu Sans"})
+        if (FontFamily named = CreateFontFamily(name)) return named;
+    return FontFamily();
+}
+
+std::wstring FamilyName(const FontFamily& family) {
+    WCHAR name[LF_FACESIZE] = {};
+    if (!family || gdi::GdipGetFamilyName(family.get(), name, 0) != Gdiplus::Ok) return {};
+    return name;
+}
+
+const char* StatusName(int status) noexcept {
+    static const char* const names[] = {
+        "Ok", "GenericError", "InvalidParameter", "OutOfMemory", "ObjectBusy",
+        "InsufficientBuffer", "NotImplemented", "Win32Error", "WrongState", "Aborted",
+        "FileNotFound", "ValueOverflow", "AccessDenied", "UnknownImageFormat",
+        "FontFamilyNotFound", "FontStyleNotFound", "NotTrueTypeFont",
+        "UnsupportedGdiplusVersion", "GdiplusNotInitialized", "PropertyNotFound",
+        "PropertyNotSupported"};
+    if (status < 0 || size_t(status) >= sizeof names / sizeof names[0]) return "unknown status";
+    return names[status];
 }
 
 FontFamily CreateFontFamily(const wchar_t* name) noexcept {

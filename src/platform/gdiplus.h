@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -111,7 +112,7 @@ public:
     const void* Identity() const noexcept { return shared_.get(); }
 
 private:
-    friend Picture LoadPicture(const wchar_t* path) noexcept;
+    friend Picture LoadPicture(const wchar_t* path, int* status) noexcept;
     struct Shared {
         Bitmap bitmap;
         unsigned width = 0, height = 0;
@@ -138,13 +139,15 @@ constexpr int kTextRenderingClearTypeGridFit = 5;
 constexpr int kUnitPoint = 3;
 
 // A picture read from a file and decoded into memory (the file is not held
-// open); empty when the file cannot be read as a picture.
-Bitmap CreateBitmapFromFile(const wchar_t* path) noexcept;
+// open); empty when the file cannot be read as a picture. GDI+'s status of
+// opening the file goes to *status when given.
+Bitmap CreateBitmapFromFile(const wchar_t* path, int* status = nullptr) noexcept;
 // The picture of a file, decoded once for every holder while the file keeps
 // its size and last write time; a file changed on disk (or one whose
 // attributes cannot be read) is decoded again. Empty bitmap for a file that
-// cannot be read as a picture.
-Picture LoadPicture(const wchar_t* path) noexcept;
+// cannot be read as a picture. GDI+'s status of opening the file goes to
+// *status when given; a picture shared from an earlier decode gives 0 (Ok).
+Picture LoadPicture(const wchar_t* path, int* status = nullptr) noexcept;
 // Decoded pictures held by anyone, for tests.
 int SharedPictures() noexcept;
 // A width x height ARGB bitmap with every pixel transparent black; empty for
@@ -196,6 +199,14 @@ SolidBrush CreateBrush(uint32_t argb) noexcept;
 uint32_t BrushColor(const SolidBrush& b) noexcept;
 
 FontFamily CreateFontFamily(const wchar_t* name) noexcept;
+// The system's generic sans-serif family, what GDI+ offers where a family
+// named by a script is not installed (under Wine, the first of Arial,
+// Liberation Sans and DejaVu Sans that is installed).
+FontFamily GenericSansSerifFamily() noexcept;
+// The family's name; empty for an empty family.
+std::wstring FamilyName(const FontFamily& family);
+// The name of a GDI+ status value, for diagnostics.
+const char* StatusName(int status) noexcept;
 Font CreateGpFont(const FontFamily& family, float size, int style, int unit) noexcept;
 StringFormat CreateStringFormat(int flags, LANGID language) noexcept;
 void SetStringAlignment(const StringFormat& f, int align, int lineAlign) noexcept;

@@ -10,8 +10,8 @@ void DeleteGdiFont(HFONT f) noexcept {
 }
 
 GdiFont CreateGdiFont(int height, int weight, bool italic, bool underline, bool strikeOut,
-                      const char* face) noexcept {
-    HFONT f = ::CreateFontA(height, 0, 0, 0, weight, italic, underline, strikeOut, DEFAULT_CHARSET,
+                      const wchar_t* face) noexcept {
+    HFONT f = ::CreateFontW(height, 0, 0, 0, weight, italic, underline, strikeOut, DEFAULT_CHARSET,
                             0, 0, 0, 0, face);
     if (f) AdjustLiveObjects(+1);
     return GdiFont(f);
@@ -66,7 +66,7 @@ DibSection CreateDibSection(int width, int height) noexcept {
     return d;
 }
 
-std::vector<uint32_t> DrawTextMask(int width, int height, HFONT font, const char* text, RECT r,
+std::vector<uint32_t> DrawTextMask(int width, int height, HFONT font, const wchar_t* text, RECT r,
                                    UINT format) noexcept {
     std::vector<uint32_t> mask;
     if (!text) return mask;
@@ -76,7 +76,7 @@ std::vector<uint32_t> DrawTextMask(int width, int height, HFONT font, const char
     Selection selectedFont = Select(dc, font);
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, RGB(255, 255, 255));
-    ::DrawTextA(dc, text, -1, &r, format);
+    ::DrawTextW(dc, text, -1, &r, format);
     ::GdiFlush();
     try {
         mask.assign(dib.Bits(), dib.Bits() + size_t(width) * size_t(height));

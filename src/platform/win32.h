@@ -17,9 +17,11 @@ namespace platform {
 void DeleteGdiFont(HFONT f) noexcept;
 using GdiFont = Unique<HFONT, &DeleteGdiFont>;
 
-// CreateFontA with the library's fixed defaults; counted as a live object.
+// CreateFontW with the library's fixed defaults; counted as a live object.
+// CreateFontA would read the face in the ANSI code page; the caller has
+// converted it already.
 GdiFont CreateGdiFont(int height, int weight, bool italic, bool underline, bool strikeOut,
-                      const char* face) noexcept;
+                      const wchar_t* face) noexcept;
 
 void DeleteMemoryDC(HDC dc) noexcept;
 void DeleteGdiBitmap(HBITMAP b) noexcept;
@@ -123,13 +125,13 @@ private:
 // less, of more than 2^31 bytes, or that GDI cannot allocate.
 DibSection CreateDibSection(int width, int height) noexcept;
 
-// Draws `text` with DrawTextA in white on black into a private width x height
+// Draws `text` with DrawTextW in white on black into a private width x height
 // 32bpp DIB and returns its pixels, rows from the top, each 0x00RRGGBB: the
 // brightness of a pixel is how much of it the text covers, 0 where GDI left
 // it alone. `r` is in the DIB's coordinates. Empty when the DIB cannot be
 // made. The DIB is GDI's alone, so the result does not depend on how a GDI+
 // surface carries GDI output back into its bitmap.
-std::vector<uint32_t> DrawTextMask(int width, int height, HFONT font, const char* text, RECT r,
+std::vector<uint32_t> DrawTextMask(int width, int height, HFONT font, const wchar_t* text, RECT r,
                                    UINT format) noexcept;
 
 // The screen's device context for the lifetime of the lease.

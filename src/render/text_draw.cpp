@@ -23,7 +23,7 @@ void DrawGdiCaption(const platform::Graphics& g, const core::TGPImgRec& e, int f
     int32_t x = RoundHalfEven(e.TextRect.X), y = RoundHalfEven(e.TextRect.Y);
     int32_t w = RoundHalfEven(e.TextRect.Width), h = RoundHalfEven(e.TextRect.Height);
     RECT r{x, y, LONG(uint32_t(x) + uint32_t(w)), LONG(uint32_t(y) + uint32_t(h))};
-    // DrawTextA clips to R, and nothing reaches past the frame.
+    // DrawTextW clips to R, and nothing reaches past the frame.
     RECT frame{0, 0, e.Width, e.Height}, area{};
     if (!::IntersectRect(&area, &r, &frame)) return;
     ::OffsetRect(&r, -area.left, -area.top);
@@ -62,11 +62,10 @@ void PullIn(float& start, float& extent, int32_t frameSize) {
 
 void DrawGdiplusCaption(const platform::Graphics& g, const core::TGPImgRec& e, int f) {
     platform::SetTextRenderingHint(g, platform::kTextRenderingClearTypeGridFit);
-    std::wstring text = platform::AnsiToWide(e.Text.c_str());
     platform::RectF layout = e.TextRect;
     PullIn(layout.X, layout.Width, e.Width);
     PullIn(layout.Y, layout.Height, e.Height);
-    platform::DrawString(g, text.c_str(), e.Font, layout, e.TextFormat, e.TextBrushes[size_t(f)]);
+    platform::DrawString(g, e.Text.c_str(), e.Font, layout, e.TextFormat, e.TextBrushes[size_t(f)]);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 ; Shared by the end-to-end scripts: a log the driver reads, the pictures, and a wizard that
 ; shows nothing but its skin. The driver passes /e2elog=<file>.
-#include "..\..\Skinor.iss"
 
 [Setup]
 AppVersion=1
@@ -16,11 +15,17 @@ Source: "{#SkinorPictures}\e2e_toggle.png"; Flags: dontcopy
 Source: "{#SkinorPictures}\e2e_fade.png"; Flags: dontcopy
 
 [Code]
+{ Replaces Setup's own Log, so it comes before the include, whose helpers log with it. }
 procedure Log(const S: String);
 begin
   SaveStringToFile(ExpandConstant('{param:e2elog}'), S + #13#10, True);
 end;
 
+{ The include starts with ';' comment lines, which [Code] does not take. }
+[Files]
+#include "..\..\Skinor.iss"
+
+[Code]
 function Pic(const Name: String): String;
 begin
   Result := ExpandConstant('{tmp}\' + Name);

@@ -24,6 +24,7 @@ import time
 import zlib
 
 SCREEN_W, SCREEN_H = 1280, 1024
+DEBUG_STRING = re.compile(r'OutputDebugStringA "(.*)"\s*$')
 CRASH_MARKERS = ("Unhandled exception", "Unhandled page fault", "starting debugger",
                  "wine: Call from", "Backtrace:")
 
@@ -190,6 +191,10 @@ class X:
     def up(self):
         self.run("xdotool", "mouseup", "1")
 
+    def key(self, *keys):
+        """Keys go to the window under the pointer (no window manager, no focus of X's own)."""
+        self.run("xdotool", "key", "--delay", "60", *keys)
+
     def windows(self):
         """Visible top-level windows that have a name: {id: name}."""
         out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
@@ -214,13 +219,20 @@ class Wine:
     def __init__(self, prefix, repo, display):
         self.prefix = prefix
         self.env = dict(os.environ, DISPLAY=display, WINEPREFIX=prefix, WINEARCH="win32",
-                        WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+                        WINEDEBUG="-all,+debugstr", WINEDLLOVERRIDES="mscoree,mshtml=")
         self.wine_env = os.path.join(repo, "scripts", "wine-env.sh")
 
     def prepare(self):
         # The project's prefix recipe (unmanaged windows, no crash dialog), made once.
         subprocess.run(["bash", "-c", 'source "$1" "$2"', "_", self.wine_env, self.prefix],
                        env=self.env, check=True)
+        self.kill()
+
+    def set_dpi(self, dpi):
+        """The screen's dpi for this prefix's programs, as Windows' display setting keeps it."""
+        subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                        "/t", "REG_DWORD", "/d", str(dpi), "/f"], env=self.env, check=True,
+                       capture_output=True)
         self.kill()
 
     def kill(self):
@@ -234,7 +246,7 @@ def windows_path(path):
 class Installer:
     """One run of Setup.exe; the script appends lines to the log named by /e2elog."""
 
-    def __init__(self, wine, exe, workdir):
+    def __init__(self, wine, exe, workdir, extra=()):
         self.log_path = os.path.join(workdir, "script.log")
         for name in ("script.log", "setup.log", "wine.out", "wine.err"):
             with contextlib.suppress(FileNotFoundError):
@@ -243,7 +255,7 @@ class Installer:
         self.setup_log = os.path.join(workdir, "setup.log")
         self.proc = subprocess.Popen(
             ["wine", exe, "/e2elog=" + windows_path(self.log_path),
-             "/LOG=" + windows_path(self.setup_log)],
+             "/LOG=" + windows_path(self.setup_log), *extra],
             env=wine.env, stdin=subprocess.DEVNULL,
             stdout=open(os.path.join(workdir, "wine.out"), "w"),
             stderr=open(self.err_path, "w"))
@@ -275,6 +287,20 @@ class Installer:
     def stderr(self):
         with open(self.err_path, errors="replace") as f:
             return f.read()
+
+    def diagnostics(self):
+        """The DLL's debug-output lines ("Skinor: ..."), which WINEDEBUG=+debugstr puts in
+        Wine's output, unescaped."""
+        lines = []
+        for line in self.stderr().splitlines():
+            m = DEBUG_STRING.search(line)
+            if m:
+                text = re.sub(r"\\(x[0-9a-fA-F]{2}|.)", lambda e: chr(int(e[1][1:], 16))
+                              if e[1][0] == "x" and len(e[1]) == 3 else
+                              {"n": "\n", "t": "\t", "r": "\r"}.get(e[1], e[1]), m[1])
+                if text.startswith("Skinor: "):
+                    lines.append(text)
+        return lines
 
 
 # ---- checks ------------------------------------------------------------------------------
@@ -322,6 +348,10 @@ class Session:
                 others[w] = n
         aside = f"; the host's 1 x 1 application window {hidden} set aside" if hidden else ""
         self.ok(not others, f"no other window is open ({sorted(others.values())}){aside}")
+
+    def no_diagnostics(self, run):
+        lines = run.diagnostics()
+        self.ok(not lines, "the DLL wrote no diagnostic" + (f": {lines}" if lines else ""))
 
     def finish(self, run, code, timeout=30):
         """Setup's exit: its code, Wine's output and Setup's own log, which names a
@@ -581,6 +611,104 @@ def scenario_resize(s, run):
     run.no_more_lines()
 
 
+def scenario_unicode(s, run):
+    """Captions in Cyrillic, Greek and Chinese and a button picture from a folder named in
+    Cyrillic and Chinese, all through the include's String helpers."""
+    h = Host(s, run)
+    h.start(r"folder 1", r"button 0 text 1", r"label 1 text 1", r"label 2 text 1", r"apply 1")
+    h.park()
+    # The button's corner, away from its caption: its picture was found under the folder.
+    h.expect_button(h.BTN, 0, "button picture loaded from the Cyrillic and Chinese folder",
+                    dx=4, dy=4)
+    shot = s.x.grab()
+    yellow = (255, 255, 0)
+    for name, (lx, ly, w, hgt), least in (("Cyrillic caption (GDI+)", (20, 20, 100, 40), 40),
+                                           ("Greek caption (GDI)", (140, 80, 300, 40), 80),
+                                           ("Chinese caption (GDI+)", (140, 140, 300, 40), 80)):
+        x0, y0 = h.at((lx, ly), 0, 0)
+        n = shot.count((x0, y0, w, hgt), yellow, tol=60)
+        s.ok(n >= least, f"{name} drawn: {n} caption pixels")
+    path = os.path.join(s.args.shots or s.args.workdir, "unicode-wizard.png")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    s.x.save(path, (h.origin[0], h.origin[1], 480, 320))
+    print(f"screenshot: {path}", flush=True)
+    s.only_wizard()
+    h.close(3)
+    run.next_line(r"uninit 1")
+    s.finish(run, 2)
+    s.no_diagnostics(run)
+    run.no_more_lines()
+
+
+def scenario_broken(s, run):
+    """broken.iss: every mistake reaches the author as a result, a diagnostic line of the
+    DLL or a line of Setup's log, and the wizard still works."""
+    h = Host(s, run)
+    run.next_line(r"stray attach 0")
+    run.next_line(r"misspelled background 0")
+    run.next_line(r"folder background 0")
+    run.next_line(r"layers 0 1 2")
+    run.next_line(r"misspelled font 1")
+    run.next_line(r"caption off its element 1")
+    run.next_line(r"index 0")
+    h.start(r"apply 1")
+    s.frame_at(*h.at(h.BG_POINT, 0, 0), h.bg.rgba(*h.BG_POINT)[:3],
+               "the background is the one set before the failed calls")
+    shot = s.x.grab()
+    x0, y0 = h.at(h.CLOSE, 0, 0)
+    n = shot.count((x0, y0, 100, 40), (255, 255, 0), tol=60)
+    s.ok(n >= 40, f"the caption with the misspelled font is drawn all the same ({n} pixels)")
+    path = os.path.join(s.args.workdir, "broken-wizard.png")
+    s.x.save(path, (h.origin[0], h.origin[1], 480, 320))
+    s.only_wizard()
+    # Pressed away from the caption, whose colour covers the frame.
+    h.click(h.CLOSE, h.expect_button, (1, 2), "close button", dx=4, dy=4)
+    run.next_line(r"click 1 wnd 1 checked 0")
+    run.next_line(r"uninit 1")
+    s.finish(run, 2)
+    run.no_more_lines()
+    tmp = r'C:\\[^"]*\\is-[^"\\]+\.tmp'
+    status = r"\(GDI\+ status \d+, \w+\)"
+    expected = [
+        r"Skinor: AttachSkinor: 0x3039 names no window",
+        rf'Skinor: SetBGImage: picture "{tmp}\\e2e_gb\.png" did not load: no such file {status}; '
+        r"the call fails, the background is unchanged",
+        rf'Skinor: SetBGImage: picture "{tmp}" did not load: a folder {status}; '
+        r"the call fails, the background is unchanged",
+        rf'Skinor: AddImgToLayers: picture "{tmp}\\e2e_fade\.png" is 60 pixels high, not a whole '
+        r"number of 8 frames \(each frame 7\.50 pixels high\)",
+        rf'Skinor: AddImgToLayers: picture "{tmp}\\e2e_buton\.png" did not load: no such file '
+        rf"{status}; the layer is made without a picture",
+        r'Skinor: SetImgText: font family "Liberation Snas" is not installed; the caption is drawn '
+        r'in "Liberation Sans" instead',
+        r"Skinor: SetImgText: caption rectangle \(150, 0, 100 x 20\) lies wholly outside element 0 "
+        r"\(60 x 8\); the caption does not show",
+        r"Skinor: SetImgChecked: index 7 names no element of window 0x[0-9A-F]+ \(it has -1 and 0 "
+        r"to 2\)",
+    ]
+    lines = run.diagnostics()
+    print("diagnostics:\n  " + "\n  ".join(lines), flush=True)
+    s.ok(len(lines) == len(expected), f"{len(expected)} diagnostic lines, one per mistake "
+         f"(got {len(lines)})")
+    for pattern, line in zip(expected, lines):
+        s.ok(re.fullmatch(pattern, line), f"diagnostic: {line}")
+    with open(run.setup_log, encoding="utf-8-sig", errors="replace") as f:
+        logged = [l.split(" ", 2)[-1].strip() for l in f if "Skinor: " in l]
+    print("Setup's log:\n  " + "\n  ".join(logged), flush=True)
+    says = r"\(the DLL's debug output says why\)"
+    expected_log = [
+        rf"Skinor: SetBGImage: no such file: {tmp}\\e2e_gb\.png",
+        rf"Skinor: SetBGImage failed for {tmp}\\e2e_gb\.png {says}",
+        rf"Skinor: SetBGImage: a folder, not a picture file: {tmp}",
+        rf"Skinor: SetBGImage failed for {tmp} {says}",
+        rf"Skinor: AddImgToLayers: no such file: {tmp}\\e2e_buton\.png",
+    ]
+    s.ok(len(logged) == len(expected_log), f"{len(expected_log)} lines of the include's helpers "
+         f"in Setup's log (got {len(logged)})")
+    for pattern, line in zip(expected_log, logged):
+        s.ok(re.fullmatch(pattern, line), f"Setup's log: {line}")
+
+
 def scenario_no_callbacks(s, run):
     """A script without callbacks, as Inno Setup 5 runs it: hover, press, toggles and the drag
     work by themselves; the script reads GetImgChecked when the wizard's own Next button is
@@ -683,6 +811,7 @@ def scenario_demo(s, run):
     x.down()
     x.up()
     s.finish(run, 2)
+    s.no_diagnostics(run)
 
 
 def scenario_demo_install(s, run):
@@ -710,6 +839,7 @@ def scenario_demo_install(s, run):
     x.down()
     x.up()
     s.finish(run, 0)
+    s.no_diagnostics(run)
     app = glob.glob(os.path.join(s.args.prefix, "drive_c", "users", "*", "AppData", "Local",
                                  "Programs", "Skinor Demo"))
     s.ok(len(app) == 1, "Setup made the application folder")
@@ -724,9 +854,383 @@ SCENARIOS = {
     "no_uninit": scenario_no_uninit,
     "no_callbacks": scenario_no_callbacks,
     "resize": scenario_resize,
+    "unicode": scenario_unicode,
+    "broken": scenario_broken,
     "demo": scenario_demo,
     "demo_install": scenario_demo_install,
 }
+
+
+# ---- the include's toolkit: the wizard recipe, custom forms, high dpi --------------------
+
+class Scaled:
+    """A skin laid out in design pixels (96 dpi) and scaled by the wizard's factor."""
+
+    def __init__(self, s, origin, scale):
+        self.s, self.origin, self.k = s, origin, scale / 1000.0
+
+    def px(self, v):
+        return int(v * self.k + 0.5)
+
+    def at(self, x, y):
+        return self.origin[0] + self.px(x), self.origin[1] + self.px(y)
+
+    def frame(self, x, y, want, what, tol=12):
+        self.s.frame_at(*self.at(x, y), want, what, tol)
+
+
+def shot(s, name, rect=None):
+    """A screenshot for the eye: in the run's folder, and in --shots when given."""
+    for folder in filter(None, (s.args.workdir, s.args.shots)):
+        os.makedirs(folder, exist_ok=True)
+        s.x.save(os.path.join(folder, name), rect)
+
+
+def log_lines(run, patterns, timeout=20.0):
+    """The next len(patterns) lines, in any order, each matching one pattern; returns the
+    matches in the order of the patterns."""
+    found = [None] * len(patterns)
+    for _ in patterns:
+        lines = wait_for(lambda: (l := run.lines()) and len(l) > run.seen and l,
+                         f"the script to log one of {patterns}", timeout)
+        line = lines[run.seen]
+        run.seen += 1
+        for i, pattern in enumerate(patterns):
+            m = re.fullmatch(pattern, line)
+            if m and found[i] is None:
+                found[i] = m
+                break
+        else:
+            raise Failure(f"script logged {line!r}, expected one of {patterns}")
+    return found
+
+
+WIZ_RED, WIZ_GREEN, WIZ_BLUE, WIZ_GREY = (192, 48, 48), (48, 192, 48), (48, 48, 192), (128,) * 3
+WIZ_BG = (32, 64, 96)
+WIZ_BACK, WIZ_NEXT, WIZ_CANCEL = (150, 270), (260, 270), (370, 270)
+WIZ_RADIOS = [(20, 20), (20, 60), (20, 100)]
+WIZ_TOGGLE = [(208, 32, 32), (32, 208, 32), (32, 32, 208), (144,) * 3, (224, 224, 32),
+              (32, 224, 224), (224, 32, 224), (80,) * 3]
+
+
+def scenario_wizard(s, run):
+    """tests/e2e/wizard.iss: the Welcome page, Enter, a radio group, a drag from a label,
+    the skinned Next, Shift+Tab and Space on the stock Back, the Alt+N mnemonic, Enter to
+    install, the Finished page, Enter to finish; at the prefix's dpi."""
+    x = s.x
+    init = run.next_line(r"init size (\d+) (\d+)", timeout=90)
+    run.next_line(r"layers 2 3 4 5")
+    page, shown = log_lines(run, [r"page 1 size (\d+) (\d+) restored (\d+) next (.*)",
+                                  r"shown wnd 1 at (-?\d+) (-?\d+) size (\d+) (\d+) scale (\d+)"])
+    w = Scaled(s, (int(shown[1]), int(shown[2])), int(shown[5]))
+    size = (int(shown[3]), int(shown[4]))
+    s.ok(size == (w.px(480), w.px(320)),
+         f"the wizard is shown at the skin's size {size} (at InitializeWizard "
+         f"{init[1]} x {init[2]}, scale {w.k})")
+    if s.args.grown:
+        s.ok(page[3] == "1", "the host grew the wizard after InitializeWizard; the recipe "
+             "gave it its size back before the first page showed")
+    rect = (*w.origin, *size)
+    x.move(*w.at(470, 5))
+    w.frame(30, 300, WIZ_BG, "the background covers the skin")
+    w.frame(WIZ_NEXT[0] + 5, WIZ_NEXT[1] + 5, WIZ_RED, "Welcome: skinned Next in its normal frame")
+    w.frame(WIZ_BACK[0] + 5, WIZ_BACK[1] + 5, WIZ_BG, "Welcome: skinned Back hidden, as the stock one")
+    shot(s, "wizard-welcome.png", rect)
+
+    x.key("Return")
+    run.next_line(r"page 6 size \d+ \d+ restored \d+ next Next")
+    s.ok(True, "Enter on the Welcome page went to the next page (Select Destination)")
+    w.frame(WIZ_BACK[0] + 5, WIZ_BACK[1] + 5, WIZ_RED, "skinned Back shown with the stock one")
+
+    r0, r1, r2 = WIZ_RADIOS
+    w.frame(r0[0] + 50, r0[1] + 15, WIZ_TOGGLE[4], "radio 0 checked at start")
+    for radio, index, checked in ((r1, 4, "0 1 0"), (r2, 5, "0 0 1"), (r0, 3, "1 0 0")):
+        x.move(*w.at(radio[0] + 50, radio[1] + 15))
+        x.down()
+        x.up()
+        run.next_line(rf"radio {index} checked {checked}")
+        s.ok(True, f"radio group: a click on layer {index} leaves {checked}")
+    x.move(*w.at(470, 5))
+    w.frame(r1[0] + 50, r1[1] + 15, WIZ_TOGGLE[0], "radio 1 drawn unchecked again")
+    shot(s, "wizard-select-dir.png", rect)
+
+    # The label's letters: a white pixel inside the caption, pressed and dragged.
+    grab = x.grab()
+    x0, y0 = w.at(10, 220)
+    letters = [(px, py) for py in range(y0, y0 + w.px(40)) for px in range(x0, x0 + w.px(130))
+               if close_to(grab.pixel(px, py), (255, 255, 255), 10)]
+    s.ok(len(letters) > 50, f"the label's caption is drawn ({len(letters)} white pixels)")
+    px, py = letters[len(letters) // 2]
+    x.move(px, py)
+    x.down()
+    time.sleep(0.3)  # the press is handled before the pointer moves on (see scenario_drag)
+    wid = [wd for wd, n in x.windows().items() if n.startswith("Setup - Skinor E2E Wizard")][0]
+    for step in range(1, 4):
+        x.move(px + 20 * step, py + 10 * step)
+        want = (w.origin[0] + 20 * step, w.origin[1] + 10 * step)
+        wait_for(lambda: x.geometry(wid)[:2] == want, f"the window to reach {want}")
+    x.up()
+    s.ok(True, "pressing on a label's letters drags the window")
+    w.origin = (w.origin[0] + 60, w.origin[1] + 30)
+    rect = (*w.origin, *size)
+
+    x.move(*w.at(WIZ_NEXT[0] + 50, WIZ_NEXT[1] + 20))
+    w.frame(WIZ_NEXT[0] + 5, WIZ_NEXT[1] + 5, WIZ_GREEN, "skinned Next hovered")
+    x.down()
+    x.up()
+    run.next_line(r"page 10 size \d+ \d+ restored \d+ next Install")
+    s.ok(True, "the skinned Next pressed the stock one: Ready page, its caption is Install")
+    x.move(*w.at(470, 5))
+    shot(s, "wizard-ready.png", rect)
+
+    # The stock buttons are parked, not gone: Shift+Tab from the default Next reaches Back.
+    x.key("shift+Tab", "space")
+    run.next_line(r"page 6 size \d+ \d+ restored \d+ next Next")
+    s.ok(True, "Shift+Tab and Space pressed the stock Back")
+    x.key("alt+n")
+    run.next_line(r"page 10 size \d+ \d+ restored \d+ next Install")
+    s.ok(True, "the mnemonic Alt+N pressed the stock Next")
+    x.key("Return")
+    run.next_line(r"page 11 size \d+ \d+ restored \d+ next .*")  # Preparing
+    run.next_line(r"page 12 size \d+ \d+ restored \d+ next .*")  # Installing
+    run.next_line(r"page 14 size \d+ \d+ restored \d+ next Finish", timeout=60)
+    s.ok(True, "Enter installed: the Finished page")
+    x.move(*w.at(470, 5))
+    w.frame(WIZ_NEXT[0] + 5, WIZ_NEXT[1] + 5, WIZ_RED, "Finished: skinned Finish button")
+    w.frame(WIZ_CANCEL[0] + 5, WIZ_CANCEL[1] + 5, WIZ_BG, "Finished: no Cancel")
+    shot(s, "wizard-finished.png", rect)
+    s.only_wizard()
+    x.key("Return")
+    run.next_line(r"deinit apply 0")
+    s.finish(run, 0)
+    run.no_more_lines()
+    other = [l for l in run.diagnostics() if "ApplyChanges: window 0x" not in l]
+    s.ok(not other, f"the DLL refused no call of the helpers, only the test's probe ({other})")
+
+
+def scenario_wizard_esc(s, run):
+    """Esc on the skinned wizard is the stock Cancel's: Setup ends (the script asks for no
+    confirmation)."""
+    run.next_line(r"init size \d+ \d+", timeout=90)
+    run.next_line(r"layers 2 3 4 5")
+    _, shown = log_lines(run, [r"page 1 .*", r"shown wnd 1 at (-?\d+) (-?\d+) .*"])
+    w = Scaled(s, (int(shown[1]), int(shown[2])), 1000)
+    s.x.move(*w.at(470, 5))
+    w.frame(WIZ_NEXT[0] + 5, WIZ_NEXT[1] + 5, WIZ_RED, "the skinned wizard is shown")
+    s.x.key("Escape")
+    run.next_line(r"deinit apply 0")
+    s.finish(run, 2)
+    run.no_more_lines()
+
+
+def until_line(run, pattern, timeout=30.0):
+    """Skips logged lines up to the first that matches pattern; returns the match."""
+    deadline = time.monotonic() + timeout
+    while True:
+        m = re.fullmatch(pattern, run.next_line(r".*", max(0.1, deadline - time.monotonic()))[0])
+        if m:
+            return m
+
+
+def find_window(s, prefix, size, what, timeout=20.0):
+    """The corner of the visible top-level window whose name starts with prefix, once it
+    has the given size."""
+    def found():
+        for wid, name in s.x.windows().items():
+            if name.startswith(prefix):
+                left, top, width, height = s.x.geometry(wid)
+                if (width, height) == size:
+                    return wid, (left, top)
+    wid, corner = wait_for(found, f"{what} at {size}", timeout)
+    s.ok(True, f"{what} is shown at {corner}, {size[0]} x {size[1]}")
+    return wid, corner
+
+
+def scenario_about(s, run):
+    """examples/SkinorAbout.iss: the About form opened from a skinned button, dragged by its
+    text, closed with its button; opened again, closed with Esc; each time its skin is torn
+    down with it. Then the installation, with the skinned progress bar growing."""
+    x = s.x
+    k = int(run.next_line(r"wizard scale (\d+)", timeout=90)[1])
+    until_line(run, r"page 1")
+    size = (int(720 * k / 1000 + 0.5), int(420 * k / 1000 + 0.5))
+    wid, corner = find_window(s, "Setup - Skinor Toolkit Example", size, "the wizard")
+    w = Scaled(s, corner, k)
+    x.move(*w.at(230, 400))
+    shot(s, "about-1-welcome.png", (*corner, *size))
+    about_size = (w.px(360), w.px(220))
+    variant = {1000: "", 1500: "@1.5x", 2000: "@2x"}.get(k)
+    for turn in (1, 2):
+        x.move(*w.at(55 + 55, 220 + 17))
+        x.down()
+        x.up()
+        run.next_line(r"about open 1")
+        aid, acorner = find_window(s, "About Skinor", about_size, f"About, opening {turn}")
+        a = Scaled(s, acorner, k)
+        if variant is not None:
+            bg = s.pic(f"about_bg{variant}.png")
+            s.frame_at(*a.at(200, 150), bg.rgba(a.px(200), a.px(150))[:3],
+                       "About: its skinned background", tol=8)
+        x.move(*a.at(350, 210))
+        shot(s, f"about-{turn + 1}-form.png", (*acorner, *about_size))
+        if turn == 1:
+            # Pressing on the text label (decoration) drags the form.
+            px, py = a.at(180, 100)
+            x.move(px, py)
+            x.down()
+            time.sleep(0.3)
+            for step in range(1, 4):
+                x.move(px - 20 * step, py + 10 * step)
+                want = (acorner[0] - 20 * step, acorner[1] + 10 * step)
+                wait_for(lambda: x.geometry(aid)[:2] == want, f"About to reach {want}")
+            x.up()
+            s.ok(True, "About follows the pointer dragged from its text")
+            a.origin = (acorner[0] - 60, acorner[1] + 30)
+            x.move(*a.at(125 + 55, 166 + 17))
+            x.down()
+            x.up()
+        else:
+            x.key("Escape")
+        run.next_line(r"about closed 2 apply 0 detach 0")
+        s.ok(True, f"About closed ({'its Close button' if turn == 1 else 'Esc'}), mrCancel; "
+                   "its skin went with the form")
+        wait_for(lambda: not any(n.startswith("About Skinor") for n in x.windows().values()),
+                 "About to vanish")
+    s.only_wizard()
+
+    # Through the skinned Next, each press once its hover frame shows (keys are the wizard
+    # scenario's: a key that comes while a page is still being changed may be lost).
+    for page in (6, 10, 12):
+        x.move(*w.at(230, 400))
+        changes_in(s, (*w.at(472, 372), w.px(110), w.px(34)), f"Next hovered for page {page}",
+                   lambda: x.move(*w.at(472 + 55, 372 + 17)))
+        x.down()
+        x.up()
+        until_line(run, rf"page {page}")
+    m = until_line(run, r"progress (\d+)")
+    while not 30 <= int(m[1]) < 100:
+        m = until_line(run, r"progress (\d+)")
+    shot(s, "about-4-progress.png", (*corner, *size))
+    s.ok(True, f"the progress bar grows during the installation ({m[1]} %)")
+    until_line(run, r"page 14", 60)
+    x.move(*w.at(230, 400))
+    shot(s, "about-5-finished.png", (*corner, *size))
+    x.key("Return")
+    s.finish(run, 0)
+    # The helpers make no call the DLL refuses; the test's own probes of the freed form do.
+    probes = ("Skinor: ApplyChanges: window 0x", "Skinor: DetachSkinor: window 0x")
+    other = [l for l in run.diagnostics() if not (l.startswith(probes) and
+                                                  l.endswith("is not attached"))]
+    s.ok(not other, f"the DLL refused no call of the helpers ({other})")
+
+
+def changes_in(s, rect, what, act, least=10):
+    """Runs act; at least `least` pixels of rect must then change."""
+    before = s.x.grab()
+    act()
+    x0, y0, w, h = rect
+
+    def changed():
+        now = s.x.grab()
+        return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+                   if not close_to(now.pixel(x, y), before.pixel(x, y), 20)) >= least
+    wait_for(changed, what, 10)
+    s.ok(True, what)
+
+
+def scenario_demo_dpi(s, run):
+    """The demo at the prefix's dpi, for the screenshots: its layout scaled, the @1.5x and
+    @2x pictures taken where they fit. Hover and press Next, choose a theme, Cancel."""
+    x = s.x
+
+    def found():
+        for wid, name in x.windows().items():
+            if name.startswith("Setup - Skinor Demo"):
+                geometry = x.geometry(wid)
+                return geometry[2] > 100 and geometry
+    left, top, width, height = wait_for(found, "the demo wizard", 90)
+    k = width / 720.0
+    s.ok(abs(height - 420 * k) <= 1, f"the demo is {width} x {height}: its layout times {k:.3f}")
+    w = Scaled(s, (left, top), int(k * 1000 + 0.5))
+    rect = (left, top, width, height)
+    tag = s.args.dpi or 96
+
+    def changes(at, what, *steps):
+        """Runs the pointer steps (x.move arguments, "click", "up"); pixel at must change."""
+        before = x.grab().pixel(*at)
+        for step in steps:
+            if step == "click":
+                x.down()
+                x.up()
+            elif step == "up":
+                x.up()
+            else:
+                x.move(*step)
+        wait_for(lambda: not close_to(x.grab().pixel(*at), before, 20), what, 10)
+        s.ok(True, what)
+
+    x.move(*w.at(230, 400))
+    # Where a picture file fits the scale it is drawn at its own size, pixel for pixel.
+    variant = {1000: "", 1500: "@1.5x", 2000: "@2x"}.get(int(k * 1000 + 0.5))
+    if variant is not None:
+        ocean = s.pic(f"bg_ocean{variant}.png")
+        s.frame_at(*w.at(300, 5), ocean.rgba(w.px(300), w.px(5))[:3],
+                   f"demo: bg_ocean{variant}.png drawn at its own size")
+    shot(s, f"demo-{tag}-1-start.png", rect)
+    changes(w.at(472 + 8, 372 + 8), "demo: Next hovered", w.at(472 + 55, 372 + 17))
+    shot(s, f"demo-{tag}-2-hover-next.png", rect)
+    changes(w.at(354 + 8, 372 + 17), "demo: the skinned Next went on, Back shows", "click")
+    # The press waits for the hover frame, as a user's would.
+    radio = (*w.at(16, 297), w.px(24), w.px(24))
+    changes_in(s, radio, "demo: Forest hovered", lambda: x.move(*w.at(16 + 11, 272 + 25 + 12)))
+    changes_in(s, radio, "demo: Forest pressed", x.down)
+    changes(w.at(300, 5), "demo: forest theme chosen", "up", w.at(230, 400))
+    shot(s, f"demo-{tag}-3-forest-ready.png", rect)
+    s.only_wizard()
+    x.move(*w.at(594 + 55, 372 + 17))
+    x.down()
+    x.up()
+    s.finish(run, 2)
+    s.no_diagnostics(run)
+
+
+def scenario_minimal(s, run):
+    """examples/SkinorMinimal.iss, the smallest skinned wizard: Enter goes on (the skinned
+    Back appears with the stock one), Esc ends Setup."""
+    x = s.x
+
+    def found():
+        for wid, name in x.windows().items():
+            if name.startswith("Setup - Skinor Minimal"):
+                geometry = x.geometry(wid)
+                return geometry[2] > 100 and geometry
+    left, top, width, height = wait_for(found, "the minimal wizard", 90)
+    k = width / 720.0
+    s.ok(abs(height - 420 * k) <= 1, f"the minimal wizard is {width} x {height}")
+    w = Scaled(s, (left, top), int(k * 1000 + 0.5))
+    rect = (left, top, width, height)
+    tag = s.args.dpi or 96
+    x.move(*w.at(230, 400))
+    changes_in(s, (*w.at(354, 372), w.px(110), w.px(34)), "Enter: the skinned Back appears",
+               lambda: (shot(s, f"minimal-{tag}-1.png", rect), x.key("Return")))
+    shot(s, f"minimal-{tag}-2.png", rect)
+    s.only_wizard()
+    x.key("Escape")
+    # Setup asks before it ends: its own message box, answered from the keyboard.
+    wait_for(lambda: "Exit Setup" in x.windows().values(), "Setup's exit question")
+    s.ok(True, "Esc asks Setup's exit question")
+    x.key("y")
+    s.finish(run, 2)
+    s.no_diagnostics(run)
+
+
+SCENARIOS.update({
+    "minimal": scenario_minimal,
+    "demo_dpi": scenario_demo_dpi,
+    "wizard": scenario_wizard,
+    "wizard_esc": scenario_wizard_esc,
+    "about": scenario_about,
+})
 
 
 def main():
@@ -738,7 +1242,15 @@ def main():
     p.add_argument("--pictures", required=True)
     p.add_argument("--repo", required=True)
     p.add_argument("--shots")
+    p.add_argument("--dpi", type=int, help="LogPixels of the prefix (96 when not given)")
+    p.add_argument("--screen", help="the display's size, WxH (1280x1024)")
+    p.add_argument("--grown", action="store_true", help="the host grows the wizard")
+    p.add_argument("--setup-arg", action="append", default=[],
+                   help="one more command-line argument for Setup")
     args = p.parse_args()
+    global SCREEN_W, SCREEN_H
+    if args.screen:
+        SCREEN_W, SCREEN_H = map(int, args.screen.split("x"))
     for name in ("installer", "prefix", "workdir", "pictures", "repo", "shots"):
         if getattr(args, name):
             setattr(args, name, os.path.abspath(getattr(args, name)))
@@ -753,10 +1265,13 @@ def main():
         run = None
         try:
             wine.prepare()
-            for old in glob.glob(os.path.join(args.prefix, "drive_c", "users", "*", "AppData",
-                                              "Local", "Programs", "Skinor Demo")):
-                shutil.rmtree(old)
-            run = Installer(wine, args.installer, args.workdir)
+            if args.dpi:
+                wine.set_dpi(args.dpi)
+            for app in ("Skinor Demo", "Skinor Toolkit Example"):
+                for old in glob.glob(os.path.join(args.prefix, "drive_c", "users", "*",
+                                                  "AppData", "Local", "Programs", app)):
+                    shutil.rmtree(old)
+            run = Installer(wine, args.installer, args.workdir, args.setup_arg)
             SCENARIOS[args.scenario](s, run)
         except (Failure, subprocess.SubprocessError, OSError) as e:
             with contextlib.suppress(Exception):

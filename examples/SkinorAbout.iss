@@ -1,0 +1,145 @@
+; A second example of the include's toolkit: the wizard recipe, a skinned custom form (an
+; About window: modal, draggable, closed with its own button or with Esc, opened as often as
+; you like) and a progress bar drawn by the skin while Setup installs.
+; Build it with scripts/build.sh, or with the Inno Setup compiler and these defines:
+;   ISCC /DSkinorDll=path\to\Skinor.dll /DSkinorPictures=path\to\pictures SkinorAbout.iss
+; Command line: /pause=MS waits MS milliseconds after each installed file (to watch the
+; bar); /e2elog=FILE logs what happens, for the end-to-end test.
+
+#ifndef SkinorPictures
+  #define SkinorPictures AddBackslash(SourcePath) + "..\build\pictures"
+#endif
+#include "..\Skinor.iss"
+
+[Setup]
+AppName=Skinor Toolkit Example
+AppVersion=1.0
+AppPublisher=Skinor
+DefaultDirName={localappdata}\Programs\Skinor Toolkit Example
+DisableProgramGroupPage=yes
+DisableWelcomePage=no
+Uninstallable=no
+PrivilegesRequired=lowest
+OutputBaseFilename=SkinorAboutSetup
+WizardStyle=modern
+
+[Files]
+Source: "{#SkinorPictures}\bg_ember*.png"; Flags: dontcopy
+Source: "{#SkinorPictures}\about_bg*.png"; Flags: dontcopy
+Source: "{#SkinorPictures}\button*.png"; Flags: dontcopy
+Source: "{#SkinorPictures}\close*.png"; Flags: dontcopy
+Source: "{#SkinorPictures}\logo*.png"; Flags: dontcopy
+Source: "{#SkinorPictures}\progress*.png"; Flags: dontcopy
+Source: "{#SourcePath}\..\README.md"; DestDir: "{app}"; AfterInstall: Pause
+Source: "{#SourcePath}\..\Skinor.iss"; DestDir: "{app}"; AfterInstall: Pause
+Source: "{#SourcePath}\SkinorDemo.iss"; DestDir: "{app}"; AfterInstall: Pause
+Source: "{#SourcePath}\SkinorAbout.iss"; DestDir: "{app}"; AfterInstall: Pause
+
+[Code]
+var
+  Wnd: HWND;
+  Track, Bar, Percent: Integer;
+  ButtonColors, TitleColors, SubColors, TextColors: TCaptionColors;
+
+procedure Note(const S: String);
+begin
+  if ExpandConstant('{param:e2elog}') <> '' then
+    SaveStringToFile(ExpandConstant('{param:e2elog}'), S + #13#10, True);
+end;
+
+procedure Pause;
+begin
+  Sleep(StrToIntDef(ExpandConstant('{param:pause|0}'), 0));
+end;
+
+function Button(W: HWND; const Text: String; Left, Top: Integer): Integer;
+begin
+  Result := SkinorLayer(W, 'button.png', Left, Top, ikButton, True, SkinorCursor(IDC_HAND));
+  SkinorCaption(W, Result, Text, 0, 0, 110, 34, saCenter, 10, fsBoldBit, ButtonColors);
+end;
+
+{ The About window: built, shown modally and freed on every click. Freeing the form
+  detaches its skin (SkinorForm took its OnDestroy). }
+procedure AboutClick(W: HWND; Index: Integer);
+var
+  Form: TSetupForm;
+  F: HWND;
+  Code: Integer;
+begin
+  Form := CreateCustomForm;
+  try
+    Form.Caption := 'About Skinor';
+    F := SkinorForm(Form, 360, 220, $18120D, 'about_bg.png');
+    SkinorLabel(F, 'About Skinor', 20, 10, 280, 28, saNear, 14, fsBoldBit, TitleColors);
+    { #10 breaks a GDI+ caption's line; && shows one ampersand in a GDI caption only. }
+    SkinorLabel(F, 'A custom form skinned by the include.' + #10 +
+      'Drag it anywhere; close it with the button or Esc.', 20, 64, 320, 60, saNear, 9.5, 0,
+      TextColors);
+    SkinorCloseButton(F, SkinorLayer(F, 'close.png', 324, 10, ikButton, True,
+      SkinorCursor(IDC_HAND)));
+    SkinorCloseButton(F, Button(F, 'Close', 125, 166));
+    ApplyChanges(F);
+    Note(Format('about open %d', [Ord(F <> 0)]));
+    Code := Form.ShowModal;
+  finally
+    Form.Free;
+  end;
+  { For the test: the record went with the form, so every call for its window fails. }
+  if ExpandConstant('{param:e2elog}') <> '' then
+    Note(Format('about closed %d apply %d detach %d', [Code, Ord(ApplyChanges(F)),
+      Ord(DetachSkinor(F))]));
+end;
+
+procedure InitializeWizard;
+begin
+  SkinorStateColors(ButtonColors, $F5F0EA, $80E6FF, $C8C0B8, $857A70);
+  SkinorFillColors(TitleColors, clWhite, 255);
+  SkinorFillColors(SubColors, clWhite, 190);
+  SkinorFillColors(TextColors, $E9DED8, 255);
+
+  Wnd := SkinorWizard(720, 420, $18120D, 'bg_ember.png', 240, 80, 464, 262);
+  SkinorWizardTitle(SkinorLabel(Wnd, '', 236, 8, 440, 30, saNear, 13, fsBoldBit, TitleColors),
+    SkinorLabel(Wnd, '', 236, 36, 440, 20, saNear, 9.5, 0, SubColors));
+  SkinorCloseButton(Wnd, SkinorLayer(Wnd, 'close.png', 682, 10, ikButton, True,
+    SkinorCursor(IDC_HAND)));
+  SkinorDecoration(Wnd, 'logo.png', 54, 78, 1.0);
+  SkinorOnClick(Wnd, Button(Wnd, 'About', 55, 220), @AboutClick);
+
+  { The progress look, shown on the Installing page. }
+  Track := SkinorDecoration(Wnd, 'progress_track.png', 20, 320, 1.0);
+  Bar := SkinorDecoration(Wnd, 'progress.png', 20, 320, 1.0);
+  Percent := SkinorLabel(Wnd, '', 20, 292, 180, 22, saNear, 9.5, 0, TextColors);
+  SkinorWizardButtons(Button(Wnd, '', 354, 372), Button(Wnd, '', 472, 372),
+    Button(Wnd, '', 594, 372));
+  Note(Format('wizard scale %d', [ScaleX(1000)]));
+end;
+
+procedure CurPageChanged(CurPageID: Integer);
+begin
+  SetImgVisible(Wnd, Track, CurPageID = wpInstalling);
+  SetImgVisible(Wnd, Bar, False);
+  SetImgVisible(Wnd, Percent, CurPageID = wpInstalling);
+  Note(Format('page %d', [CurPageID]));
+end;
+
+{ The bar grows with the installation: a stretched picture as wide as the part done. }
+procedure CurInstallProgressChanged(CurProgress, MaxProgress: Integer);
+var
+  Width: Integer;
+begin
+  if MaxProgress <= 0 then
+    Exit;
+  Width := Round(SkinorX(180) * (CurProgress * 1.0 / MaxProgress));
+  if Width > 0 then
+    SetImgBounds(Wnd, Bar, SkinorX(20), SkinorY(320), Width, SkinorY(10), 0, 0, SkinorNoHit,
+      smStretch, ikImage);
+  SetImgVisible(Wnd, Bar, Width > 0);
+  SkinorSetText(Wnd, Percent, Format('Installing... %d %%', [CurProgress * 100 div MaxProgress]));
+  ApplyChanges(Wnd);
+  Note(Format('progress %d', [CurProgress * 100 div MaxProgress]));
+end;
+
+procedure CancelButtonClick(CurPageID: Integer; var Cancel, Confirm: Boolean);
+begin
+  Confirm := False;
+end;

@@ -1,0 +1,102 @@
+; A script with the mistakes a new author makes: a stray handle, misspelled and wrong picture
+; files, a strip of the wrong height, a misspelled font, a caption placed off its element, an
+; index that names nothing. Each reaches the author: as a result, as a line of the DLL's debug
+; output, or, from the include's helpers, as a line of Setup's log (/LOG). It includes Skinor.iss
+; directly, so that the helpers log with Setup's own Log.
+#include "..\..\Skinor.iss"
+
+[Setup]
+AppName=Skinor Broken
+AppVersion=1
+DefaultDirName={tmp}\skinor-e2e
+Uninstallable=no
+PrivilegesRequired=lowest
+DisableWelcomePage=yes
+WizardStyle=classic
+
+[Files]
+Source: "{#SkinorPictures}\e2e_bg.png"; Flags: dontcopy
+Source: "{#SkinorPictures}\e2e_button.png"; Flags: dontcopy
+Source: "{#SkinorPictures}\e2e_fade.png"; Flags: dontcopy
+
+[Code]
+var
+  Wnd: HWND;
+  Strip, CloseBtn, Missing: Integer;
+
+{ The driver's log, beside Setup's own. }
+procedure Say(const S: String);
+begin
+  SaveStringToFile(ExpandConstant('{param:e2elog}'), S + #13#10, True);
+end;
+
+function Pic(const Name: String): String;
+begin
+  Result := ExpandConstant('{tmp}\' + Name);
+end;
+
+procedure Shown(W: HWND);
+begin
+  Say(Format('shown 1 wnd %d at %d %d', [Ord(W = Wnd), WizardForm.Left, WizardForm.Top]));
+end;
+
+procedure Clicked(W: HWND; Index: Integer);
+begin
+  Say(Format('click %d wnd %d checked %d', [Index, Ord(W = Wnd), Ord(GetImgChecked(W, Index))]));
+  if Index = CloseBtn then
+    WizardForm.Close;
+end;
+
+procedure InitializeWizard;
+var
+  Colors: TCaptionColors;
+begin
+  ExtractTemporaryFile('e2e_bg.png');
+  ExtractTemporaryFile('e2e_button.png');
+  ExtractTemporaryFile('e2e_fade.png');
+  WizardForm.BorderStyle := bsNone;
+  WizardForm.ClientWidth := 480;
+  WizardForm.ClientHeight := 320;
+  WizardForm.OuterNotebook.Hide;
+  WizardForm.Bevel.Hide;
+  WizardForm.BackButton.Top := -100;
+  WizardForm.NextButton.Top := -100;
+  WizardForm.CancelButton.Top := -100;
+  Wnd := WizardForm.Handle;
+  Say(Format('attach %d', [Ord(AttachSkinor(Wnd, True, $00FF00))]));
+  Say(Format('background %d', [Ord(SkinorSetBGImage(Wnd, Pic('e2e_bg.png'), 0, 0, 0, 0,
+    smNatural, True, 1.0, 0))]));
+  { The mistakes. }
+  Say(Format('stray attach %d', [Ord(AttachSkinor(12345, False, 0))]));
+  Say(Format('misspelled background %d', [Ord(SkinorSetBGImage(Wnd, Pic('e2e_gb.png'), 0, 0,
+    0, 0, smNatural, True, 1.0, 0))]));
+  Say(Format('folder background %d', [Ord(SkinorSetBGImage(Wnd, ExpandConstant('{tmp}'), 0, 0,
+    0, 0, smStretch, True, 1.0, 0))]));
+  { A 60-pixel picture is no strip of 8 frames. }
+  Strip := SkinorAddImgToLayers(Wnd, Pic('e2e_fade.png'), 20, 80, 0, 0, 0, 0, 0, smNatural,
+    ikCheckBox, True, True, 1.0, 0);
+  CloseBtn := SkinorAddImgToLayers(Wnd, Pic('e2e_button.png'), 260, 200, 0, 0, 0, 0, 0,
+    smNatural, ikButton, True, True, 1.0, SkinorCursor(IDC_HAND));
+  SetImgEvents(Wnd, CloseBtn, CreateCallback(@Clicked));
+  Missing := SkinorAddImgToLayers(Wnd, Pic('e2e_buton.png'), 20, 20, 0, 0, 0, 0, 0, smNatural,
+    ikButton, True, True, 1.0, 0);
+  Say(Format('layers %d %d %d', [Strip, CloseBtn, Missing]));
+  SkinorFillColors(Colors, $00FFFF, 255);
+  Say(Format('misspelled font %d', [Ord(SkinorSetImgText(Wnd, CloseBtn, 'Close', 0, 0, 100,
+    40, saCenter, saCenter, 'Liberation Snas', 14, fsBoldBit, Colors, False))]));
+  Say(Format('caption off its element %d', [Ord(SkinorSetImgText(Wnd, Strip, 'Off', 150, 0,
+    100, 20, saNear, saNear, 'Liberation Sans', 10, 0, Colors, False))]));
+  Say(Format('index %d', [Ord(SetImgChecked(Wnd, 7, True))]));
+  SetSkinorEvents(Wnd, CreateCallback(@Shown));
+  Say(Format('apply %d', [Ord(ApplyChanges(Wnd))]));
+end;
+
+procedure DeinitializeSetup;
+begin
+  Say(Format('uninit %d', [Ord(SkinorTeardown(Wnd, Missing + 1))]));
+end;
+
+procedure CancelButtonClick(CurPageID: Integer; var Cancel, Confirm: Boolean);
+begin
+  Confirm := False;
+end;
