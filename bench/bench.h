@@ -94,6 +94,9 @@ struct LayerMemory {
     double heapPerSource = 0, privatePerSource = 0;    // the same pictures loaded alone
     double frameBytes = 0;                             // Width x Height x 4, mean
     double sourceBytes = 0;                            // picture width x height x 4, mean
+    double sharedBytes = 0;   // distinct decoded pictures' pixels x 4, per layer
+    double backgroundCache = 0;  // the background's frame cache (made anew by composing), per layer
+    double heapHovered = 0, privateHovered = 0;        // after every layer was hovered once
 };
 // 1280 x 800: a stretched background and 200 layers in a grid (images, buttons, check
 // boxes, radio buttons; the last three with captions). Fills `memory` if given.
@@ -106,6 +109,39 @@ void AddHiddenLayers(Scene& s, int count);
 void Settle(HWND wnd);
 // Moves the real cursor to client coordinates and sends a pointer message.
 void PointerMessage(HWND wnd, UINT msg, POINT client);
+
+// ---- the figures every scene shares (cases.cpp) ---------------------------
+
+// The figures the ratios are made of get three seconds of runs.
+constexpr double kMain = 3.0;
+int Warnings();
+void Progress(const Scene& s, const char* what);
+void Warn(const Scene& s, const char* what, int count);
+// ApplyChanges, then the queue dispatched with nothing painted.
+void Recompose(Scene& s);
+LPARAM At(POINT p);
+void CursorTo(HWND wnd, POINT client);
+// Runs that did not end as they should; reported after measuring.
+struct Misses {
+    int hover = 0, click = 0, hit = 0;
+    void Report(const Scene& s) const;
+};
+// ApplyChanges with every frame cache made.
+Case ApplyWarm(Scene& s, const std::string& key = "apply");
+// One WM_MOUSEMOVE that moves the hover from button A to B or back, all the
+// window procedure does for it; the cursor is already where the message says.
+Case Hover(Scene& s, Misses& m, const std::string& key = "hover");
+// Press and release over button B, which the pointer already hovers.
+Case Click(Scene& s, Misses& m, const std::string& key = "click");
+Case HitLowest(Scene& s, Misses& m, const std::string& key = "hitLowest");
+
+// ---- the goals' scenes (goals.cpp) ----------------------------------------
+
+// Window sizes by layer counts, startup from shared files, a large layer's
+// state change, HitTest against ready rectangles, the wizard's hover against
+// the composition of its changed rectangles; prints its own tables.
+// `only` names one group (wizard, startup, hit, sweep); empty for all.
+void RunGoals(const std::string& only = "");
 
 // ---- memory -------------------------------------------------------------
 

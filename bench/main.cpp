@@ -1,7 +1,8 @@
 // The benchmark: builds real skinned windows from generated pictures, times
 // composition, rendering, pointer handling, painting and hit testing against
 // the naive design and the floor, and prints the figures as plain tables.
-// usage: skinor_bench.exe [--quick | --scale FACTOR] [--save]
+// usage: skinor_bench.exe [--quick | --scale FACTOR] [--save] [--goals (only the goals' scenes)]
+//        [--only wizard|startup|hit|sweep (one group of them)]
 #include <windows.h>
 
 #include <algorithm>
@@ -26,118 +27,6 @@
 namespace bench {
 namespace {
 
-int warnings = 0;
-
-void Progress(const Scene& s, const char* what) {
-    std::fprintf(stderr, "  %s: %s\n", s.name.c_str(), what);
-}
-
-void Warn(const Scene& s, const char* what, int count) {
-    if (count == 0) return;
-    ++warnings;
-    std::fprintf(stderr, "warning: %s: %s (%d runs)\n", s.name.c_str(), what, count);
-}
-
-void Recompose(Scene& s) {
-    ApplyChanges(s.wnd);
-    Settle(s.wnd);
-}
-
-LPARAM At(POINT p) { return MAKELPARAM(p.x, p.y); }
-
-void CursorTo(HWND wnd, POINT client) {
-    ::ClientToScreen(wnd, &client);
-    ::SetCursorPos(client.x, client.y);
-}
-
-// Runs that did not end as they should; reported after measuring.
-struct Misses {
-    int hover = 0, click = 0, hit = 0;
-    void Report(const Scene& s) const {
-        Warn(s, "a hover change did not reach the other button", hover);
-        Warn(s, "a click did not end hovered and released", click);
-        Warn(s, "HitTest missed the lowest layer", hit);
-    }
-};
-
-// The figures the ratios are made of get three seconds of runs.
-constexpr double kMain = 3.0;
-
-Case ApplyWarm(Scene& s, const std::string& key = "apply") {
-    return {key, [&s] { ApplyChanges(s.wnd); }, {}, [&s] { Recompose(s); }, {}, kMain};
-}
-
-// One WM_MOUSEMOVE that moves the hover from one button to the other, all the
-// window procedure does for it; the cursor is already where the message says.
-// Each run is checked before anything else can touch the window.
-Case Hover(Scene& s, Misses& m, const std::string& key = "hover") {
-    struct Turn {
-        POINT target{};
-        int32_t expected = core::kNoIndex;
-    };
-    auto t = std::make_shared<Turn>();
-    auto check = [&s, &m, t] {
-        if (t->expected != core::kNoIndex && s.UI().HoverIndex != t->expected) ++m.hover;
-        t->expected = core::kNoIndex;
-    };
-    return {key, [&s, t] { ::SendMessageA(s.wnd, WM_MOUSEMOVE, 0, At(t->target)); },
-            [&s, t, check] {
-                check();
-                core::TSkinor& ui = s.UI();
-                Settle(s.wnd);
-                if (ui.HoverIndex != s.buttonA && ui.HoverIndex != s.buttonB) {
-                    PointerMessage(s.wnd, WM_MOUSEMOVE, s.pointA);
-                    Settle(s.wnd);
-                }
-                bool toB = ui.HoverIndex == s.buttonA;
-                t->target = toB ? s.pointB : s.pointA;
-                t->expected = toB ? s.buttonB : s.buttonA;
-                CursorTo(s.wnd, t->target);
-            },
-            {},
-            [&s, check] {
-                check();
-                Settle(s.wnd);
-            },
-            kMain};
-}
-
-// Press and release over button B, which the pointer already hovers.
-Case Click(Scene& s, Misses& m, const std::string& key = "click") {
-    auto pending = std::make_shared<bool>(false);
-    auto check = [&s, &m, pending] {
-        core::TSkinor& ui = s.UI();
-        if (*pending && (ui.PressIndex != core::kNoIndex ||
-                         ui.Layers[size_t(s.buttonB)].State != core::isHover))
-            ++m.click;
-        *pending = false;
-    };
-    return {key,
-            [&s, pending] {
-                ::SendMessageA(s.wnd, WM_LBUTTONDOWN, MK_LBUTTON, At(s.pointB));
-                ::SendMessageA(s.wnd, WM_LBUTTONUP, 0, At(s.pointB));
-                *pending = true;
-            },
-            [&s, check] {
-                check();
-                Settle(s.wnd);
-                if (s.UI().HoverIndex != s.buttonB) {
-                    PointerMessage(s.wnd, WM_MOUSEMOVE, s.pointB);
-                    Settle(s.wnd);
-                }
-                CursorTo(s.wnd, s.pointB);
-            },
-            {},
-            [&s, check] {
-                check();
-                Settle(s.wnd);
-            },
-            kMain};
-}
-
-Case HitLowest(Scene& s, Misses& m, const std::string& key = "hitLowest") {
-    return {key, [&s, &m] { m.hit += input::HitTest(s.UI(), s.lowestPoint) != s.lowest; }};
-}
 
 void MeasureScene(Scene& s, Figures& f, int& floorDifference, int& previousDifference) {
     core::TSkinor& ui = s.UI();
@@ -352,9 +241,25 @@ int Run(int argc, char** argv) {
         if (std::strcmp(argv[i], "--quick") == 0) SetTimeScale(0.2);
         if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) SetTimeScale(std::atof(argv[++i]));
     }
+    bool goalsOnly = false;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--goals") == 0) goalsOnly = true;
+        if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+            goalsOnly = true;
+            only = argv[++i];
+        }
+    }
     StartGdiplus();
     SYSTEM_INFO si;
     ::GetSystemInfo(&si);
+    if (goalsOnly) {
+        std::printf("Skinor benchmark, goals only: %s, %lu processors, %s\n",
+                    WineVersion().c_str(), si.dwNumberOfProcessors, CpuName().c_str());
+        RunGoals(only);
+        UninitSkinor();
+        return 0;
+    }
 
     std::fprintf(stderr, "building the wizard scene\n");
     Scene wizard = BuildWizard(100, 100);
@@ -564,9 +469,28 @@ int Run(int argc, char** argv) {
              Bytes(memory.privateComposed - memory.privatePerSource)});
     mem.Row("for reference: Width x Height x 4 (one frame)", {Bytes(memory.frameBytes), ""});
     mem.Row("for reference: picture pixels x 4 (the strip)", {Bytes(memory.sourceBytes), ""});
+    mem.Row("decoded pictures x 4, each counted once, per layer (its share)",
+            {Bytes(memory.sharedBytes), ""});
+    mem.Row("the background's frame cache, made again by ApplyChanges, per layer",
+            {Bytes(memory.backgroundCache), ""});
+    auto frames = [&](double bytes, int held) {
+        char b[64];
+        std::snprintf(b, sizeof b, "%.2fx",
+                      (bytes - memory.backgroundCache - memory.sharedBytes) /
+                          (held * memory.frameBytes));
+        return std::string(b);
+    };
+    mem.Row("(after ApplyChanges - background cache - share) / one frame (goal <= 2x)",
+            {frames(memory.heapComposed, 1), frames(memory.privateComposed, 1)});
+    mem.Row("per layer, after every layer was hovered once",
+            {Bytes(memory.heapHovered), Bytes(memory.privateHovered)});
+    mem.Row("(after hovering - background cache - share) / two frames shown (goal <= 2x)",
+            {frames(memory.heapHovered, 2), frames(memory.privateHovered, 2)});
     mem.Print();
-    if (warnings) std::printf("\n%d warnings (see stderr)\n", warnings);
+    if (Warnings()) std::printf("\n%d warnings (see stderr)\n", Warnings());
 
+    std::printf("\nThe goals' scenes\n");
+    RunGoals();
     UninitSkinor();
     return 0;
 }

@@ -1,5 +1,6 @@
 // Real skinned windows built through the exports from generated pictures:
 // the wizard scene, the large scene and a grid of many small layers.
+#include <algorithm>
 #include <cstdio>
 
 #include "bench.h"
@@ -212,6 +213,33 @@ Scene BuildLarge(int x, int y, LayerMemory* memory) {
         }
         r.frameBytes = frames / kLayers;
         r.sourceBytes = sources / kLayers;
+        // Each decoded picture counted once, however many layers hold it.
+        std::vector<const void*> distinct;
+        double shared = 0;
+        for (const core::TGPImgRec& l : s.UI().Layers) {
+            const void* b = l.SourceImage->get();
+            if (std::find(distinct.begin(), distinct.end(), b) != distinct.end()) continue;
+            distinct.push_back(b);
+            shared += double(platform::ImageWidth(*l.SourceImage)) *
+                      platform::ImageHeight(*l.SourceImage) * 4;
+        }
+        r.sharedBytes = shared / kLayers;
+        // Every AddImgToLayers drops the frame caches, so the first composition
+        // after them makes the background's again: its pixels are no layer's.
+        r.backgroundCache =
+            double(s.UI().Background.Width) * s.UI().Background.Height * 4 / kLayers;
+        // Every layer hovered once (the pointer over it, then off it), so that
+        // each has shown a second frame.
+        Settle(w);
+        for (const core::TGPImgRec& l : s.UI().Layers) {
+            PointerMessage(w, WM_MOUSEMOVE, POINT{l.Left + l.Width / 2, l.Top + l.Height / 2});
+            Settle(w);
+        }
+        PointerMessage(w, WM_MOUSEMOVE, POINT{1270, 795});
+        Settle(w);
+        MemorySample m5 = SampleMemory();
+        r.heapHovered = double(m5.heapBytes - m0.heapBytes) / kLayers;
+        r.privateHovered = double(m5.privateBytes - m0.privateBytes) / kLayers;
         // The same pictures loaded alone, as AddImgToLayers loads each.
         std::vector<platform::Bitmap> alone;
         alone.reserve(kLayers);

@@ -954,12 +954,14 @@ TEST_F(InputTest, SetCursorFollowsTheLastHoveredElement) {
 // Leave tracking
 
 struct TrackSpy {
-    static inline int calls = 0;
+    static inline int requests = 0;
     static inline TRACKMOUSEEVENT last{};
     static inline core::TrackMouseEventFn real = nullptr;
     static BOOL WINAPI Track(LPTRACKMOUSEEVENT t) {
-        ++calls;
-        last = *t;
+        if (!(t->dwFlags & TME_QUERY)) {
+            ++requests;
+            last = *t;
+        }
         return real(t);
     }
 };
@@ -975,35 +977,68 @@ bool TracksLeave(HWND w) {
     return (q.dwFlags & TME_LEAVE) && q.hwndTrack == w;
 }
 
-TEST_F(InputTest, LeaveTrackingIsRequestedAtEachChangeOfTheHoveredElement) {
+// Leave tracking is requested at a change of the hovered element when the
+// system does not track the leave for the window already, whatever ended it:
+// a cancel, another window of the thread asking, a move of the window with
+// the capture. After every hover change the system tracks it.
+TEST_F(InputTest, LeaveTrackingIsRequestedAtAHoverChangeUnlessActive) {
     TrackProcGuard guard;
     ASSERT_NE(guard.saved, nullptr) << "the test program loads comctl32 before the library";
     TrackSpy::real = guard.saved;
-    TrackSpy::calls = 0;
+    TrackSpy::requests = 0;
     core::Process().TrackMouseEventProc = &TrackSpy::Track;
-    Board b;
-    struct Case {
+    Board b(true, true);
+    TestWindow other(50, 50, true, 600, 600);
+    auto cancel = [&] {
+        TRACKMOUSEEVENT t{sizeof t, TME_CANCEL | TME_LEAVE, b.w, 0};
+        ::TrackMouseEvent(&t);
+    };
+    auto otherAsks = [&] {
+        TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, other, HOVER_DEFAULT};
+        ::TrackMouseEvent(&t);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> before;
         UINT msg;
         char at;
-        int calls;
+        int requests;  // in all, after the step
     };
-    const Case cases[] = {{WM_MOUSEMOVE, 'A', 1}, {WM_MOUSEMOVE, 'A', 1}, {WM_LBUTTONDOWN, 'A', 1},
-                          {WM_LBUTTONUP, 'A', 1}, {WM_MOUSEMOVE, 'g', 2}, {WM_MOUSEMOVE, 'B', 3},
-                          {WM_RBUTTONDOWN, 'g', 3}, {WM_MOUSEMOVE, 'D', 3}, {WM_MOUSEMOVE, 'B', 4}};
-    int n = 0;
-    for (const Case& c : cases) {
-        b.Send(c.msg, c.at);
-        EXPECT_EQ(TrackSpy::calls, c.calls) << "step " << ++n;
+    const Step steps[] = {
+        {"onto A", {}, WM_MOUSEMOVE, 'A', 1},
+        {"A again", {}, WM_MOUSEMOVE, 'A', 1},
+        {"press A", {}, WM_LBUTTONDOWN, 'A', 1},
+        {"release A", {}, WM_LBUTTONUP, 'A', 1},
+        {"onto the background, still tracked", {}, WM_MOUSEMOVE, 'g', 1},
+        {"onto B, still tracked", {}, WM_MOUSEMOVE, 'B', 1},
+        {"cancelled, then onto the background", cancel, WM_MOUSEMOVE, 'g', 2},
+        {"right press", {}, WM_RBUTTONDOWN, 'g', 2},
+        {"another window asked, then onto A", otherAsks, WM_MOUSEMOVE, 'A', 3},
+        {"over the disabled D", {}, WM_MOUSEMOVE, 'D', 3},
+        {"onto B", {}, WM_MOUSEMOVE, 'B', 3},
+        {"press the background (capture, drag)", {}, WM_LBUTTONDOWN, 'g', -1},
+        {"release it", {}, WM_LBUTTONUP, 'g', -1},
+        {"onto A", {}, WM_MOUSEMOVE, 'A', -1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.before) step.before();
+        bool wasTracked = TracksLeave(b.w);
+        int32_t hover = ts::UI(b.w).HoverIndex;
+        int before = TrackSpy::requests;
+        b.Send(step.msg, step.at);
+        bool changed = ts::UI(b.w).HoverIndex != hover;
+        EXPECT_EQ(TrackSpy::requests - before, changed && !wasTracked ? 1 : 0);
+        if (step.requests >= 0) EXPECT_EQ(TrackSpy::requests, step.requests);
+        if (changed) EXPECT_TRUE(TracksLeave(b.w)) << "the request reached the system";
     }
     EXPECT_EQ(TrackSpy::last.cbSize, 16u);
     EXPECT_EQ(TrackSpy::last.dwFlags, DWORD(TME_LEAVE));
     EXPECT_EQ(TrackSpy::last.hwndTrack, b.w.get());
     EXPECT_EQ(TrackSpy::last.dwHoverTime, HOVER_DEFAULT);
-    EXPECT_TRUE(TracksLeave(b.w)) << "the request reached the system";
 
     // Without comctl32 nothing is requested.
-    TRACKMOUSEEVENT cancel{sizeof cancel, TME_CANCEL | TME_LEAVE, b.w, 0};
-    ::TrackMouseEvent(&cancel);
+    cancel();
     ASSERT_FALSE(TracksLeave(b.w));
     core::Process().TrackMouseEventProc = nullptr;
     b.Send(WM_MOUSEMOVE, 'A');
@@ -1015,11 +1050,50 @@ TEST_F(InputTest, LeaveTrackingIsRequestedAtEachChangeOfTheHoveredElement) {
 // Leave tracking through comctl32's _TrackMouseEvent, as the window procedure
 // requests it. Wine delivers the leave on Xvfb: its tracking timer finds the
 // real cursor outside the window and posts WM_MOUSELEAVE.
+// Whatever ended the tracking before the pointer came onto A (the leave of
+// the round before, a move of the window with the capture, a cancel, another
+// window asking), the leave arrives.
 TEST_F(InputTest, RealPointerLeavingTheWindowEndsTheHover) {
     ASSERT_NE(core::Process().TrackMouseEventProc, nullptr);
-    Board b;
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(::testing::Message() << "round " << round);
+    Board b(true, true);
+    TestWindow other(50, 50, true, 600, 600);
+    struct Round {
+        const char* name;
+        std::function<void()> before;
+    };
+    const Round rounds[] = {
+        {"first", [] {}},
+        {"after the leave of the first", [] {}},
+        {"after a move of the window",
+         [&] {
+             b.Send(WM_MOUSEMOVE, 'g');
+             b.Send(WM_LBUTTONDOWN, 'g');
+             b.Send(WM_MOUSEMOVE, 'h');
+             b.Send(WM_LBUTTONUP, 'h');
+         }},
+        {"after a move ended by WM_CANCELMODE",
+         [&] {
+             b.Send(WM_MOUSEMOVE, 'g');
+             b.Send(WM_LBUTTONDOWN, 'g');
+             ::SendMessageA(b.w, WM_CANCELMODE, 0, 0);
+         }},
+        {"after a cancel",
+         [&] {
+             b.Send(WM_MOUSEMOVE, 'g');
+             TRACKMOUSEEVENT t{sizeof t, TME_CANCEL | TME_LEAVE, b.w, 0};
+             ::TrackMouseEvent(&t);
+         }},
+        {"after another window asked",
+         [&] {
+             b.Send(WM_MOUSEMOVE, 'g');
+             TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, other, HOVER_DEFAULT};
+             ::TrackMouseEvent(&t);
+         }},
+    };
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.name);
+        round.before();
+        ts::Pump();
         b.Send(WM_MOUSEMOVE, 'A');
         ASSERT_EQ(ts::UI(b.w).HoverIndex, Board::A);
         ASSERT_EQ(ts::UI(b.w).Layers[Board::A].State, core::isHover);

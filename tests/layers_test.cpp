@@ -94,6 +94,16 @@ using ts::LayerArgs;
 
 core::TGPImgRec& Rec(HWND w, int32_t index) { return *core::Element(ts::UI(w), index); }
 
+// Objects held by the frames elements keep for reuse.
+int KeptObjects(HWND w) {
+    int n = 0;
+    auto count = [&](const core::TGPImgRec& e) {
+        for (size_t f = 0; f < 8; ++f) n += bool(e.Kept.Bitmaps[f]) + bool(e.Kept.Caches[f]);
+    };
+    count(ts::UI(w).Background);
+    for (const core::TGPImgRec& l : ts::UI(w).Layers) count(l);
+    return n;
+}
 unsigned FrameWidth(HWND w, int32_t index) { return platform::ImageWidth(Rec(w, index).FrameBitmap); }
 unsigned FrameHeight(HWND w, int32_t index) { return platform::ImageHeight(Rec(w, index).FrameBitmap); }
 
@@ -843,7 +853,9 @@ TEST_F(Layers, ReplacingPicturesFramesAndAttributesReleasesTheOldOnes) {
             s.run();
             ApplyChanges(*w);
             SetImgVisible(*w, i, 1);  // so that every frame gets its cache again
-            EXPECT_EQ(platform::LiveObjects(), steady) << s.name << " #" << n;
+            // Frames of states shown before are kept for reuse, one object
+            // each, until something that shapes them changes.
+            EXPECT_EQ(platform::LiveObjects() - KeptObjects(*w), steady) << s.name << " #" << n;
         }
     }
 }

@@ -58,10 +58,19 @@ void ReleaseGdiplusObjects(TGPImgRec& e) noexcept {
     e.SourceImage.reset();
     e.FrameCache.reset();
     e.FrameBitmap.reset();
+    DropKeptFrames(e);
     e.Font.reset();
     for (auto& brush : e.TextBrushes) brush.reset();
     e.TextFormat.reset();
     e.Attributes.reset();
+}
+
+void DropKeptFrames(TGPImgRec& e) noexcept {
+    for (size_t i = 0; i < e.Kept.Caches.size(); ++i) {
+        e.Kept.Caches[i].reset();
+        e.Kept.Bitmaps[i].reset();
+    }
+    e.Kept.Current = -1;
 }
 
 void ReleaseRecordObjects(TSkinor& ui) noexcept {

@@ -30,12 +30,40 @@ struct TCaptionColor {
 #pragma pack(pop)
 static_assert(sizeof(TCaptionColor) == 8);
 
+// What the last composition drew of an element: composition's own note,
+// compared with the element at the next composition to find what changed.
+struct ComposedNote {
+    RECT Rect{};         // in buffer pixels, clipped to the buffer
+    uint32_t Frame = 0;  // the frame cache's id; 0 for nothing drawn
+};
+
+// An element's ready frames of the frame indexes it has shown since its look
+// last changed, other than the current one in FrameBitmap and FrameCache.
+// A slot holds the frame's cache when composition made one (the bitmap is
+// made again from it when the frame comes back), else the bitmap.
+struct KeptFrames {
+    std::array<platform::Bitmap, 8> Bitmaps;
+    std::array<platform::FrameCache, 8> Caches;
+    int8_t Current = -1;  // the frame index FrameBitmap holds; -1 unknown
+    // The look the kept frames were rendered for; a mismatch drops them.
+    const void* Picture = nullptr;
+    int32_t Width = 0, Height = 0, SrcLeft = 0, SrcTop = 0;
+    uint8_t SizeMode = 0, Kind = 0;
+};
+
+// The hit rectangle and the geometry it was computed from: hit testing's own,
+// computed again only when one of these has changed.
+struct HitNote {
+    RECT Rect{};
+    int32_t Left = 0, Top = 0, Width = 0, Height = 0, HitMargin = 0;
+    const void* Picture = nullptr;
+    uint8_t SizeMode = 0, Kind = 0;
+    bool Valid = false;
+};
+
 struct TGPImgRec {
-    // nullopt is "no picture"; a present but empty owner is a picture that
-    // failed to load, which renders as a transparent frame of its size.
-    std::optional<platform::Bitmap> SourceImage;
-    platform::Bitmap FrameBitmap;
-    platform::FrameCache FrameCache;
+    // The geometry and state first, beside the hit note: a hit test over
+    // thousands of layers reads these alone.
     int32_t Left = 0;
     int32_t Top = 0;
     int32_t Width = 0;
@@ -49,8 +77,19 @@ struct TGPImgRec {
     bool Enabled = false;
     uint8_t State = isNormal;
     bool Checked = false;
+    HitNote Hit;
+    // nullopt is "no picture"; a present but empty owner is a picture that
+    // failed to load, which renders as a transparent frame of its size.
+    // Elements that load one unchanged file share its decoded picture.
+    std::optional<platform::Picture> SourceImage;
+    platform::Bitmap FrameBitmap;
+    platform::FrameCache FrameCache;
+    KeptFrames Kept;
+    ComposedNote Composed;
     HCURSOR Cursor = nullptr;
     platform::ImageAttributes Attributes;
+    // The alpha factor the attributes were made with.
+    float Alpha = 1.0f;
     // The caption as UTF-16, decoded once from the script's ANSI or UTF-8
     // bytes when it is set.
     std::wstring Text;
@@ -74,6 +113,21 @@ struct TSkinor {
     // window's size; ApplyChanges has composed the buffer since.
     bool BackBufferMade = false;
     bool BackComposed = false;
+    // Raised by everything that changes a layer's geometry, visibility, kind
+    // or hit margin, so that hit testing knows its table is stale.
+    uint32_t GeometryStamp = 0;
+    // Hit testing's own: every layer's hit rectangle in one array, with the
+    // stamp and layer count it was made for.
+    struct HitEntry {
+        RECT Rect;
+        bool Visible;
+    };
+    std::vector<HitEntry> HitTable;
+    uint32_t HitTableStamp = 0;
+    bool HitTableMade = false;
+    // What the buffer was composed with besides the elements' notes.
+    COLORREF ComposedColor = 0;
+    size_t ComposedLayers = 0;
     platform::Bitmap BackBuffer;
     int32_t BufWidth = 0;
     int32_t BufHeight = 0;
@@ -116,12 +170,19 @@ constexpr uint32_t ColorRefToArgb(COLORREF c, uint8_t alpha) noexcept {
 }
 
 // Releases an element's objects in the order detaching and teardown use:
-// SourceImage, FrameCache, FrameBitmap, Font, TextBrushes 0 to 7, TextFormat,
-// Attributes. The GDI font is released by the caller, whose place for it differs.
+// SourceImage, FrameCache, FrameBitmap, the kept frames, Font, TextBrushes 0
+// to 7, TextFormat, Attributes. The GDI font is released by the caller, whose
+// place for it differs.
 void ReleaseGdiplusObjects(TGPImgRec& e) noexcept;
 // Releases every object of a record: each layer from the last to the first,
 // then the background, each with its GDI font last, then the back buffer.
 // Callback addresses stay the script's.
 void ReleaseRecordObjects(TSkinor& ui) noexcept;
+
+// A layer's geometry, visibility, kind or hit margin has changed.
+inline void MarkGeometryChanged(TSkinor& ui) noexcept { ++ui.GeometryStamp; }
+
+// Drops the frames kept for reuse; the current frame stays.
+void DropKeptFrames(TGPImgRec& e) noexcept;
 
 }  // namespace core

@@ -46,24 +46,87 @@ RECT HitRectangle(const HitRectInput& in) noexcept {
                 ClampToLong(top + height)};
 }
 
-int32_t HitTest(core::TSkinor& ui, POINT pt) noexcept {
-    for (size_t i = ui.Layers.size(); i-- > 0;) {
-        const core::TGPImgRec& l = ui.Layers[i];
-        if (!l.Visible) continue;
-        unsigned picW = l.SourceImage ? platform::ImageWidth(*l.SourceImage) : 0;
-        unsigned picH = l.SourceImage ? platform::ImageHeight(*l.SourceImage) : 0;
-        RECT r = HitRectangle({l.SizeMode, l.Kind, l.HitMargin, l.Left, l.Top, l.Width, l.Height,
+namespace {
+
+// The layer's hit rectangle, computed again only when its geometry, kind,
+// size mode, margin or picture has changed since the last time.
+const RECT& ReadyHitRect(core::TGPImgRec& l) noexcept {
+    core::HitNote& h = l.Hit;
+    const void* picture = l.SourceImage ? l.SourceImage->Identity() : nullptr;
+    if (!h.Valid || h.Picture != picture || h.Left != l.Left || h.Top != l.Top ||
+        h.Width != l.Width || h.Height != l.Height || h.HitMargin != l.HitMargin ||
+        h.SizeMode != l.SizeMode || h.Kind != l.Kind) {
+        unsigned picW = l.SourceImage ? l.SourceImage->Width() : 0;
+        unsigned picH = l.SourceImage ? l.SourceImage->Height() : 0;
+        h.Rect = HitRectangle({l.SizeMode, l.Kind, l.HitMargin, l.Left, l.Top, l.Width, l.Height,
                                picW, picH});
-        if (!::PtInRect(&r, pt)) continue;
-        if (core::TakesPointer(l.Kind)) return int32_t(i);
-        // Sampled relative to the hit rectangle; a sample outside the frame
-        // misses. A FrameCache, when there is one, holds the current
-        // FrameBitmap's pixels (rendering drops it) and is much cheaper to read.
-        int x = pt.x - r.left, y = pt.y - r.top;
-        uint32_t alpha = 0, argb = 0;
-        bool hit = l.FrameCache ? platform::ReadAlpha(l.FrameCache, x, y, &alpha) && alpha
-                                : platform::ReadPixel(l.FrameBitmap, x, y, &argb) && (argb >> 24);
-        if (hit) return int32_t(i);
+        h.Picture = picture;
+        h.Left = l.Left;
+        h.Top = l.Top;
+        h.Width = l.Width;
+        h.Height = l.Height;
+        h.HitMargin = l.HitMargin;
+        h.SizeMode = l.SizeMode;
+        h.Kind = l.Kind;
+        h.Valid = true;
+    }
+    return h.Rect;
+}
+
+// The window's hit table, made again when a layer's geometry changed or a
+// layer was added since it was made.
+bool ReadyHitTable(core::TSkinor& ui) noexcept {
+    if (ui.HitTableMade && ui.HitTableStamp == ui.GeometryStamp &&
+        ui.HitTable.size() == ui.Layers.size())
+        return true;
+    ui.HitTableMade = false;
+    try {
+        ui.HitTable.resize(ui.Layers.size());
+    } catch (...) {
+        return false;
+    }
+    for (size_t i = 0; i < ui.Layers.size(); ++i)
+        ui.HitTable[i] = {ReadyHitRect(ui.Layers[i]), ui.Layers[i].Visible};
+    ui.HitTableStamp = ui.GeometryStamp;
+    ui.HitTableMade = true;
+    return true;
+}
+
+// Whether the layer, whose hit rectangle `r` holds the point, claims it.
+bool Claims(const core::TGPImgRec& l, const RECT& r, POINT pt) noexcept {
+    if (core::TakesPointer(l.Kind)) return true;
+    // Sampled relative to the hit rectangle; a sample outside the frame
+    // misses. A FrameCache, when there is one, holds the current
+    // FrameBitmap's pixels (rendering drops it) and is much cheaper to read.
+    int x = pt.x - r.left, y = pt.y - r.top;
+    uint32_t alpha = 0, argb = 0;
+    return l.FrameCache ? platform::ReadAlpha(l.FrameCache, x, y, &alpha) && alpha
+                        : platform::ReadPixel(l.FrameBitmap, x, y, &argb) && (argb >> 24);
+}
+
+// Left and top edges inside, right and bottom outside, as PtInRect.
+inline bool Inside(const RECT& r, LONG x, LONG y) noexcept {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+}  // namespace
+
+int32_t HitTest(core::TSkinor& ui, POINT pt) noexcept {
+    if (ReadyHitTable(ui)) {
+        const core::TSkinor::HitEntry* table = ui.HitTable.data();
+        for (size_t i = ui.HitTable.size(); i-- > 0;) {
+            const core::TSkinor::HitEntry& h = table[i];
+            if (h.Visible && Inside(h.Rect, pt.x, pt.y) && Claims(ui.Layers[i], h.Rect, pt))
+                return int32_t(i);
+        }
+        return -1;
+    }
+    // Without memory for the table, each layer's own note serves.
+    for (size_t i = ui.Layers.size(); i-- > 0;) {
+        core::TGPImgRec& l = ui.Layers[i];
+        if (!l.Visible) continue;
+        const RECT& r = ReadyHitRect(l);
+        if (Inside(r, pt.x, pt.y) && Claims(l, r, pt)) return int32_t(i);
     }
     return -1;
 }

@@ -24,20 +24,22 @@ constexpr Outcome Answer(LRESULT r) { return {false, r}; }
 
 void SetState(TSkinor& ui, int32_t index, uint8_t state) {
     core::Element(ui, index)->State = state;
-    render::RenderLayer(ui, index);
+    render::ShowState(ui, index);
 }
 
-// The pointer has left the element `index`; HoverIndex is the caller's to change.
-void LeaveHover(TSkinor& ui, int32_t index) {
+// The pointer has left the element `index`; HoverIndex is the caller's to
+// change. True when the window is to be composed for it, which the caller
+// does (a hover change composes once, after the new element is shown).
+bool LeaveHover(TSkinor& ui, int32_t index) {
     TGPImgRec* e = core::Element(ui, index);
-    if (!e) return;
+    if (!e) return false;
     if (e->Enabled) {
         if (index >= 0) SetState(ui, index, core::isNormal);
-        render::Compose(ui);
-    } else if (e->State != core::isDisabled) {
-        SetState(ui, index, core::isDisabled);
-        render::Compose(ui);
+        return true;
     }
+    if (e->State == core::isDisabled) return false;
+    SetState(ui, index, core::isDisabled);
+    return true;
 }
 
 // The pointer is over a disabled layer or the disabled background.
@@ -103,16 +105,30 @@ void Release(TSkinor& ui, int32_t index, platform::FpuShield& fpu) {
     EndMove(ui, fpu);
 }
 
+// Asks for WM_MOUSELEAVE unless the system already tracks the leave for this
+// window. The system ends tracking itself (when it posts WM_MOUSELEAVE, when
+// anyone cancels it, when another window of the thread asks for tracking),
+// and its own record is what a query reads, so every ending is followed by a
+// new request at the next hover change. A query costs no timer and no
+// cursor or window lookup, which a request does (most of a hover change
+// under Wine). A query that fails counts as no tracking.
+void RequestLeaveTracking(HWND wnd) {
+    auto track = core::Process().TrackMouseEventProc;
+    if (!track) return;
+    TRACKMOUSEEVENT q{sizeof(TRACKMOUSEEVENT), TME_QUERY, nullptr, 0};
+    if (track(&q) && (q.dwFlags & (TME_LEAVE | TME_NONCLIENT)) == TME_LEAVE && q.hwndTrack == wnd)
+        return;
+    TRACKMOUSEEVENT t{sizeof(TRACKMOUSEEVENT), TME_LEAVE, wnd, HOVER_DEFAULT};
+    track(&t);
+}
+
 void Move(TSkinor& ui, int32_t index, platform::FpuShield& fpu) {
     if (ui.HoverIndex != index) {
         LeaveHover(ui, ui.HoverIndex);
         if (index >= 0)
             SetState(ui, index, ui.PressIndex == index ? core::isPressed : core::isHover);
         render::Compose(ui);
-        if (auto track = core::Process().TrackMouseEventProc) {
-            TRACKMOUSEEVENT t{sizeof(TRACKMOUSEEVENT), TME_LEAVE, ui.Wnd, HOVER_DEFAULT};
-            track(&t);
-        }
+        RequestLeaveTracking(ui.Wnd);
         ui.HoverIndex = index;
     } else if (TGPImgRec* layer = core::Layer(ui, index); layer && layer->State == core::isNormal) {
         // Still over the hovered layer, but a setter (SetImgEnabled,
@@ -198,7 +214,7 @@ Outcome OnCaptureChanged(TSkinor& ui, HWND gaining) {
 }
 
 Outcome OnMouseLeave(TSkinor& ui) {
-    LeaveHover(ui, ui.HoverIndex);
+    if (LeaveHover(ui, ui.HoverIndex)) render::Compose(ui);
     ui.HoverIndex = core::kNoIndex;
     return kPassOn;
 }

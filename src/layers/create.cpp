@@ -17,11 +17,12 @@ namespace {
 // picture, a format GDI+ does not decode) gives an empty bitmap and a
 // diagnostic naming the file as the script passed it, GDI+'s status and what
 // becomes of the call.
-platform::Bitmap LoadPictureFile(const std::wstring& path, const char* fileName,
-                                 const char* consequence) {
+// Elements that load one unchanged file share its decoded picture.
+platform::Picture LoadPictureFile(const std::wstring& path, const char* fileName,
+                                  const char* consequence) {
     int status = 0;
-    platform::Bitmap b = platform::CreateBitmapFromFile(path.c_str(), &status);
-    if (!b || platform::ImageWidth(b) == 0 || platform::ImageHeight(b) == 0) {
+    platform::Picture b = platform::LoadPicture(path.c_str(), &status);
+    if (!b || b.Width() == 0 || b.Height() == 0) {
         if (status == 0) status = 1;  // opened, but no pixels came of it
         // GDI+'s status seldom says why (Wine answers GenericError to all).
         const DWORD attributes = ::GetFileAttributesW(path.c_str());
@@ -31,7 +32,7 @@ platform::Bitmap LoadPictureFile(const std::wstring& path, const char* fileName,
         platform::Diagnose("picture \"%s\" did not load: %s (GDI+ status %d, %s); %s",
                            core::ShownString(fileName), why, status, platform::StatusName(status),
                            consequence);
-        b.reset();
+        return platform::Picture();
     }
     return b;
 }
@@ -41,7 +42,7 @@ platform::Bitmap LoadPictureFile(const std::wstring& path, const char* fileName,
 void CheckStrip(const core::TGPImgRec& l, const char* fileName) {
     const int frames = core::FrameCount(l.Kind);
     if (frames == 1 || l.SizeMode == core::smCrop || !l.SourceImage) return;
-    const unsigned h = platform::ImageHeight(*l.SourceImage);
+    const unsigned h = l.SourceImage->Height();
     if (h == 0 || h % unsigned(frames) == 0) return;
     char frame[24];
     platform::Diagnose("picture \"%s\" is %u pixels high, not a whole number of %d frames "
@@ -51,8 +52,8 @@ void CheckStrip(const core::TGPImgRec& l, const char* fileName) {
 }
 
 void ApplySizeRule(core::TGPImgRec& e, int32_t width, int32_t height) {
-    unsigned w = e.SourceImage ? platform::ImageWidth(*e.SourceImage) : 0;
-    unsigned h = e.SourceImage ? platform::ImageHeight(*e.SourceImage) : 0;
+    unsigned w = e.SourceImage ? e.SourceImage->Width() : 0;
+    unsigned h = e.SourceImage ? e.SourceImage->Height() : 0;
     render::Size s = render::SizeRule(e.SizeMode, e.Kind, width, height, w, h);
     e.Width = s.Width;
     e.Height = s.Height;
@@ -83,7 +84,7 @@ bool SetBGImage(HWND wnd, const char* fileName, int32_t left, int32_t top, int32
     bool fromFile = !path.empty();
     // Loaded before anything changes: a picture that does not load refuses the
     // call and leaves the background as it was.
-    platform::Bitmap picture;
+    platform::Picture picture;
     if (fromFile) {
         picture = LoadPictureFile(path, fileName, "the call fails, the background is unchanged");
         if (!picture) return false;
@@ -107,7 +108,9 @@ bool SetBGImage(HWND wnd, const char* fileName, int32_t left, int32_t top, int32
     bg.FrameCache.reset();
     bg.FrameBitmap.reset();
     bg.Attributes.reset();
+    core::DropKeptFrames(bg);
     bg.Attributes = MakeAlphaAttributes(alpha);
+    bg.Alpha = alpha;
     if (!fromFile) {
         render::RebuildBackBuffer(*ui);
         platform::Invalidate(wnd, nullptr);
@@ -158,6 +161,7 @@ int32_t AddImgToLayers(HWND wnd, const char* fileName, int32_t left, int32_t top
     l.Cursor = cursor;
     l.State = enabled ? core::isNormal : core::isDisabled;
     l.Attributes = MakeAlphaAttributes(alpha);
+    l.Alpha = alpha;
     if (fromFile) {
         // The layer is made all the same: -1 would name the background, which
         // a script that does not check the result would then change.
@@ -165,8 +169,9 @@ int32_t AddImgToLayers(HWND wnd, const char* fileName, int32_t left, int32_t top
         ApplySizeRule(l, width, height);
         CheckStrip(l, fileName);
     } else {
-        l.SourceImage = platform::CreateBlankBitmap(width, height);
+        l.SourceImage = platform::Picture::Own(platform::CreateBlankBitmap(width, height));
     }
+    core::MarkGeometryChanged(*ui);
     render::RenderLayer(*ui, index);
     render::RebuildBackBuffer(*ui);
     rollback.armed = false;
@@ -194,6 +199,7 @@ bool SetImgBounds(HWND wnd, int32_t index, int32_t left, int32_t top, int32_t wi
     l->SrcTop = srcTop;
     l->State = core::isNormal;
     ApplySizeRule(*l, width, height);
+    core::MarkGeometryChanged(*ui);
     render::RenderLayer(*ui, index);
     render::RebuildBackBuffer(*ui);
     RECT r = core::ElementRect(*l);

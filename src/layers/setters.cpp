@@ -36,6 +36,7 @@ bool SetImgVisible(HWND wnd, int32_t index, bool visible) {
     Target t = Find(wnd, index);
     if (!t) return false;
     t.e->Visible = visible;
+    core::MarkGeometryChanged(*t.ui);
     render::Compose(*t.ui);
     InvalidateElement(t);
     return true;
@@ -50,7 +51,7 @@ bool SetImgChecked(HWND wnd, int32_t index, bool checked) {
     Target t = Find(wnd, index);
     if (!t) return false;
     t.e->Checked = checked;
-    render::RenderLayer(*t.ui, index);
+    render::ShowState(*t.ui, index);
     InvalidateElement(t);
     return true;
 }
@@ -61,6 +62,7 @@ bool SetImgPosition(HWND wnd, int32_t index, int32_t left, int32_t top) {
     InvalidateElement(t);
     t.e->Left = left;
     t.e->Top = top;
+    core::MarkGeometryChanged(*t.ui);
     InvalidateElement(t);
     return true;
 }
@@ -70,7 +72,7 @@ bool SetImgEnabled(HWND wnd, int32_t index, bool enabled) {
     if (!t) return false;
     t.e->Enabled = enabled;
     t.e->State = enabled ? core::isNormal : core::isDisabled;
-    render::RenderLayer(*t.ui, index);
+    render::ShowState(*t.ui, index);
     InvalidateElement(t);
     return true;
 }
@@ -80,6 +82,7 @@ bool SetImgAlpha(HWND wnd, int32_t index, float alpha) {
     if (!t) return false;
     t.e->Attributes.reset();
     t.e->Attributes = MakeAlphaAttributes(alpha);
+    t.e->Alpha = alpha;
     render::RenderLayer(*t.ui, index);
     InvalidateElement(t);
     return true;

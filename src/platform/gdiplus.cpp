@@ -5,7 +5,10 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <string>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -147,6 +150,93 @@ Bitmap CreateBitmapFromFile(const wchar_t* path, int* status) noexcept {
     return copy ? std::move(copy) : std::move(file);
 }
 
+const Bitmap& Picture::bitmap() const noexcept {
+    static const Bitmap none;
+    return shared_ ? shared_->bitmap : none;
+}
+
+Picture Picture::Own(Bitmap b) noexcept {
+    Picture p;
+    try {
+        auto shared = std::make_shared<Shared>();
+        shared->width = ImageWidth(b);
+        shared->height = ImageHeight(b);
+        shared->bitmap = std::move(b);
+        p.shared_ = std::move(shared);
+    } catch (...) {
+        // No memory for the holder: the bitmap goes with `b`.
+    }
+    return p;
+}
+
+namespace {
+
+// The decoded pictures of files, by full path, with the file's size and last
+// write time when it was read. Entries only watch their picture: it goes with
+// its last holder, and its entry is pruned at a later load.
+struct DecodedFile {
+    uint64_t size = 0;
+    FILETIME written{};
+    std::weak_ptr<const void> picture;
+};
+
+std::vector<std::pair<std::wstring, DecodedFile>>& DecodedFiles() {
+    static std::vector<std::pair<std::wstring, DecodedFile>> files;
+    return files;
+}
+
+bool ReadIdentity(const std::wstring& path, DecodedFile& id) noexcept {
+    WIN32_FILE_ATTRIBUTE_DATA a{};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &a)) return false;
+    id.size = uint64_t(a.nFileSizeHigh) << 32 | a.nFileSizeLow;
+    id.written = a.ftLastWriteTime;
+    return true;
+}
+
+}  // namespace
+
+Picture LoadPicture(const wchar_t* path, int* status) noexcept {
+    if (status) *status = Gdiplus::InvalidParameter;
+    if (!path) return Picture::Own(Bitmap());
+    try {
+        // Relative names follow the current folder, so the key is the full path.
+        wchar_t full[MAX_PATH * 4];
+        DWORD n = ::GetFullPathNameW(path, DWORD(std::size(full)), full, nullptr);
+        std::wstring key = n > 0 && n < std::size(full) ? std::wstring(full, n) : std::wstring(path);
+        DecodedFile id;
+        bool known = ReadIdentity(key, id);
+        auto& files = DecodedFiles();
+        auto it = std::find_if(files.begin(), files.end(), [&](auto& f) { return f.first == key; });
+        if (known && it != files.end() && it->second.size == id.size &&
+            ::CompareFileTime(&it->second.written, &id.written) == 0) {
+            if (auto held = it->second.picture.lock()) {
+                if (status) *status = Gdiplus::Ok;
+                Picture p;
+                p.shared_ = std::static_pointer_cast<const Picture::Shared>(held);
+                return p;
+            }
+        }
+        Picture p = Picture::Own(CreateBitmapFromFile(path, status));
+        files.erase(std::remove_if(files.begin(), files.end(),
+                                   [&](auto& f) { return f.first == key || f.second.picture.expired(); }),
+                    files.end());
+        // Only a picture that decoded, from a file whose identity is known, is shared.
+        if (known && p) {
+            id.picture = p.shared_;
+            files.emplace_back(std::move(key), std::move(id));
+        }
+        return p;
+    } catch (...) {
+        return Picture::Own(CreateBitmapFromFile(path, status));
+    }
+}
+
+int SharedPictures() noexcept {
+    int n = 0;
+    for (auto& f : DecodedFiles()) n += !f.second.picture.expired();
+    return n;
+}
+
 Bitmap CreateBlankBitmap(int width, int height) noexcept {
     if (width <= 0 || height <= 0) return Bitmap();
     if (int64_t(width) * int64_t(height) * 4 > kMaxBitmapBytes) return Bitmap();
@@ -244,8 +334,79 @@ FrameCache CopyToFrameCache(const Bitmap& b) noexcept {
     CopyRows(f->pixels.data(), ptrdiff_t(width) * 4, data.Scan0, data.Stride, size_t(width) * 4,
              height);
     gdi::GdipBitmapUnlockBits(b.get(), &data);
+    static uint32_t lastId = 0;
+    if (++lastId == 0) ++lastId;
+    f->id = lastId;
     ++liveObjects;
     return FrameCache(f.release());
+}
+
+Bitmap BitmapFromFrameCache(const FrameCache& c) noexcept {
+    const FrameCacheData* f = c.get();
+    if (!f) return Bitmap();
+    Bitmap b = CreateBlankBitmap(f->width, f->height);
+    if (!b) return b;
+    Gdiplus::GpRect all(0, 0, f->width, f->height);
+    Gdiplus::BitmapData data{};
+    if (gdi::GdipBitmapLockBits(b.get(), &all, Gdiplus::ImageLockModeWrite, kPixelFormat32bppARGB,
+                                &data) != Gdiplus::Ok)
+        return Bitmap();
+    CopyRows(data.Scan0, data.Stride, f->pixels.data(), ptrdiff_t(f->width) * 4,
+             size_t(f->width) * 4, unsigned(f->height));
+    gdi::GdipBitmapUnlockBits(b.get(), &data);
+    return b;
+}
+
+bool CopyPieceExactly(const Bitmap& frame, const Bitmap& source, int sx, int sy) noexcept {
+    unsigned fw = ImageWidth(frame), fh = ImageHeight(frame);
+    unsigned pw = ImageWidth(source), ph = ImageHeight(source);
+    if (fw == 0 || fh == 0) return false;
+    // The part of the piece that lies on the picture, in picture pixels.
+    int64_t x0 = std::max<int64_t>(sx, 0), y0 = std::max<int64_t>(sy, 0);
+    int64_t x1 = std::min<int64_t>(int64_t(sx) + fw, pw), y1 = std::min<int64_t>(int64_t(sy) + fh, ph);
+    if (x0 >= x1 || y0 >= y1) return true;  // nothing of the picture: the frame stays blank
+    Gdiplus::GpRect from(INT(x0), INT(y0), INT(x1 - x0), INT(y1 - y0));
+    Gdiplus::BitmapData src{};
+    if (gdi::GdipBitmapLockBits(source.get(), &from, Gdiplus::ImageLockModeRead,
+                                kPixelFormat32bppARGB, &src) != Gdiplus::Ok)
+        return false;
+    const int w = from.Width, h = from.Height;
+    auto row = [&](int y) {
+        return reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(src.Scan0) +
+                                                 ptrdiff_t(y) * src.Stride);
+    };
+    // Partly transparent pixels are blended by GDI+ in its own arithmetic
+    // (premultiplied on Windows), which a copy cannot promise to match.
+    bool exact = true;
+    for (int y = 0; y < h && exact; ++y) {
+        const uint32_t* p = row(y);
+        for (int x = 0; x < w; ++x) {
+            uint32_t a = p[x] >> 24;
+            if (a != 0 && a != 255) {
+                exact = false;
+                break;
+            }
+        }
+    }
+    bool copied = false;
+    if (exact) {
+        Gdiplus::GpRect to(INT(x0 - sx), INT(y0 - sy), w, h);
+        Gdiplus::BitmapData dst{};
+        if (gdi::GdipBitmapLockBits(frame.get(), &to, Gdiplus::ImageLockModeWrite,
+                                    kPixelFormat32bppARGB, &dst) == Gdiplus::Ok) {
+            for (int y = 0; y < h; ++y) {
+                const uint32_t* p = row(y);
+                auto* d = reinterpret_cast<uint32_t*>(static_cast<BYTE*>(dst.Scan0) +
+                                                      ptrdiff_t(y) * dst.Stride);
+                // A transparent pixel drawn over transparent black leaves it.
+                for (int x = 0; x < w; ++x) d[x] = (p[x] >> 24) ? p[x] : 0;
+            }
+            gdi::GdipBitmapUnlockBits(frame.get(), &dst);
+            copied = true;
+        }
+    }
+    gdi::GdipBitmapUnlockBits(source.get(), &src);
+    return copied;
 }
 
 bool ReadAlpha(const FrameCache& c, int x, int y, uint32_t* alpha) noexcept {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +64,9 @@ struct FrameCacheData {
         bool opaque;         // every pixel of the run has alpha 255
     };
     int32_t width = 0, height = 0;
+    // Different for every cache made, so that composition can tell a new
+    // frame from the one it drew, even at a reused address.
+    uint32_t id = 0;
     bool opaque = false;  // every pixel of the frame has alpha 255
     std::vector<uint32_t> pixels;
     std::vector<Run> runs;          // of every row in turn; transparent stretches left out
@@ -89,6 +93,33 @@ using FontFamily = Unique<Gdiplus::GpFontFamily*, &DeleteFontFamily>;
 using SolidBrush = Unique<Gdiplus::GpSolidFill*, &DeleteBrush>;
 using StringFormat = Unique<Gdiplus::GpStringFormat*, &DeleteStringFormat>;
 
+// A decoded picture that several elements may hold; its bitmap lives as long
+// as its last holder. Converts to the bitmap for the drawing calls.
+class Picture {
+public:
+    Picture() = default;
+    // Empty (no bitmap) when `b` is empty or nothing can be allocated.
+    static Picture Own(Bitmap b) noexcept;
+    const Bitmap& bitmap() const noexcept;
+    operator const Bitmap&() const noexcept { return bitmap(); }
+    Gdiplus::GpBitmap* get() const noexcept { return bitmap().get(); }
+    explicit operator bool() const noexcept { return bool(bitmap()); }
+    // Pixel size, read once when the picture was made; 0 for an empty one.
+    unsigned Width() const noexcept { return shared_ ? shared_->width : 0; }
+    unsigned Height() const noexcept { return shared_ ? shared_->height : 0; }
+    long Holders() const noexcept { return shared_.use_count(); }
+    // Tells pictures apart without touching the bitmap.
+    const void* Identity() const noexcept { return shared_.get(); }
+
+private:
+    friend Picture LoadPicture(const wchar_t* path, int* status) noexcept;
+    struct Shared {
+        Bitmap bitmap;
+        unsigned width = 0, height = 0;
+    };
+    std::shared_ptr<const Shared> shared_;
+};
+
 struct RectF {
     float X = 0, Y = 0, Width = 0, Height = 0;
 };
@@ -111,6 +142,14 @@ constexpr int kUnitPoint = 3;
 // open); empty when the file cannot be read as a picture. GDI+'s status of
 // opening the file goes to *status when given.
 Bitmap CreateBitmapFromFile(const wchar_t* path, int* status = nullptr) noexcept;
+// The picture of a file, decoded once for every holder while the file keeps
+// its size and last write time; a file changed on disk (or one whose
+// attributes cannot be read) is decoded again. Empty bitmap for a file that
+// cannot be read as a picture. GDI+'s status of opening the file goes to
+// *status when given; a picture shared from an earlier decode gives 0 (Ok).
+Picture LoadPicture(const wchar_t* path, int* status = nullptr) noexcept;
+// Decoded pictures held by anyone, for tests.
+int SharedPictures() noexcept;
 // A width x height ARGB bitmap with every pixel transparent black; empty for
 // sizes GDI+ refuses (zero, negative, or too large to allocate).
 Bitmap CreateBlankBitmap(int width, int height) noexcept;
@@ -140,6 +179,15 @@ void DrawPixels(const Graphics& g, int x, int y, int width, int height,
 // A frame cache holding the bitmap's pixels, its runs not cut yet; empty when
 // the bitmap holds no pixels or the copy cannot be made.
 FrameCache CopyToFrameCache(const Bitmap& b) noexcept;
+// A new bitmap holding the frame cache's pixels; empty when it cannot be made.
+Bitmap BitmapFromFrameCache(const FrameCache& c) noexcept;
+// Copies the frame-sized piece of `source` whose top-left corner is (sx, sy)
+// into the blank `frame`, where that gives exactly what drawing it 1:1
+// through identity attributes gives: every pixel of the piece opaque or fully
+// transparent (the latter leaving the frame's transparent black), the part
+// outside the picture left transparent. False, with the frame untouched,
+// when some pixel of the piece is partly transparent or a lock fails.
+bool CopyPieceExactly(const Bitmap& frame, const Bitmap& source, int sx, int sy) noexcept;
 // The alpha of one pixel of a frame cache, or false outside it.
 bool ReadAlpha(const FrameCache& c, int x, int y, uint32_t* alpha) noexcept;
 

@@ -32,9 +32,17 @@ uint32_t BlendOver(uint32_t d, uint32_t s) noexcept {
 
 void DrawFrame(uint32_t* buffer, int32_t width, int32_t height, const platform::FrameCacheData& f,
                int32_t left, int32_t top) noexcept {
+    DrawFrameIn(buffer, width, height, f, left, top, RECT{0, 0, width, height});
+}
+
+void DrawFrameIn(uint32_t* buffer, int32_t width, int32_t height,
+                 const platform::FrameCacheData& f, int32_t left, int32_t top,
+                 RECT clip) noexcept {
     // 64-bit edges: a frame may lie anywhere in the 32-bit plane.
-    int64_t x0 = std::max<int64_t>(0, left), x1 = std::min<int64_t>(width, int64_t(left) + f.width);
-    int64_t y0 = std::max<int64_t>(0, top), y1 = std::min<int64_t>(height, int64_t(top) + f.height);
+    int64_t x0 = std::max<int64_t>({0, clip.left, left});
+    int64_t x1 = std::min<int64_t>({width, clip.right, int64_t(left) + f.width});
+    int64_t y0 = std::max<int64_t>({0, clip.top, top});
+    int64_t y1 = std::min<int64_t>({height, clip.bottom, int64_t(top) + f.height});
     if (x0 >= x1 || y0 >= y1) return;
     // The visible columns in frame coordinates.
     int32_t c0 = int32_t(x0 - left), c1 = int32_t(x1 - left);
@@ -63,22 +71,32 @@ void DrawFrame(uint32_t* buffer, int32_t width, int32_t height, const platform::
 
 void FillAndDrawBackground(uint32_t* buffer, int32_t width, int32_t height, uint32_t fill,
                            const platform::FrameCacheData* bg, int32_t left, int32_t top) noexcept {
-    for (int32_t y = 0; y < height; ++y) {
+    FillAndDrawBackgroundIn(buffer, width, height, fill, bg, left, top,
+                            RECT{0, 0, width, height});
+}
+
+void FillAndDrawBackgroundIn(uint32_t* buffer, int32_t width, int32_t height, uint32_t fill,
+                             const platform::FrameCacheData* bg, int32_t left, int32_t top,
+                             RECT clip) noexcept {
+    const int64_t cx0 = std::max<int64_t>(0, clip.left), cx1 = std::min<int64_t>(width, clip.right);
+    const int64_t cy0 = std::max<int64_t>(0, clip.top), cy1 = std::min<int64_t>(height, clip.bottom);
+    if (cx0 >= cx1 || cy0 >= cy1) return;
+    for (int64_t y = cy0; y < cy1; ++y) {
         uint32_t* d = buffer + size_t(y) * size_t(width);
         if (!bg || y < int64_t(top) || y >= int64_t(top) + bg->height) {
-            std::fill_n(d, size_t(width), fill);
+            std::fill(d + cx0, d + cx1, fill);
             continue;
         }
-        int32_t row = int32_t(int64_t(y) - top);
+        int32_t row = int32_t(y - top);
         const uint32_t* s = bg->pixels.data() + size_t(row) * size_t(bg->width);
         // Buffer columns before `x` are done; frame column c lands on c + left.
-        int64_t x = 0;
+        int64_t x = cx0;
         for (uint32_t i = bg->rowRuns[size_t(row)], n = bg->rowRuns[size_t(row) + 1]; i < n; ++i) {
             const platform::FrameCacheData::Run& r = bg->runs[i];
-            int64_t b = std::max<int64_t>(int64_t(r.begin) + left, 0);
-            int64_t e = std::min<int64_t>(int64_t(r.end) + left, width);
+            int64_t b = std::max<int64_t>(int64_t(r.begin) + left, cx0);
+            int64_t e = std::min<int64_t>(int64_t(r.end) + left, cx1);
             if (b >= e) {
-                if (int64_t(r.begin) + left >= width) break;
+                if (int64_t(r.begin) + left >= cx1) break;
                 continue;
             }
             std::fill(d + x, d + b, fill);
@@ -90,7 +108,7 @@ void FillAndDrawBackground(uint32_t* buffer, int32_t width, int32_t height, uint
             }
             x = e;
         }
-        std::fill(d + x, d + width, fill);
+        std::fill(d + x, d + cx1, fill);
     }
 }
 
@@ -100,6 +118,76 @@ const platform::FrameCacheData* ReadyFrame(core::TGPImgRec& e) {
     if (!e.Visible || !e.FrameBitmap) return nullptr;
     if (!e.FrameCache) e.FrameCache = MakeFrameCache(e.FrameBitmap);
     return e.FrameCache.get();
+}
+
+// Where a frame lands in the buffer, clipped to it; empty for none.
+RECT Landing(const core::TGPImgRec& e, const platform::FrameCacheData* f, int32_t width,
+             int32_t height) noexcept {
+    if (!f) return RECT{};
+    int64_t l = std::max<int64_t>(e.Left, 0), t = std::max<int64_t>(e.Top, 0);
+    int64_t r = std::min<int64_t>(int64_t(e.Left) + f->width, width);
+    int64_t b = std::min<int64_t>(int64_t(e.Top) + f->height, height);
+    if (l >= r || t >= b) return RECT{};
+    return RECT{LONG(l), LONG(t), LONG(r), LONG(b)};
+}
+
+bool Empty(const RECT& r) noexcept { return r.left >= r.right || r.top >= r.bottom; }
+bool Meet(const RECT& a, const RECT& b) noexcept {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+int64_t Area(const RECT& r) noexcept { return int64_t(r.right - r.left) * (r.bottom - r.top); }
+RECT Union(const RECT& a, const RECT& b) noexcept {
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+// The changed rectangles of one composition: few, merged where they meet.
+class DirtySet {
+public:
+    void Add(const RECT& r) {
+        if (Empty(r)) return;
+        rects_.push_back(r);
+    }
+    // Merges rectangles that meet until none do, and gives up on a list that
+    // grows past a handful (their bounding box then).
+    const std::vector<RECT>& Settle() {
+        if (rects_.size() > kMaxRects) {
+            RECT all = rects_[0];
+            for (const RECT& r : rects_) all = Union(all, r);
+            rects_.assign(1, all);
+        }
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t i = 0; i < rects_.size() && !merged; ++i)
+                for (size_t j = i + 1; j < rects_.size(); ++j)
+                    if (Meet(rects_[i], rects_[j])) {
+                        rects_[i] = Union(rects_[i], rects_[j]);
+                        rects_.erase(rects_.begin() + ptrdiff_t(j));
+                        merged = true;
+                        break;
+                    }
+        }
+        return rects_;
+    }
+
+private:
+    static constexpr size_t kMaxRects = 16;
+    std::vector<RECT> rects_;
+};
+
+// The fill, the background and every visible element that meets `clip`,
+// lowest first, within `clip`; the element's notes say where they land.
+void ComposeWithin(core::TSkinor& ui, const RECT& clip) {
+    platform::DibSection& px = ui.BackPixels;
+    const core::TGPImgRec& bg = ui.Background;
+    FillAndDrawBackgroundIn(px.Bits(), px.Width(), px.Height(),
+                            core::ColorRefToArgb(ui.BackColor, 255),
+                            Meet(bg.Composed.Rect, clip) ? bg.FrameCache.get() : nullptr, bg.Left,
+                            bg.Top, clip);
+    for (const core::TGPImgRec& layer : ui.Layers)
+        if (layer.Composed.Frame && Meet(layer.Composed.Rect, clip))
+            DrawFrameIn(px.Bits(), px.Width(), px.Height(), *layer.FrameCache.get(), layer.Left,
+                        layer.Top, clip);
 }
 
 }  // namespace
@@ -122,20 +210,61 @@ void RebuildBackBuffer(core::TSkinor& ui) {
     ui.BackComposed = false;
 }
 
-bool Compose(core::TSkinor& ui) {
+bool Compose(core::TSkinor& ui) { return Compose(ui, false); }
+
+bool Compose(core::TSkinor& ui, bool whole) {
     if (!ui.BackBufferMade) return false;
     // A buffer made for a size that has no pixels composes to nothing.
     if (!ui.BackPixels) return true;
     platform::DibSection& px = ui.BackPixels;
+    const int32_t width = px.Width(), height = px.Height();
+    // What changed since the last composition: every element is compared with
+    // the note of what that composition drew of it (where, and which frame).
+    // A new buffer, fill colour or set of layers changes everything.
+    whole = whole || !ui.BackComposed || ui.ComposedColor != ui.BackColor ||
+            ui.ComposedLayers != ui.Layers.size();
+    // Until this composition is done, the next one composes everything: one
+    // that fails halfway must not leave notes that the buffer does not match.
+    ui.ComposedLayers = size_t(-1);
+    DirtySet dirty;
+    auto note = [&](core::TGPImgRec& e) {
+        const platform::FrameCacheData* f = ReadyFrame(e);
+        core::ComposedNote now{Landing(e, f, width, height), f ? f->id : 0};
+        if (Empty(now.Rect)) now = core::ComposedNote{};
+        if (!whole && (now.Frame != e.Composed.Frame || !::EqualRect(&now.Rect, &e.Composed.Rect))) {
+            dirty.Add(e.Composed.Rect);
+            dirty.Add(now.Rect);
+        }
+        e.Composed = now;
+    };
+    note(ui.Background);
+    for (core::TGPImgRec& layer : ui.Layers) note(layer);
+    ui.BackComposed = true;
+    bool done = false;
+    if (!whole) {
+        const std::vector<RECT>& rects = dirty.Settle();
+        int64_t area = 0;
+        for (const RECT& r : rects) area += Area(r);
+        // Past half the buffer, one pass over all of it costs less than the
+        // rectangles' passes over the elements.
+        if (area * 2 < int64_t(width) * height) {
+            for (const RECT& r : rects) ComposeWithin(ui, r);
+            done = true;
+        }
+    }
+    ui.ComposedColor = ui.BackColor;
+    ui.ComposedLayers = ui.Layers.size();
+    if (done) return true;
     // The fill and the background in one pass: the fill goes only where the
     // background does not cover it with opaque pixels.
-    FillAndDrawBackground(px.Bits(), px.Width(), px.Height(),
-                          core::ColorRefToArgb(ui.BackColor, 255), ReadyFrame(ui.Background),
+    FillAndDrawBackground(px.Bits(), width, height, core::ColorRefToArgb(ui.BackColor, 255),
+                          ui.Background.FrameCache.get() && ui.Background.Composed.Frame
+                              ? ui.Background.FrameCache.get()
+                              : nullptr,
                           ui.Background.Left, ui.Background.Top);
-    for (core::TGPImgRec& layer : ui.Layers)
-        if (const platform::FrameCacheData* f = ReadyFrame(layer))
-            DrawFrame(px.Bits(), px.Width(), px.Height(), *f, layer.Left, layer.Top);
-    ui.BackComposed = true;
+    for (const core::TGPImgRec& layer : ui.Layers)
+        if (layer.Composed.Frame)
+            DrawFrame(px.Bits(), width, height, *layer.FrameCache.get(), layer.Left, layer.Top);
     return true;
 }
 

@@ -12,7 +12,13 @@ void RebuildBackBuffer(core::TSkinor& ui);
 // Fills the buffer with the window colour and draws the visible elements'
 // frames, lowest first. False when there is no buffer yet; true, drawing
 // nothing, for a buffer made for a size that holds no pixels.
+// Only what changed since the last composition is composed again: the
+// rectangles an element left or came to, or where its frame changed, each
+// with the fill, the background and every visible element that meets it,
+// lowest first. The buffer's pixels are those of a whole composition.
 bool Compose(core::TSkinor& ui);
+// The same, composing the whole buffer when `whole` is true.
+bool Compose(core::TSkinor& ui, bool whole);
 
 // WM_ERASEBKGND: the buffer painted onto a device context at the client
 // origin; a buffer that was not composed since it was made paints nothing.
@@ -29,5 +35,11 @@ void DrawFrame(uint32_t* buffer, int32_t width, int32_t height, const platform::
 // for nullptr), in one pass: fill only where the frame leaves pixels to show.
 void FillAndDrawBackground(uint32_t* buffer, int32_t width, int32_t height, uint32_t fill,
                            const platform::FrameCacheData* bg, int32_t left, int32_t top) noexcept;
+// The same two, touching only the pixels within `clip`.
+void DrawFrameIn(uint32_t* buffer, int32_t width, int32_t height,
+                 const platform::FrameCacheData& f, int32_t left, int32_t top, RECT clip) noexcept;
+void FillAndDrawBackgroundIn(uint32_t* buffer, int32_t width, int32_t height, uint32_t fill,
+                             const platform::FrameCacheData* bg, int32_t left, int32_t top,
+                             RECT clip) noexcept;
 
 }  // namespace render

@@ -1,0 +1,124 @@
+// The figures the scenes share: composition, a hover change, a click and a
+// hit test, each checked for doing what it measures.
+#include "bench.h"
+#include "api/exports.h"
+#include "input/hit_test.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace bench {
+namespace {
+
+int warnings = 0;
+
+}  // namespace
+
+int Warnings() { return warnings; }
+
+
+void Progress(const Scene& s, const char* what) {
+    std::fprintf(stderr, "  %s: %s\n", s.name.c_str(), what);
+}
+
+void Warn(const Scene& s, const char* what, int count) {
+    if (count == 0) return;
+    ++warnings;
+    std::fprintf(stderr, "warning: %s: %s (%d runs)\n", s.name.c_str(), what, count);
+}
+
+void Recompose(Scene& s) {
+    ApplyChanges(s.wnd);
+    Settle(s.wnd);
+}
+
+LPARAM At(POINT p) { return MAKELPARAM(p.x, p.y); }
+
+void CursorTo(HWND wnd, POINT client) {
+    ::ClientToScreen(wnd, &client);
+    ::SetCursorPos(client.x, client.y);
+}
+
+void Misses::Report(const Scene& s) const {
+    Warn(s, "a hover change did not reach the other button", hover);
+    Warn(s, "a click did not end hovered and released", click);
+    Warn(s, "HitTest missed the lowest layer", hit);
+}
+
+Case ApplyWarm(Scene& s, const std::string& key) {
+    return {key, [&s] { ApplyChanges(s.wnd); }, {}, [&s] { Recompose(s); }, {}, kMain};
+}
+
+// One WM_MOUSEMOVE that moves the hover from one button to the other, all the
+// window procedure does for it; the cursor is already where the message says.
+// Each run is checked before anything else can touch the window.
+Case Hover(Scene& s, Misses& m, const std::string& key) {
+    struct Turn {
+        POINT target{};
+        int32_t expected = core::kNoIndex;
+    };
+    auto t = std::make_shared<Turn>();
+    auto check = [&s, &m, t] {
+        if (t->expected != core::kNoIndex && s.UI().HoverIndex != t->expected) ++m.hover;
+        t->expected = core::kNoIndex;
+    };
+    return {key, [&s, t] { ::SendMessageA(s.wnd, WM_MOUSEMOVE, 0, At(t->target)); },
+            [&s, t, check] {
+                check();
+                core::TSkinor& ui = s.UI();
+                Settle(s.wnd);
+                if (ui.HoverIndex != s.buttonA && ui.HoverIndex != s.buttonB) {
+                    PointerMessage(s.wnd, WM_MOUSEMOVE, s.pointA);
+                    Settle(s.wnd);
+                }
+                bool toB = ui.HoverIndex == s.buttonA;
+                t->target = toB ? s.pointB : s.pointA;
+                t->expected = toB ? s.buttonB : s.buttonA;
+                CursorTo(s.wnd, t->target);
+            },
+            {},
+            [&s, check] {
+                check();
+                Settle(s.wnd);
+            },
+            kMain};
+}
+
+// Press and release over button B, which the pointer already hovers.
+Case Click(Scene& s, Misses& m, const std::string& key) {
+    auto pending = std::make_shared<bool>(false);
+    auto check = [&s, &m, pending] {
+        core::TSkinor& ui = s.UI();
+        if (*pending && (ui.PressIndex != core::kNoIndex ||
+                         ui.Layers[size_t(s.buttonB)].State != core::isHover))
+            ++m.click;
+        *pending = false;
+    };
+    return {key,
+            [&s, pending] {
+                ::SendMessageA(s.wnd, WM_LBUTTONDOWN, MK_LBUTTON, At(s.pointB));
+                ::SendMessageA(s.wnd, WM_LBUTTONUP, 0, At(s.pointB));
+                *pending = true;
+            },
+            [&s, check] {
+                check();
+                Settle(s.wnd);
+                if (s.UI().HoverIndex != s.buttonB) {
+                    PointerMessage(s.wnd, WM_MOUSEMOVE, s.pointB);
+                    Settle(s.wnd);
+                }
+                CursorTo(s.wnd, s.pointB);
+            },
+            {},
+            [&s, check] {
+                check();
+                Settle(s.wnd);
+            },
+            kMain};
+}
+
+Case HitLowest(Scene& s, Misses& m, const std::string& key) {
+    return {key, [&s, &m] { m.hit += input::HitTest(s.UI(), s.lowestPoint) != s.lowest; }};
+}
+
+}  // namespace bench

@@ -1,0 +1,497 @@
+// What is kept between changes and what a change makes anew: composition of
+// only the changed rectangles against a whole composition after random
+// sequences of changes, frames of shown states reused until something that
+// shapes them changes, hit rectangles following every geometry change,
+// decoded pictures shared while their file is unchanged, and pieces shown
+// at their own size copied with the pixels a GDI+ draw gives.
+#include <windows.h>
+
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "api/exports.h"
+#include "core/registry.h"
+#include "input/hit_test.h"
+#include "layers/layers.h"
+#include "platform/gdiplus.h"
+#include "render/compose.h"
+#include "render/frame.h"
+#include "render/geometry.h"
+#include "support/harness.h"
+
+namespace {
+
+namespace gdi = Gdiplus::DllExports;
+using ts::TestWindow;
+
+constexpr uint32_t kFrame[8] = {0xFFE00000, 0xFF00C000, 0xFF0000E0, 0xFFE0E000,
+                                0xFF00E0E0, 0xFFE000E0, 0xFF808080, 0xFF203040};
+
+struct Pictures {
+    std::string strip8;  // 40 x 160: eight 20-row frames kFrame[0..7]
+    std::string soft;    // 30 x 24: opaque middle, soft rim, transparent corners
+    std::string glass;   // 24 x 24 at alpha 0x60
+    std::string binary;  // 30 x 20: opaque and fully transparent pixels, the latter coloured
+    std::string back;    // 100 x 70, opaque
+};
+
+const Pictures& P() {
+    static Pictures p = [] {
+        Pictures q;
+        q.strip8 = ts::WriteStrip("inc-strip8.png", 40, 20, {std::begin(kFrame), std::end(kFrame)});
+        q.soft = ts::WritePng("inc-soft.png", 30, 24, [](int x, int y) {
+            int d = std::min({x, y, 29 - x, 23 - y});
+            uint32_t rgb = uint32_t(x * 8) << 16 | uint32_t(y * 10) << 8 | 0x40u;
+            return (d == 0 ? 0x00u : d < 3 ? 0x50u * uint32_t(d) : 0xFFu) << 24 | rgb;
+        });
+        q.glass = ts::WritePng("inc-glass.png", 24, 24, [](int x, int y) {
+            return 0x60000000u | uint32_t(x * 10) << 16 | uint32_t(y * 10) << 8 | 0xC0u;
+        });
+        q.binary = ts::WritePng("inc-binary.png", 30, 20, [](int x, int y) {
+            uint32_t rgb = uint32_t(x * 8) << 16 | uint32_t(y * 12) << 8 | uint32_t(x ^ y);
+            return ((x + y) % 3 ? 0xFF000000u : 0u) | rgb;
+        });
+        q.back = ts::WritePng("inc-back.png", 100, 70, [](int x, int y) {
+            return 0xFF000000u | uint32_t(x * 2) << 16 | uint32_t(y * 3) << 8 | 0x70u;
+        });
+        return q;
+    }();
+    return p;
+}
+
+int32_t Add(HWND w, const std::string& file, int left, int top, uint8_t kind,
+            uint8_t mode = core::smNatural, int width = 0, int height = 0, float alpha = 1.0f) {
+    return AddImgToLayers(w, file.c_str(), left, top, width, height, 0, 0, 0, mode, kind, 1, 1,
+                          alpha, nullptr);
+}
+
+const core::TCaptionColor* Colors() {
+    static const core::TCaptionColor c[8] = {
+        {0x00FFFFFF, 255, {}}, {0x0000FFFF, 255, {}}, {0x00C0C0C0, 255, {}}, {0x00808080, 200, {}},
+        {0x00FFFFFF, 255, {}}, {0x0000FFFF, 255, {}}, {0x00C0C0C0, 255, {}}, {0x00808080, 200, {}}};
+    return c;
+}
+
+// The buffer's pixels as they are now.
+std::vector<uint32_t> Pixels(core::TSkinor& ui) {
+    const platform::DibSection& px = ui.BackPixels;
+    return {px.Bits(), px.Bits() + size_t(px.Width()) * size_t(px.Height())};
+}
+
+// Number of pixels that differ, with the first few reported.
+int Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width,
+                const std::string& what) {
+    int wrong = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] != b[i] && wrong++ < 3)
+            ADD_FAILURE() << what << ": pixel " << int(i) % width << "," << int(i) / width
+                          << " is " << std::hex << a[i] << ", whole composition " << b[i];
+    return wrong + int(a.size() != b.size());
+}
+
+class Incremental : public ts::TeardownChecked {
+protected:
+    void SetUp() override {
+        P();
+        TeardownChecked::SetUp();
+        w = std::make_unique<TestWindow>(120, 90);
+        ASSERT_EQ(AttachSkinor(*w, 0, 0x00406080), 1);
+    }
+    core::TSkinor& UI() { return ts::UI(*w); }
+    std::unique_ptr<TestWindow> w;
+};
+
+// ---------------------------------------------------------------------------
+// Composition of what changed
+
+// Random sequences of moves (overlapping, partly and wholly outside the
+// window), state changes through setters and the pointer, visibility,
+// alpha, geometry and the fill colour; after each batch the buffer that the
+// changed rectangles were composed into equals a whole composition.
+TEST_F(Incremental, ComposingTheChangedRectanglesEqualsAWholeComposition) {
+    ASSERT_EQ(SetBGImage(*w, P().back.c_str(), 10, 5, 0, 0, core::smNatural, 1, 1.0f, nullptr), 1);
+    const std::string* files[] = {&P().strip8, &P().soft, &P().glass, &P().binary};
+    const uint8_t kinds[] = {core::ikCheckBox, core::ikImage, core::ikButton, core::ikImage};
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(Add(*w, *files[i % 4], (i * 23) % 100 - 10, (i * 17) % 70 - 8, kinds[i % 4]), i);
+    ASSERT_EQ(ApplyChanges(*w), 1);
+    const int n = int(UI().Layers.size());
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        std::mt19937 rnd(seed);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
+        for (int batch = 0; batch < 40; ++batch) {
+            std::string done;
+            for (int k = pick(1, 3); k > 0; --k) {
+                int i = pick(0, n - 1);
+                switch (pick(0, 9)) {
+                case 0:
+                case 1:
+                    SetImgPosition(*w, i, pick(-60, 150), pick(-40, 110));
+                    done += " move";
+                    break;
+                case 2:
+                    SetImgVisible(*w, pick(-1, n - 1), uint8_t(pick(0, 1)));
+                    done += " visible";
+                    break;
+                case 3:
+                    SetImgChecked(*w, i, uint8_t(pick(0, 1)));
+                    done += " checked";
+                    break;
+                case 4:
+                    SetImgEnabled(*w, i, uint8_t(pick(0, 1)));
+                    done += " enabled";
+                    break;
+                case 5: {
+                    const float alphas[] = {1.0f, 0.5f, 0.0f};
+                    SetImgAlpha(*w, pick(-1, n - 1), alphas[pick(0, 2)]);
+                    done += " alpha";
+                    break;
+                }
+                case 6:
+                case 7:
+                    // The window procedure changes states and composes itself.
+                    ts::SendPointer(*w, pick(0, 2) ? WM_MOUSEMOVE : WM_LBUTTONDOWN, pick(0, 119),
+                                    pick(0, 89));
+                    if (pick(0, 1)) ts::SendPointer(*w, WM_LBUTTONUP, pick(0, 119), pick(0, 89));
+                    done += " pointer";
+                    break;
+                case 8:
+                    if (pick(0, 3) == 0) {
+                        SetImgBounds(*w, i, pick(-20, 100), pick(-20, 70), 30, 20, 0, 0, 0,
+                                     uint8_t(pick(0, 1)), kinds[i % 4]);
+                        done += " bounds";
+                    } else {
+                        SetImgPosition(*w, i, UI().Layers[size_t(i)].Left + pick(-3, 3),
+                                       UI().Layers[size_t(i)].Top + pick(-3, 3));
+                        done += " nudge";
+                    }
+                    break;
+                default:
+                    if (pick(0, 4) == 0) {
+                        AttachSkinor(*w, 0, pick(0, 1) ? 0x00406080 : 0x00102030);
+                        done += " colour";
+                    } else {
+                        SetImgPosition(*w, i, UI().Layers[size_t(i)].Left, UI().Layers[size_t(i)].Top);
+                        done += " same place";
+                    }
+                    break;
+                }
+            }
+            ASSERT_EQ(ApplyChanges(*w), 1);
+            std::vector<uint32_t> changed = Pixels(UI());
+            ASSERT_TRUE(render::Compose(UI(), true));
+            std::string what = "seed " + std::to_string(seed) + " batch " +
+                               std::to_string(batch) + ":" + done;
+            ASSERT_EQ(Differences(changed, Pixels(UI()), UI().BackPixels.Width(), what), 0) << what;
+        }
+    }
+}
+
+// A change composes its own rectangles and leaves the rest of the buffer
+// alone: a mark written far from it survives, and goes at a whole
+// composition (a new fill colour).
+TEST_F(Incremental, AChangeComposesOnlyWhereItLands) {
+    ASSERT_EQ(Add(*w, P().soft, 5, 5, core::ikImage), 0);
+    ASSERT_EQ(Add(*w, P().binary, 80, 60, core::ikImage), 1);
+    ASSERT_EQ(ApplyChanges(*w), 1);
+    uint32_t* px = UI().BackPixels.Bits();
+    const int width = UI().BackPixels.Width();
+    auto mark = [&] { px[size_t(85) * size_t(width) + 110] = 0xFF123456u; };
+    auto marked = [&] { return px[size_t(85) * size_t(width) + 110] == 0xFF123456u; };
+    mark();
+    ASSERT_EQ(SetImgPosition(*w, 0, 20, 10), 1);
+    ASSERT_EQ(SetImgAlpha(*w, 1, 0.5f), 1);
+    ASSERT_EQ(ApplyChanges(*w), 1);
+    EXPECT_TRUE(marked()) << "the rectangles lie elsewhere";
+    ts::SendPointer(*w, WM_MOUSEMOVE, 10, 80);
+    EXPECT_TRUE(marked()) << "the pointer over the background changed nothing drawn";
+    ASSERT_EQ(AttachSkinor(*w, 0, 0x00102030), 1);
+    ASSERT_EQ(ApplyChanges(*w), 1);
+    EXPECT_FALSE(marked()) << "a new fill colour composes everything";
+    mark();
+    ::SetWindowPos(*w, nullptr, 0, 0, 120, 91, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_NE(UI().BackPixels.Bits()[size_t(85) * size_t(width) + 110], 0xFF123456u)
+        << "a new buffer is composed whole";
+}
+
+// ---------------------------------------------------------------------------
+// Frames of shown states
+
+int Kept(const core::TGPImgRec& e) {
+    int n = 0;
+    for (size_t f = 0; f < 8; ++f) n += bool(e.Kept.Bitmaps[f]) + bool(e.Kept.Caches[f]);
+    return n;
+}
+
+// Shows a state through the window procedure's path and composes, as a hover
+// change does.
+void Show(HWND w, int32_t index, uint8_t state) {
+    core::Element(ts::UI(w), index)->State = state;
+    render::ShowState(ts::UI(w), index);
+    ASSERT_EQ(ApplyChanges(w), 1);
+}
+
+TEST_F(Incremental, FramesOfShownStatesAreReusedNotRendered) {
+    int32_t i = Add(*w, P().strip8, 10, 10, core::ikCheckBox);
+    ASSERT_EQ(SetImgText(*w, i, "Go", 0, 0, 40, 20, 1, 1, "Liberation Sans", 8, 0, Colors(), 0), 1);
+    ASSERT_EQ(ApplyChanges(*w), 1);
+    core::TGPImgRec& e = UI().Layers[size_t(i)];
+    const platform::FrameCacheData* normal = e.FrameCache.get();
+    Show(*w, i, core::isHover);
+    const platform::FrameCacheData* hover = e.FrameCache.get();
+    ASSERT_NE(hover, normal);
+    uint32_t hoverPixel = ts::FramePixel(*w, i, 2, 2);
+    EXPECT_EQ(hoverPixel, kFrame[1]);
+    Show(*w, i, core::isNormal);
+    EXPECT_EQ(e.FrameCache.get(), normal) << "the normal frame came back, not rendered again";
+    EXPECT_EQ(ts::FramePixel(*w, i, 2, 2), kFrame[0]) << "its bitmap made again from it";
+    EXPECT_EQ(ts::BufferPixel(*w, 12, 12), kFrame[0]);
+    ts::ValidateAll(*w);
+    Show(*w, i, core::isHover);
+    EXPECT_EQ(e.FrameCache.get(), hover);
+    EXPECT_EQ(ts::FramePixel(*w, i, 2, 2), hoverPixel);
+    EXPECT_EQ(ts::BufferPixel(*w, 12, 12), kFrame[1]);
+    RECT r = ts::UpdateRect(*w), own = core::ElementRect(e);
+    EXPECT_TRUE(::EqualRect(&r, &own)) << "a reused frame invalidates as a render does";
+    // Checked frames are frames of their own, kept beside the others.
+    ASSERT_EQ(SetImgChecked(*w, i, 1), 1);
+    EXPECT_EQ(ts::FramePixel(*w, i, 2, 2), kFrame[5]);
+    ASSERT_EQ(SetImgChecked(*w, i, 0), 1);
+    EXPECT_EQ(ts::FramePixel(*w, i, 2, 2), kFrame[1]);
+    EXPECT_EQ(e.FrameCache.get(), hover);
+    EXPECT_EQ(Kept(e), 2) << "normal and hover checked";
+}
+
+// Every change that shapes an element's frames drops the kept ones: the
+// frames shown afterwards are rendered for the new look.
+TEST_F(Incremental, ChangesThatShapeFramesDropTheKeptOnes) {
+    struct Case {
+        const char* name;
+        int32_t index;
+        std::function<void(HWND, int32_t)> change;
+        std::function<void(HWND, int32_t)> check;  // on the hover frame shown after
+    };
+    const Case cases[] = {
+        {"SetImgAlpha", 0, [](HWND h, int32_t i) { SetImgAlpha(h, i, 0.5f); },
+         [](HWND h, int32_t i) { EXPECT_ARGB(ts::FramePixel(h, i, 2, 2), kFrame[1] & 0x80FFFFFF, 1); }},
+        {"SetImgText", 0,
+         [](HWND h, int32_t i) {
+             ASSERT_EQ(SetImgText(h, i, "WW", 0, 0, 40, 20, 1, 1, "Liberation Sans", 9, 1, Colors(), 0), 1);
+             int caption = 0;
+             for (int y = 0; y < 20; ++y)
+                 for (int x = 0; x < 40; ++x) caption += ts::FramePixel(h, i, x, y) != kFrame[0];
+             EXPECT_GT(caption, 20) << "on the normal frame";
+         },
+         [](HWND h, int32_t i) {
+             int caption = 0;
+             for (int y = 0; y < 20; ++y)
+                 for (int x = 0; x < 40; ++x) caption += ts::FramePixel(h, i, x, y) != kFrame[1];
+             EXPECT_GT(caption, 20) << "the caption is drawn on the hover frame";
+         }},
+        {"SetImgBounds", 0,
+         [](HWND h, int32_t i) { SetImgBounds(h, i, 10, 10, 20, 10, 0, 0, 0, core::smStretch, core::ikCheckBox); },
+         [](HWND h, int32_t i) {
+             EXPECT_EQ(platform::ImageWidth(ts::UI(h).Layers[size_t(i)].FrameBitmap), 20u);
+             EXPECT_EQ(ts::FramePixel(h, i, 5, 5), kFrame[1]);
+         }},
+        {"SetImgBounds, same geometry, other kind", 0,
+         [](HWND h, int32_t i) { SetImgBounds(h, i, 10, 10, 0, 0, 0, 0, 0, core::smNatural, core::ikImage); },
+         [](HWND h, int32_t i) {
+             EXPECT_EQ(platform::ImageHeight(ts::UI(h).Layers[size_t(i)].FrameBitmap), 160u);
+             EXPECT_EQ(ts::FramePixel(h, i, 2, 150), kFrame[7]) << "the whole strip, as a picture";
+         }},
+        {"SetBGImage", -1,
+         [](HWND h, int32_t) { SetBGImage(h, P().soft.c_str(), 0, 0, 0, 0, core::smNatural, 1, 1.0f, nullptr); },
+         [](HWND h, int32_t i) { EXPECT_EQ(platform::ImageWidth(core::Element(ts::UI(h), i)->FrameBitmap), 30u); }},
+        {"SetImgAlpha background", -1, [](HWND h, int32_t i) { SetImgAlpha(h, i, 0.0f); },
+         [](HWND h, int32_t i) { EXPECT_EQ(ts::FramePixel(h, i, 5, 12) >> 24, 0u); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWindow win(120, 90);
+        ASSERT_EQ(AttachSkinor(win, 0, 0), 1);
+        ASSERT_EQ(SetBGImage(win, P().strip8.c_str(), 0, 0, 0, 0, core::smNatural, 1, 1.0f, nullptr), 1);
+        ASSERT_EQ(Add(win, P().strip8, 10, 10, core::ikCheckBox), 0);
+        ASSERT_EQ(ApplyChanges(win), 1);
+        core::TGPImgRec& e = *core::Element(ts::UI(win), c.index);
+        // States the background takes only through the pointer code; here
+        // they are shown directly, as the window procedure shows them.
+        Show(win, c.index, core::isHover);
+        Show(win, c.index, core::isNormal);
+        ASSERT_EQ(Kept(e), 1);
+        c.change(win, c.index);
+        EXPECT_EQ(Kept(e), 0);
+        ASSERT_EQ(ApplyChanges(win), 1);
+        Show(win, c.index, core::isHover);
+        c.check(win, c.index);
+        DetachSkinor(win);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Hit rectangles
+
+// After every change of geometry, through the setters or the fields (marked
+// as changed), the hit test answers from the hit rectangle of the new
+// geometry.
+TEST_F(Incremental, HitRectanglesFollowEveryGeometryChange) {
+    int32_t i = Add(*w, P().strip8, 10, 10, core::ikButton);  // 40 x 40 (four frames of the strip)
+    ASSERT_EQ(ApplyChanges(*w), 1);
+    auto expected = [&](POINT p) {
+        const core::TGPImgRec& l = UI().Layers[size_t(i)];
+        RECT r = input::HitRectangle({l.SizeMode, l.Kind, l.HitMargin, l.Left, l.Top, l.Width,
+                                      l.Height, l.SourceImage->Width(), l.SourceImage->Height()});
+        return l.Visible && ::PtInRect(&r, p) ? i : -1;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"as made", [] {}},
+        {"SetImgPosition", [&] { SetImgPosition(*w, i, 50, 30); }},
+        {"SetImgBounds, margin", [&] { SetImgBounds(*w, i, 50, 30, 0, 0, 0, 0, 6, core::smNatural, core::ikButton); }},
+        {"SetImgBounds, stretched", [&] { SetImgBounds(*w, i, 5, 5, 80, 30, 0, 0, 4, core::smStretch, core::ikButton); }},
+        {"SetImgBounds, crop", [&] { SetImgBounds(*w, i, 5, 5, 30, 12, 0, 0, 2, core::smCrop, core::ikArea); }},
+        {"SetImgBounds, kind with eight frames", [&] { SetImgBounds(*w, i, 5, 5, 0, 0, 0, 0, 0, core::smNatural, core::ikCheckBox); }},
+        {"SetImgVisible false", [&] { SetImgVisible(*w, i, 0); }},
+        {"SetImgVisible true", [&] { SetImgVisible(*w, i, 1); }},
+        {"fields written directly, then marked", [&] {
+             UI().Layers[size_t(i)].Left = 70;
+             UI().Layers[size_t(i)].HitMargin = 1;
+             core::MarkGeometryChanged(UI());
+         }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        int wrong = 0;
+        for (int y = -2; y < 92; y += 3)
+            for (int x = -2; x < 122; x += 3)
+                if (input::HitTest(UI(), POINT{x, y}) != expected(POINT{x, y}) && wrong++ < 3)
+                    ADD_FAILURE() << "at " << x << "," << y;
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Decoded pictures
+
+void SetWriteTime(const std::string& path, const FILETIME& t) {
+    HANDLE f = ::CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    ::SetFileTime(f, nullptr, nullptr, &t);
+    ::CloseHandle(f);
+}
+
+FILETIME WriteTime(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA a{};
+    ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a);
+    return a.ftLastWriteTime;
+}
+
+TEST_F(Incremental, ElementsShareTheDecodeOfAnUnchangedFile) {
+    const std::string path = ts::WritePng("inc-shared.png", 20, 10, [](int, int) { return 0xFFE00000u; });
+    const FILETIME first = WriteTime(path);
+    ASSERT_EQ(Add(*w, path, 0, 0, core::ikImage), 0);
+    ASSERT_EQ(Add(*w, path, 30, 0, core::ikImage), 1);
+    ASSERT_EQ(SetBGImage(*w, path.c_str(), 0, 40, 0, 0, core::smNatural, 1, 1.0f, nullptr), 1);
+    core::TSkinor& ui = UI();
+    EXPECT_EQ(ui.Layers[0].SourceImage->get(), ui.Layers[1].SourceImage->get()) << "one decode";
+    EXPECT_EQ(ui.Background.SourceImage->get(), ui.Layers[0].SourceImage->get());
+    EXPECT_EQ(ui.Layers[0].SourceImage->Holders(), 3);
+
+    // Replaced on disk with another picture of the same size, written later.
+    ts::WritePng("inc-shared.png", 20, 10, [](int, int) { return 0xFF0000E0u; });
+    FILETIME later = first;
+    reinterpret_cast<ULARGE_INTEGER*>(&later)->QuadPart += 10'000'000;  // one second
+    SetWriteTime(path, later);
+    ASSERT_EQ(Add(*w, path, 60, 0, core::ikImage), 2);
+    EXPECT_NE(ui.Layers[2].SourceImage->get(), ui.Layers[0].SourceImage->get()) << "read again";
+    EXPECT_EQ(ts::FramePixel(*w, 2, 5, 5), 0xFF0000E0u);
+    EXPECT_EQ(ts::FramePixel(*w, 0, 5, 5), 0xFFE00000u) << "the layers made before keep theirs";
+    ASSERT_EQ(Add(*w, path, 90, 0, core::ikImage), 3);
+    EXPECT_EQ(ui.Layers[3].SourceImage->get(), ui.Layers[2].SourceImage->get());
+
+    // Replaced with a picture of another size, its write time set back.
+    ts::WritePng("inc-shared.png", 16, 8, [](int, int) { return 0xFF00C000u; });
+    SetWriteTime(path, later);
+    ASSERT_EQ(Add(*w, path, 0, 20, core::ikImage), 4);
+    EXPECT_NE(ui.Layers[4].SourceImage->get(), ui.Layers[3].SourceImage->get());
+    EXPECT_EQ(ui.Layers[4].Width, 16);
+    EXPECT_EQ(ts::FramePixel(*w, 4, 5, 5), 0xFF00C000u);
+
+    // A file that is gone is no picture, even where its decode is still held.
+    ASSERT_TRUE(::DeleteFileA(path.c_str()));
+    ASSERT_EQ(Add(*w, path, 0, 60, core::ikImage), 5);
+    EXPECT_FALSE(*ui.Layers[5].SourceImage) << "an empty picture";
+    EXPECT_EQ(ui.Layers[5].Width, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Pieces shown at their own size
+
+// GDI+'s own 1:1 draw of a piece, as rendering drew every frame before.
+platform::Bitmap DrawnFrame(const core::TGPImgRec& e) {
+    platform::Bitmap b = platform::CreateBlankBitmap(e.Width, e.Height);
+    platform::Graphics g = platform::GraphicsOnBitmap(b);
+    platform::SetInterpolationMode(g, platform::kInterpolationHighQualityBicubic);
+    const platform::Picture& pic = *e.SourceImage;
+    render::SourceRect s = render::FrameSource(e.SizeMode, e.Kind, e.SrcLeft, e.SrcTop, e.Width,
+                                               e.Height, render::FrameIndex(e.State, e.Checked),
+                                               pic.Width(), pic.Height());
+    platform::ImageAttributes a = layers::MakeAlphaAttributes(e.Alpha);
+    platform::DrawImageRectRect(g, pic, {0, 0, float(e.Width), float(e.Height)},
+                                {float(s.X), float(s.Y), float(s.Width), float(s.Height)}, a);
+    return b;
+}
+
+TEST_F(Incremental, PiecesAtTheirOwnSizeHoldWhatGdiplusDrawsOfThem) {
+    struct Case {
+        const char* name;
+        const std::string* file;
+        uint8_t mode, kind;
+        int32_t width, height, srcLeft, srcTop;
+        uint8_t state;
+    };
+    const Case cases[] = {
+        {"natural picture, transparent pixels coloured", &P().binary, core::smNatural, core::ikImage, 0, 0, 0, 0, 0},
+        {"natural strip frame", &P().strip8, core::smNatural, core::ikCheckBox, 0, 0, 0, 0, 2},
+        {"crop inside", &P().binary, core::smCrop, core::ikImage, 12, 8, 5, 3, 0},
+        {"crop past the right and bottom edges", &P().binary, core::smCrop, core::ikImage, 20, 15, 20, 12, 0},
+        {"crop from before the picture", &P().back, core::smCrop, core::ikArea, 30, 30, -10, -20, 0},
+        {"crop of the hover piece", &P().strip8, core::smCrop, core::ikButton, 40, 20, 0, 0, 1},
+        {"soft picture (drawn, not copied)", &P().soft, core::smNatural, core::ikImage, 0, 0, 0, 0, 0},
+        {"translucent picture (drawn, not copied)", &P().glass, core::smNatural, core::ikImage, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t i = AddImgToLayers(*w, c.file->c_str(), 0, 0, c.width, c.height, c.srcLeft,
+                                   c.srcTop, 0, c.mode, c.kind, 1, 1, 1.0f, nullptr);
+        ASSERT_GE(i, 0);
+        core::TGPImgRec& e = UI().Layers[size_t(i)];
+        if (c.state) {
+            e.State = c.state;
+            render::RenderLayer(UI(), i);
+        }
+        platform::Bitmap drawn = DrawnFrame(e);
+        int wrong = 0;
+        for (int y = 0; y < e.Height; ++y)
+            for (int x = 0; x < e.Width; ++x) {
+                uint32_t a = ts::FramePixel(*w, i, x, y), b = 0;
+                platform::ReadPixel(drawn, x, y, &b);
+                if (a != b && wrong++ < 3)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << a << " drawn " << b;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+}  // namespace
