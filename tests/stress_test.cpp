@@ -412,7 +412,9 @@ HCURSOR CursorArg() {
 }
 
 // Whether a picture argument loads: a picture the driver wrote does, a
-// deleted or locked one does not, a truncated one or garbage may.
+// deleted one does not, a truncated one or garbage may. A locked one may
+// too: the library shares the copy it decoded of a file whose size and write
+// time are unchanged, as long as an element holds it.
 enum Verdict { kFails = 0, kLoads = 1, kMay = 2 };
 
 struct PictureChoice {
@@ -426,7 +428,7 @@ PictureChoice PictureArg() {
         size_t i = size_t(rng.Below(int(d.pictures.size())));
         int verdict = d.pictureState[i];
         for (auto& [f, locked] : d.locks)
-            if (locked == i) verdict = kFails;
+            if (locked == i && verdict == kLoads) verdict = kMay;
         return {d.pictures[i].c_str(), verdict};
     }
     if (r < 90) return {"", kLoads};
@@ -512,12 +514,15 @@ void Uninit() {
 }
 
 // A picture that does not load refuses the call and changes nothing.
-void ExpectBackground(const char* what, uint8_t r, bool attached, int verdict) {
-    if (verdict == kMay && attached) {
-        if (r > 1) Fail("%s returned %u, not a Boolean", what, unsigned(r));
-    } else {
-        ExpectBool(what, r, attached && verdict == kLoads);
-    }
+void ExpectBackground(uint8_t r, bool attached, const PictureChoice& pic) {
+    if (r > 1) Fail("SetBGImage returned %u, not a Boolean", unsigned(r));
+    if (pic.verdict == kMay && attached) return;
+    const bool expected = attached && pic.verdict == kLoads;
+    if (bool(r) != expected)
+        Fail("SetBGImage of \"%s\" (%s) returned %u, expected %d", pic.path ? pic.path : "(nil)",
+             pic.verdict == kLoads ? "loads" : pic.verdict == kFails ? "does not load" : "may load",
+             unsigned(r), int(expected));
+    ++(expected ? counts.accepted : counts.refused);
 }
 
 void SetBG(HWND h) {
@@ -526,7 +531,7 @@ void SetBG(HWND h) {
     uint8_t r = d.api.SetBG(h, pic.path, rng.Range(-20, 100), rng.Range(-20, 100), rng.Range(-5, 400),
                             rng.Range(-5, 300), uint8_t(rng.Below(4)), uint8_t(rng.Below(3)), AlphaBits(),
                             CursorArg());
-    ExpectBackground("SetBGImage", r, attached, pic.verdict);
+    ExpectBackground(r, attached, pic);
     if (r && M(h).attached) M(h).buffer = true;
 }
 
@@ -613,7 +618,7 @@ void Populate(HWND w) {
         PictureChoice pic = PictureArg();
         uint8_t r = d.api.SetBG(w, pic.path, 0, 0, 400, 300, uint8_t(rng.Pick({1, 2})), 1, AlphaBits(),
                                 CursorArg());
-        ExpectBackground("SetBGImage", r, true, pic.verdict);
+        ExpectBackground(r, true, pic);
         if (r) M(w).buffer = true;
         if (rng.Chance(60)) ExpectBool("SetImgEvents", d.api.Events(w, -1, thunks.click), true);
     }
