@@ -236,7 +236,12 @@ class Wine:
         self.kill()
 
     def kill(self):
+        # -k only signals the server; a run started before it is gone connects to a dying
+        # server and Setup fails at once ("A call to an OS function failed"). -w waits.
         subprocess.run(["wineserver", "-k"], env=self.env, stderr=subprocess.DEVNULL)
+        with contextlib.suppress(subprocess.TimeoutExpired):
+            subprocess.run(["wineserver", "-w"], env=self.env, stderr=subprocess.DEVNULL,
+                           timeout=30)
 
 
 def windows_path(path):
