@@ -1143,17 +1143,23 @@ def changes_in(s, rect, what, act, least=10):
     s.ok(True, what)
 
 
+def scaled_wizard(s, title, what):
+    """Geometry of the first window whose title starts with `title`, once it has its size
+    (wider than 100 pixels: the skin's layout times the dpi's scale)."""
+    def found():
+        for wid, name in s.x.windows().items():
+            if name.startswith(title):
+                geometry = s.x.geometry(wid)
+                return geometry[2] > 100 and geometry
+    return wait_for(found, what, 90)
+
+
 def scenario_demo_dpi(s, run):
     """The demo at the prefix's dpi, for the screenshots: its layout scaled, the @1.5x and
     @2x pictures taken where they fit. Hover and press Next, choose a theme, Cancel."""
     x = s.x
 
-    def found():
-        for wid, name in x.windows().items():
-            if name.startswith("Setup - Skinor Demo"):
-                geometry = x.geometry(wid)
-                return geometry[2] > 100 and geometry
-    left, top, width, height = wait_for(found, "the demo wizard", 90)
+    left, top, width, height = scaled_wizard(s, "Setup - Skinor Demo", "the demo wizard")
     k = width / 720.0
     s.ok(abs(height - 420 * k) <= 1, f"the demo is {width} x {height}: its layout times {k:.3f}")
     w = Scaled(s, (left, top), int(k * 1000 + 0.5))
@@ -1204,12 +1210,7 @@ def scenario_minimal(s, run):
     Back appears with the stock one), Esc ends Setup."""
     x = s.x
 
-    def found():
-        for wid, name in x.windows().items():
-            if name.startswith("Setup - Skinor Minimal"):
-                geometry = x.geometry(wid)
-                return geometry[2] > 100 and geometry
-    left, top, width, height = wait_for(found, "the minimal wizard", 90)
+    left, top, width, height = scaled_wizard(s, "Setup - Skinor Minimal", "the minimal wizard")
     k = width / 720.0
     s.ok(abs(height - 420 * k) <= 1, f"the minimal wizard is {width} x {height}")
     w = Scaled(s, (left, top), int(k * 1000 + 0.5))
