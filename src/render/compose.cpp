@@ -254,17 +254,7 @@ bool Compose(core::TSkinor& ui, bool whole) {
     }
     ui.ComposedColor = ui.BackColor;
     ui.ComposedLayers = ui.Layers.size();
-    if (done) return true;
-    // The fill and the background in one pass: the fill goes only where the
-    // background does not cover it with opaque pixels.
-    FillAndDrawBackground(px.Bits(), width, height, core::ColorRefToArgb(ui.BackColor, 255),
-                          ui.Background.FrameCache.get() && ui.Background.Composed.Frame
-                              ? ui.Background.FrameCache.get()
-                              : nullptr,
-                          ui.Background.Left, ui.Background.Top);
-    for (const core::TGPImgRec& layer : ui.Layers)
-        if (layer.Composed.Frame)
-            DrawFrame(px.Bits(), width, height, *layer.FrameCache.get(), layer.Left, layer.Top);
+    if (!done) ComposeWithin(ui, RECT{0, 0, width, height});
     return true;
 }
 
