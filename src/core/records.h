@@ -40,15 +40,13 @@ struct ComposedNote {
 // An element's ready frames of the frame indexes it has shown since its look
 // last changed, other than the current one in FrameBitmap and FrameCache.
 // A slot holds the frame's cache when composition made one (the bitmap is
-// made again from it when the frame comes back), else the bitmap.
+// made again from it when the frame comes back), else the bitmap. Every
+// change of the look (picture, size, mode, crop, alpha, caption) renders the
+// element, and rendering drops them.
 struct KeptFrames {
     std::array<platform::Bitmap, 8> Bitmaps;
     std::array<platform::FrameCache, 8> Caches;
     int8_t Current = -1;  // the frame index FrameBitmap holds; -1 unknown
-    // The look the kept frames were rendered for; a mismatch drops them.
-    const void* Picture = nullptr;
-    int32_t Width = 0, Height = 0, SrcLeft = 0, SrcTop = 0;
-    uint8_t SizeMode = 0, Kind = 0;
 };
 
 // The hit rectangle and the geometry it was computed from: hit testing's own,

@@ -40,22 +40,6 @@ void PaintFrame(core::TGPImgRec& e, int f) {
     if (!e.Text.empty()) DrawCaption(g, e, f);
 }
 
-void NoteLook(core::KeptFrames& k, const core::TGPImgRec& e) {
-    k.Picture = e.SourceImage->Identity();
-    k.Width = e.Width;
-    k.Height = e.Height;
-    k.SrcLeft = e.SrcLeft;
-    k.SrcTop = e.SrcTop;
-    k.SizeMode = e.SizeMode;
-    k.Kind = e.Kind;
-}
-
-bool SameLook(const core::KeptFrames& k, const core::TGPImgRec& e) {
-    return k.Picture == e.SourceImage->Identity() && k.Width == e.Width && k.Height == e.Height &&
-           k.SrcLeft == e.SrcLeft && k.SrcTop == e.SrcTop && k.SizeMode == e.SizeMode &&
-           k.Kind == e.Kind;
-}
-
 void InvalidateElement(core::TSkinor& ui, const core::TGPImgRec& e) {
     RECT r = core::ElementRect(e);
     platform::Invalidate(ui.Wnd, &r);
@@ -71,7 +55,6 @@ void RenderLayer(core::TSkinor& ui, int32_t index) {
     core::DropKeptFrames(*e);
     int f = FrameIndex(e->State, e->Checked);
     PaintFrame(*e, f);
-    NoteLook(e->Kept, *e);
     e->Kept.Current = int8_t(f);
     InvalidateElement(ui, *e);
 }
@@ -81,7 +64,7 @@ void ShowState(core::TSkinor& ui, int32_t index) {
     if (!e || !e->SourceImage) return;
     core::KeptFrames& k = e->Kept;
     const int f = FrameIndex(e->State, e->Checked);
-    if (k.Current < 0 || f < 0 || f > 7 || !e->FrameBitmap || !SameLook(k, *e) ||
+    if (k.Current < 0 || f < 0 || f > 7 || !e->FrameBitmap ||
         int64_t(e->Width) * int64_t(e->Height) > kKeepPixels) {
         RenderLayer(ui, index);
         return;
