@@ -246,6 +246,8 @@ private:
 };
 
 std::string Ms(double ms);
+// a / b with three significant digits and an "x"; "-" when b is not positive.
+std::string Ratio(double a, double b);
 // Median, p90 and repetitions as three cells.
 std::vector<std::string> Cells(const Stats& s);
 

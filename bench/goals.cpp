@@ -147,13 +147,21 @@ struct ClippedErase {
     }
 };
 
-std::string Ratio(double a, double b) {
-    char buf[32];
-    if (b > 0)
-        std::snprintf(buf, sizeof buf, "%.3gx", a / b);
-    else
-        std::snprintf(buf, sizeof buf, "-");
-    return buf;
+// An element's current frame drawn as RenderLayer draws it, into a new frame
+// bitmap, with or without its caption.
+void DrawFirstFrame(const core::TGPImgRec& e, bool caption) {
+    platform::Bitmap frame = platform::CreateBlankBitmap(e.Width, e.Height);
+    platform::Graphics g = platform::GraphicsOnBitmap(frame);
+    platform::SetInterpolationMode(g, platform::kInterpolationHighQualityBicubic);
+    const platform::Bitmap& pic = *e.SourceImage;
+    int fi = render::FrameIndex(e.State, e.Checked);
+    render::SourceRect s = render::FrameSource(e.SizeMode, e.Kind, e.SrcLeft, e.SrcTop, e.Width,
+                                               e.Height, fi, platform::ImageWidth(pic),
+                                               platform::ImageHeight(pic));
+    platform::DrawImageRectRect(g, pic, {0, 0, float(e.Width), float(e.Height)},
+                                {float(s.X), float(s.Y), float(s.Width), float(s.Height)},
+                                e.Attributes);
+    if (caption && !e.Text.empty()) render::DrawCaption(g, e, fi);
 }
 
 std::string Verdict(double ratio, double goal) {
@@ -434,20 +442,7 @@ void RunStartup() {
         // into a new frame bitmap.
         {"render200",
          [&] {
-             for (const core::TGPImgRec& e : ui.Layers) {
-                 platform::Bitmap frame = platform::CreateBlankBitmap(e.Width, e.Height);
-                 platform::Graphics g = platform::GraphicsOnBitmap(frame);
-                 platform::SetInterpolationMode(g, platform::kInterpolationHighQualityBicubic);
-                 const platform::Bitmap& pic = *e.SourceImage;
-                 int fi = render::FrameIndex(e.State, e.Checked);
-                 render::SourceRect s = render::FrameSource(
-                     e.SizeMode, e.Kind, e.SrcLeft, e.SrcTop, e.Width, e.Height, fi,
-                     platform::ImageWidth(pic), platform::ImageHeight(pic));
-                 platform::DrawImageRectRect(
-                     g, pic, {0, 0, float(e.Width), float(e.Height)},
-                     {float(s.X), float(s.Y), float(s.Width), float(s.Height)}, e.Attributes);
-                 if (!e.Text.empty()) render::DrawCaption(g, e, fi);
-             }
+             for (const core::TGPImgRec& e : ui.Layers) DrawFirstFrame(e, true);
          },
          {}, {}, {}, 2.0},
         // What the exports do besides, for where the time goes: each render
@@ -473,20 +468,8 @@ void RunStartup() {
          }},
         {"renderBare133",
          [&] {
-             for (const core::TGPImgRec& e : ui.Layers) {
-                 if (e.Text.empty()) continue;
-                 platform::Bitmap frame = platform::CreateBlankBitmap(e.Width, e.Height);
-                 platform::Graphics g = platform::GraphicsOnBitmap(frame);
-                 platform::SetInterpolationMode(g, platform::kInterpolationHighQualityBicubic);
-                 const platform::Bitmap& pic = *e.SourceImage;
-                 int fi = render::FrameIndex(e.State, e.Checked);
-                 render::SourceRect s = render::FrameSource(
-                     e.SizeMode, e.Kind, e.SrcLeft, e.SrcTop, e.Width, e.Height, fi,
-                     platform::ImageWidth(pic), platform::ImageHeight(pic));
-                 platform::DrawImageRectRect(
-                     g, pic, {0, 0, float(e.Width), float(e.Height)},
-                     {float(s.X), float(s.Y), float(s.Width), float(s.Height)}, e.Attributes);
-             }
+             for (const core::TGPImgRec& e : ui.Layers)
+                 if (!e.Text.empty()) DrawFirstFrame(e, false);
          }},
         // One full composition with every frame cache made.
         {"compose", [&] { ApplyChanges(built.wnd); }, [&] { render::RebuildBackBuffer(ui); }, {},

@@ -181,16 +181,6 @@ void MeasureScene(Scene& s, Figures& f, int& floorDifference, int& previousDiffe
     Recompose(s);
 }
 
-std::string Ratio(double a, double b) {
-    char buf[32];
-    // Three significant digits, so that a ratio far below 1 still reads.
-    if (b > 0)
-        std::snprintf(buf, sizeof buf, "%.3gx", a / b);
-    else
-        std::snprintf(buf, sizeof buf, "-");
-    return buf;
-}
-
 std::string Bytes(double b) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%.0f", b);

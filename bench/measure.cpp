@@ -119,6 +119,16 @@ void Table::Print() const {
     std::fflush(stdout);
 }
 
+std::string Ratio(double a, double b) {
+    char buf[32];
+    // Three significant digits, so that a ratio far below 1 still reads.
+    if (b > 0)
+        std::snprintf(buf, sizeof buf, "%.3gx", a / b);
+    else
+        std::snprintf(buf, sizeof buf, "-");
+    return buf;
+}
+
 std::string Ms(double ms) {
     char buf[32];
     if (ms >= 100)
