@@ -1144,27 +1144,26 @@ def changes_in(s, rect, what, act, least=10):
 
 
 def scaled_wizard(s, title, what):
-    """Geometry of the first window whose title starts with `title`, once it has its size
-    (wider than 100 pixels: the skin's layout times the dpi's scale)."""
+    """The first window whose title starts with `title`, once it has its size (wider than
+    100 pixels), checked to be the 720 x 420 layout times the dpi's scale. Returns the
+    layout's coordinates on it (Scaled), its screen rectangle and the dpi's tag."""
     def found():
         for wid, name in s.x.windows().items():
             if name.startswith(title):
                 geometry = s.x.geometry(wid)
                 return geometry[2] > 100 and geometry
-    return wait_for(found, what, 90)
+    left, top, width, height = wait_for(found, what, 90)
+    k = width / 720.0
+    s.ok(abs(height - 420 * k) <= 1, f"{what} is {width} x {height}: its layout times {k:.3f}")
+    return Scaled(s, (left, top), int(k * 1000 + 0.5)), (left, top, width, height), \
+        s.args.dpi or 96
 
 
 def scenario_demo_dpi(s, run):
     """The demo at the prefix's dpi, for the screenshots: its layout scaled, the @1.5x and
     @2x pictures taken where they fit. Hover and press Next, choose a theme, Cancel."""
     x = s.x
-
-    left, top, width, height = scaled_wizard(s, "Setup - Skinor Demo", "the demo wizard")
-    k = width / 720.0
-    s.ok(abs(height - 420 * k) <= 1, f"the demo is {width} x {height}: its layout times {k:.3f}")
-    w = Scaled(s, (left, top), int(k * 1000 + 0.5))
-    rect = (left, top, width, height)
-    tag = s.args.dpi or 96
+    w, rect, tag = scaled_wizard(s, "Setup - Skinor Demo", "the demo wizard")
 
     def changes(at, what, *steps):
         """Runs the pointer steps (x.move arguments, "click", "up"); pixel at must change."""
@@ -1182,7 +1181,7 @@ def scenario_demo_dpi(s, run):
 
     x.move(*w.at(230, 400))
     # Where a picture file fits the scale it is drawn at its own size, pixel for pixel.
-    variant = {1000: "", 1500: "@1.5x", 2000: "@2x"}.get(int(k * 1000 + 0.5))
+    variant = {1000: "", 1500: "@1.5x", 2000: "@2x"}.get(int(w.k * 1000 + 0.5))
     if variant is not None:
         ocean = s.pic(f"bg_ocean{variant}.png")
         s.frame_at(*w.at(300, 5), ocean.rgba(w.px(300), w.px(5))[:3],
@@ -1209,13 +1208,7 @@ def scenario_minimal(s, run):
     """examples/SkinorMinimal.iss, the smallest skinned wizard: Enter goes on (the skinned
     Back appears with the stock one), Esc ends Setup."""
     x = s.x
-
-    left, top, width, height = scaled_wizard(s, "Setup - Skinor Minimal", "the minimal wizard")
-    k = width / 720.0
-    s.ok(abs(height - 420 * k) <= 1, f"the minimal wizard is {width} x {height}")
-    w = Scaled(s, (left, top), int(k * 1000 + 0.5))
-    rect = (left, top, width, height)
-    tag = s.args.dpi or 96
+    w, rect, tag = scaled_wizard(s, "Setup - Skinor Minimal", "the minimal wizard")
     x.move(*w.at(230, 400))
     changes_in(s, (*w.at(354, 372), w.px(110), w.px(34)), "Enter: the skinned Back appears",
                lambda: (shot(s, f"minimal-{tag}-1.png", rect), x.key("Return")))
