@@ -410,8 +410,11 @@ TEST_F(Incremental, ElementsShareTheDecodeOfAnUnchangedFile) {
 
     // Replaced on disk with another picture of the same size, written later.
     ts::WritePng("inc-shared.png", 20, 10, [](int, int) { return 0xFF0000E0u; });
-    FILETIME later = first;
-    reinterpret_cast<ULARGE_INTEGER*>(&later)->QuadPart += 10'000'000;  // one second
+    ULARGE_INTEGER t{};
+    t.LowPart = first.dwLowDateTime;
+    t.HighPart = first.dwHighDateTime;
+    t.QuadPart += 10'000'000;  // one second
+    const FILETIME later{t.LowPart, t.HighPart};
     SetWriteTime(path, later);
     ASSERT_EQ(Add(*w, path, 60, 0, core::ikImage), 2);
     EXPECT_NE(ui.Layers[2].SourceImage->get(), ui.Layers[0].SourceImage->get()) << "read again";

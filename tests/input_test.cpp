@@ -1029,8 +1029,12 @@ TEST_F(InputTest, LeaveTrackingIsRequestedAtAHoverChangeUnlessActive) {
         b.Send(step.msg, step.at);
         bool changed = ts::UI(b.w).HoverIndex != hover;
         EXPECT_EQ(TrackSpy::requests - before, changed && !wasTracked ? 1 : 0);
-        if (step.requests >= 0) EXPECT_EQ(TrackSpy::requests, step.requests);
-        if (changed) EXPECT_TRUE(TracksLeave(b.w)) << "the request reached the system";
+        if (step.requests >= 0) {
+            EXPECT_EQ(TrackSpy::requests, step.requests);
+        }
+        if (changed) {
+            EXPECT_TRUE(TracksLeave(b.w)) << "the request reached the system";
+        }
     }
     EXPECT_EQ(TrackSpy::last.cbSize, 16u);
     EXPECT_EQ(TrackSpy::last.dwFlags, DWORD(TME_LEAVE));
