@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/edit.h"
 #include "core/records.h"
+#include "input/window.h"
+#include "render/canvas.h"
 
 namespace bench {
 

@@ -2,7 +2,7 @@
 // hit test, each checked for doing what it measures.
 #include "bench.h"
 #include "api/exports.h"
-#include "input/hit_test.h"
+#include "input/hit_index.h"
 
 #include <cstdio>
 #include <memory>
@@ -59,7 +59,7 @@ Case Hover(Scene& s, Misses& m, const std::string& key) {
     };
     auto t = std::make_shared<Turn>();
     auto check = [&s, &m, t] {
-        if (t->expected != core::kNoIndex && s.UI().HoverIndex != t->expected) ++m.hover;
+        if (t->expected != core::kNoIndex && input::PointerOf(s.UI()).HoverIndex != t->expected) ++m.hover;
         t->expected = core::kNoIndex;
     };
     return {key, [&s, t] { ::SendMessageA(s.wnd, WM_MOUSEMOVE, 0, At(t->target)); },
@@ -67,11 +67,11 @@ Case Hover(Scene& s, Misses& m, const std::string& key) {
                 check();
                 core::TSkinor& ui = s.UI();
                 Settle(s.wnd);
-                if (ui.HoverIndex != s.buttonA && ui.HoverIndex != s.buttonB) {
+                if (input::PointerOf(ui).HoverIndex != s.buttonA && input::PointerOf(ui).HoverIndex != s.buttonB) {
                     PointerMessage(s.wnd, WM_MOUSEMOVE, s.pointA);
                     Settle(s.wnd);
                 }
-                bool toB = ui.HoverIndex == s.buttonA;
+                bool toB = input::PointerOf(ui).HoverIndex == s.buttonA;
                 t->target = toB ? s.pointB : s.pointA;
                 t->expected = toB ? s.buttonB : s.buttonA;
                 CursorTo(s.wnd, t->target);
@@ -89,7 +89,7 @@ Case Click(Scene& s, Misses& m, const std::string& key) {
     auto pending = std::make_shared<bool>(false);
     auto check = [&s, &m, pending] {
         core::TSkinor& ui = s.UI();
-        if (*pending && (ui.PressIndex != core::kNoIndex ||
+        if (*pending && (input::PointerOf(ui).PressIndex != core::kNoIndex ||
                          ui.Layers[size_t(s.buttonB)].State != core::isHover))
             ++m.click;
         *pending = false;
@@ -103,7 +103,7 @@ Case Click(Scene& s, Misses& m, const std::string& key) {
             [&s, check] {
                 check();
                 Settle(s.wnd);
-                if (s.UI().HoverIndex != s.buttonB) {
+                if (input::PointerOf(s.UI()).HoverIndex != s.buttonB) {
                     PointerMessage(s.wnd, WM_MOUSEMOVE, s.pointB);
                     Settle(s.wnd);
                 }

@@ -15,7 +15,7 @@
 #include "api/exports.h"
 #include "bench.h"
 #include "core/registry.h"
-#include "input/hit_test.h"
+#include "input/hit_index.h"
 #include "render/compose.h"
 #include "render/geometry.h"
 #include "render/text_draw.h"
@@ -97,12 +97,12 @@ Scene BuildSweep(int width, int height, int layers) {
 // frame caches: for each rectangle the fill, then every visible element that
 // meets it, lowest first, blended pixel by pixel into the real back buffer.
 void ComposeRects(core::TSkinor& ui, const std::vector<RECT>& rects) {
-    platform::DibSection& px = ui.BackPixels;
+    platform::DibSection& px = render::CanvasOf(ui).BackPixels;
     uint32_t* buf = px.Bits();
     const int bw = px.Width(), bh = px.Height();
     const uint32_t fill = core::ColorRefToArgb(ui.BackColor, 255);
     auto draw = [&](const core::TGPImgRec& e, const RECT& r) {
-        const platform::FrameCacheData* f = e.FrameCache.get();
+        const platform::FrameCacheData* f = render::FramesOf(ui, e)->FrameCache.get();
         if (!e.Visible || !f) return;
         int x0 = std::max<int>(r.left, e.Left), x1 = std::min<int>(r.right, e.Left + f->width);
         int y0 = std::max<int>(r.top, e.Top), y1 = std::min<int>(r.bottom, e.Top + f->height);

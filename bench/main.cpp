@@ -17,7 +17,7 @@
 #include "api/exports.h"
 #include "api/lifecycle.h"
 #include "core/registry.h"
-#include "input/hit_test.h"
+#include "input/hit_index.h"
 #include "render/compose.h"
 #include "render/frame.h"
 #include "render/frame_cache.h"
@@ -30,8 +30,10 @@ namespace {
 
 void MeasureScene(Scene& s, Figures& f, int& floorDifference, int& previousDifference) {
     core::TSkinor& ui = s.UI();
-    core::TGPImgRec& b = ui.Layers[size_t(s.buttonB)];
-    core::TGPImgRec& bg = ui.Background;
+    const core::TGPImgRec& b = ui.Layers[size_t(s.buttonB)];
+    const core::TGPImgRec& bg = ui.Background;
+    render::ElementFrames& bFrames = *render::FramesOf(ui, s.buttonB);
+    render::ElementFrames& bgFrames = *render::FramesOf(ui, core::kBackgroundIndex);
     const core::TGPImgRec& low = ui.Layers[size_t(s.lowest)];
     HDC dc = ::GetDC(s.wnd);
     Misses misses;
@@ -51,7 +53,7 @@ void MeasureScene(Scene& s, Figures& f, int& floorDifference, int& previousDiffe
     previousDifference = previous.MaxDifferenceFrom(ui);
     DibCopy dib(ui);
     const uint32_t fill = core::ColorRefToArgb(ui.BackColor, 255);
-    const platform::DibSection& px = ui.BackPixels;
+    const platform::DibSection& px = render::CanvasOf(ui).BackPixels;
 
     // RenderLayer's steps for button B, on a frame of the bench's own.
     platform::Bitmap scratch = platform::CreateBlankBitmap(b.Width, b.Height);
@@ -77,8 +79,9 @@ void MeasureScene(Scene& s, Figures& f, int& floorDifference, int& previousDiffe
     cases.push_back(ApplyWarm(s));
     cases.push_back({"applyCold", [&] { ApplyChanges(s.wnd); },
                      [&] {
-                         ui.Background.FrameCache.reset();
-                         for (core::TGPImgRec& l : ui.Layers) l.FrameCache.reset();
+                         render::Canvas& c = render::CanvasOf(ui);
+                         c.Background.FrameCache.reset();
+                         for (render::ElementFrames& l : c.Layers) l.FrameCache.reset();
                      },
                      {}, recompose});
     cases.push_back({"render", [&] { render::RenderLayer(ui, s.buttonB); },
@@ -106,18 +109,18 @@ void MeasureScene(Scene& s, Figures& f, int& floorDifference, int& previousDiffe
     cases.push_back({"drawBg",
                      [&] {
                          render::FillAndDrawBackground(px.Bits(), px.Width(), px.Height(), fill,
-                                                       bg.FrameCache.get(), bg.Left, bg.Top);
+                                                       bgFrames.FrameCache.get(), bg.Left, bg.Top);
                      },
                      {}, recompose, recompose});
     cases.push_back({"drawButton",
                      [&] {
-                         render::DrawFrame(px.Bits(), px.Width(), px.Height(), *b.FrameCache.get(),
+                         render::DrawFrame(px.Bits(), px.Width(), px.Height(), *bFrames.FrameCache.get(),
                                            b.Left, b.Top);
                      },
                      {}, recompose, recompose});
     cases.push_back({"rebuild", [&] { render::RebuildBackBuffer(ui); }, {}, {}, recompose});
-    cases.push_back({"cacheBg", [&] { platform::FrameCache c = render::MakeFrameCache(bg.FrameBitmap); }});
-    cases.push_back({"cacheButton", [&] { platform::FrameCache c = render::MakeFrameCache(b.FrameBitmap); }});
+    cases.push_back({"cacheBg", [&] { platform::FrameCache c = render::MakeFrameCache(bgFrames.FrameBitmap); }});
+    cases.push_back({"cacheButton", [&] { platform::FrameCache c = render::MakeFrameCache(bFrames.FrameBitmap); }});
     // The previous design's pieces, on its own buffer.
     cases.push_back({"prevFill", [&] { previous.Fill(); }});
     cases.push_back({"prevDrawBg", [&] { previous.Draw(core::kBackgroundIndex); }});
@@ -170,7 +173,7 @@ void MeasureScene(Scene& s, Figures& f, int& floorDifference, int& previousDiffe
                      }});
     cases.push_back({"readPixel", [&] {
                          uint32_t argb = 0;
-                         platform::ReadPixel(low.FrameBitmap, s.lowestPoint.x - low.Left,
+                         platform::ReadPixel(render::FramesOf(ui, low)->FrameBitmap, s.lowestPoint.x - low.Left,
                                              s.lowestPoint.y - low.Top, &argb);
                      }});
 
@@ -221,7 +224,7 @@ bool savePictures = false;
 void Save(Scene& s) {
     if (!savePictures) return;
     std::string path = ".\\" + s.name + ".png";
-    if (SavePng(s.UI().BackBuffer.get(), path))
+    if (SavePng(render::CanvasOf(s.UI()).BackBuffer.get(), path))
         std::fprintf(stderr, "  %s: saved %s\n", s.name.c_str(), path.c_str());
 }
 

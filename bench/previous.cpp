@@ -25,7 +25,7 @@ struct PreviousComposer::Impl {
 
 PreviousComposer::PreviousComposer(core::TSkinor& ui) : impl_(new Impl) {
     impl_->ui = &ui;
-    gdi::GdipCreateBitmapFromScan0(ui.BufWidth, ui.BufHeight, 0, PixelFormat32bppARGB, nullptr,
+    gdi::GdipCreateBitmapFromScan0(render::CanvasOf(ui).BufWidth, render::CanvasOf(ui).BufHeight, 0, PixelFormat32bppARGB, nullptr,
                                    &impl_->buffer);
     gdi::GdipGetImageGraphicsContext(reinterpret_cast<Gdiplus::GpImage*>(impl_->buffer),
                                      &impl_->g);
@@ -49,15 +49,16 @@ void PreviousComposer::DropCaches() {
 }
 
 void PreviousComposer::Fill() {
-    gdi::GdipFillRectangleI(impl_->g, impl_->fill, 0, 0, impl_->ui->BufWidth,
-                            impl_->ui->BufHeight);
+    gdi::GdipFillRectangleI(impl_->g, impl_->fill, 0, 0, render::CanvasOf(*impl_->ui).BufWidth,
+                            render::CanvasOf(*impl_->ui).BufHeight);
 }
 
 void PreviousComposer::Draw(int32_t index) {
-    core::TGPImgRec* e = core::Element(*impl_->ui, index);
-    if (!e || !e->Visible || !e->FrameBitmap) return;
+    const core::TGPImgRec* e = core::Element(*impl_->ui, index);
+    const render::ElementFrames* fr = render::FramesOf(*impl_->ui, index);
+    if (!e || !fr || !e->Visible || !fr->FrameBitmap) return;
     Gdiplus::GpCachedBitmap*& c = impl_->cached[size_t(index + 1)];
-    if (!c) gdi::GdipCreateCachedBitmap(e->FrameBitmap.get(), impl_->g, &c);
+    if (!c) gdi::GdipCreateCachedBitmap(fr->FrameBitmap.get(), impl_->g, &c);
     gdi::GdipDrawCachedBitmap(impl_->g, c, e->Left, e->Top);
 }
 
@@ -70,14 +71,14 @@ void PreviousComposer::Paint(HDC dc) const {
     Gdiplus::GpGraphics* g = nullptr;
     gdi::GdipCreateFromHDC(dc, &g);
     gdi::GdipDrawImageRectI(g, reinterpret_cast<Gdiplus::GpImage*>(impl_->buffer), 0, 0,
-                            impl_->ui->BufWidth, impl_->ui->BufHeight);
+                            render::CanvasOf(*impl_->ui).BufWidth, render::CanvasOf(*impl_->ui).BufHeight);
     gdi::GdipDeleteGraphics(g);
     ::GdiFlush();
 }
 
 int PreviousComposer::MaxDifferenceFrom(core::TSkinor& ui) const {
     int w = 0, h = 0, pw = 0, ph = 0;
-    std::vector<uint32_t> ours = ReadPixels(ui.BackBuffer.get(), &w, &h);
+    std::vector<uint32_t> ours = ReadPixels(render::CanvasOf(ui).BackBuffer.get(), &w, &h);
     std::vector<uint32_t> theirs = ReadPixels(impl_->buffer, &pw, &ph);
     if (w != pw || h != ph) return 256;
     int worst = 0;

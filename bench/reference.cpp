@@ -57,7 +57,7 @@ struct NaiveComposer::Impl {
 };
 
 NaiveComposer::NaiveComposer(core::TSkinor& ui) : impl_(new Impl{&ui, {}, {}, {}}) {
-    impl_->buffer = platform::CreateBlankBitmap(ui.BufWidth, ui.BufHeight);
+    impl_->buffer = platform::CreateBlankBitmap(render::CanvasOf(ui).BufWidth, render::CanvasOf(ui).BufHeight);
     impl_->g = platform::GraphicsOnBitmap(impl_->buffer);
     platform::SetInterpolationMode(impl_->g, platform::kInterpolationHighQualityBicubic);
     impl_->fill = platform::CreateBrush(core::ColorRefToArgb(ui.BackColor, 255));
@@ -67,7 +67,7 @@ NaiveComposer::~NaiveComposer() { delete impl_; }
 
 void NaiveComposer::Compose() {
     core::TSkinor& ui = *impl_->ui;
-    platform::FillRectangle(impl_->g, impl_->fill, 0, 0, ui.BufWidth, ui.BufHeight);
+    platform::FillRectangle(impl_->g, impl_->fill, 0, 0, render::CanvasOf(ui).BufWidth, render::CanvasOf(ui).BufHeight);
     auto draw = [&](const core::TGPImgRec& e) {
         if (!e.Visible || !e.SourceImage) return;
         const platform::Bitmap& picture = *e.SourceImage;
@@ -85,14 +85,15 @@ void NaiveComposer::Compose() {
 
 FloorComposer::FloorComposer(core::TSkinor& ui, Mode mode)
     : mode_(mode),
-      width_(ui.BufWidth),
-      height_(ui.BufHeight),
+      width_(render::CanvasOf(ui).BufWidth),
+      height_(render::CanvasOf(ui).BufHeight),
       fill_(core::ColorRefToArgb(ui.BackColor, 255)),
-      buffer_(size_t(ui.BufWidth) * size_t(ui.BufHeight)) {
+      buffer_(size_t(render::CanvasOf(ui).BufWidth) * size_t(render::CanvasOf(ui).BufHeight)) {
     auto take = [&](const core::TGPImgRec& e) {
-        if (!e.Visible || !e.FrameBitmap) return;
+        const render::ElementFrames* fr = render::FramesOf(ui, e);
+        if (!e.Visible || !fr || !fr->FrameBitmap) return;
         Frame f{e.Left, e.Top, 0, 0, {}};
-        f.pixels = ReadPixels(e.FrameBitmap.get(), &f.width, &f.height);
+        f.pixels = ReadPixels(fr->FrameBitmap.get(), &f.width, &f.height);
         if (mode_ != kStraight)
             for (uint32_t& p : f.pixels) p = Premultiply(p);
         frames_.push_back(std::move(f));
@@ -123,7 +124,7 @@ void FloorComposer::Compose() {
 
 int FloorComposer::MaxDifferenceFrom(core::TSkinor& ui) const {
     int w = 0, h = 0;
-    std::vector<uint32_t> ours = ReadPixels(ui.BackBuffer.get(), &w, &h);
+    std::vector<uint32_t> ours = ReadPixels(render::CanvasOf(ui).BackBuffer.get(), &w, &h);
     if (w != width_ || h != height_) return 256;
     int worst = 0;
     for (size_t i = 0; i < ours.size(); ++i)
@@ -135,7 +136,7 @@ int FloorComposer::MaxDifferenceFrom(core::TSkinor& ui) const {
 
 DibCopy::DibCopy(core::TSkinor& ui) {
     int width = 0, height = 0;
-    std::vector<uint32_t> px = ReadPixels(ui.BackBuffer.get(), &width, &height);
+    std::vector<uint32_t> px = ReadPixels(render::CanvasOf(ui).BackBuffer.get(), &width, &height);
     dib_ = platform::CreateDibSection(width, height);
     if (dib_ && !px.empty()) std::memcpy(dib_.Bits(), px.data(), px.size() * 4);
 }

@@ -18,7 +18,7 @@
 
 #include "api/exports.h"
 #include "core/registry.h"
-#include "input/hit_test.h"
+#include "input/hit_index.h"
 #include "platform/gdiplus.h"
 #include "platform/win32.h"
 #include "render/compose.h"
@@ -306,7 +306,7 @@ using ts::LayerArgs;
 // the BackBuffer bitmap.
 Buffer ReadBuffer(HWND w) {
     core::TSkinor& ui = ts::UI(w);
-    Buffer b(ui.BufWidth, ui.BufHeight, 0);
+    Buffer b(render::CanvasOf(ui).BufWidth, render::CanvasOf(ui).BufHeight, 0);
     for (int y = 0; y < b.height; ++y)
         for (int x = 0; x < b.width; ++x) b.At(x, y) = ts::BufferPixel(w, x, y);
     return b;
@@ -319,20 +319,21 @@ Buffer GdiplusComposition(HWND w) {
     Gdiplus::GpBitmap* buffer = nullptr;
     Gdiplus::GpGraphics* g = nullptr;
     Gdiplus::GpSolidFill* brush = nullptr;
-    gdi::GdipCreateBitmapFromScan0(ui.BufWidth, ui.BufHeight, 0, PixelFormat32bppARGB, nullptr, &buffer);
+    gdi::GdipCreateBitmapFromScan0(render::CanvasOf(ui).BufWidth, render::CanvasOf(ui).BufHeight, 0, PixelFormat32bppARGB, nullptr, &buffer);
     gdi::GdipGetImageGraphicsContext(reinterpret_cast<Gdiplus::GpImage*>(buffer), &g);
     gdi::GdipCreateSolidFill(core::ColorRefToArgb(ui.BackColor, 255), &brush);
-    gdi::GdipFillRectangleI(g, brush, 0, 0, ui.BufWidth, ui.BufHeight);
+    gdi::GdipFillRectangleI(g, brush, 0, 0, render::CanvasOf(ui).BufWidth, render::CanvasOf(ui).BufHeight);
     auto draw = [&](const core::TGPImgRec& e) {
-        if (!e.Visible || !e.FrameBitmap) return;
+        const render::ElementFrames* fr = render::FramesOf(ui, e);
+        if (!e.Visible || !fr || !fr->FrameBitmap) return;
         Gdiplus::GpCachedBitmap* c = nullptr;
-        gdi::GdipCreateCachedBitmap(e.FrameBitmap.get(), g, &c);
+        gdi::GdipCreateCachedBitmap(fr->FrameBitmap.get(), g, &c);
         gdi::GdipDrawCachedBitmap(g, c, e.Left, e.Top);
         gdi::GdipDeleteCachedBitmap(c);
     };
     draw(ui.Background);
     for (const core::TGPImgRec& l : ui.Layers) draw(l);
-    Buffer b(ui.BufWidth, ui.BufHeight, 0);
+    Buffer b(render::CanvasOf(ui).BufWidth, render::CanvasOf(ui).BufHeight, 0);
     for (int y = 0; y < b.height; ++y)
         for (int x = 0; x < b.width; ++x) {
             Gdiplus::ARGB v = 0;
@@ -567,7 +568,7 @@ TEST_F(Compose, WindowLargerThanItsBufferPaintsTheBufferAlone) {
     ::SetWindowLongA(*w, GWL_WNDPROC, reinterpret_cast<LONG>(ts::TestWindowProc()));
     ::SetWindowPos(*w, nullptr, 0, 0, 100, 80, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     ::SetWindowLongA(*w, GWL_WNDPROC, skin);
-    ASSERT_EQ(ts::UI(*w).BufWidth, 60);
+    ASSERT_EQ(render::CanvasOf(ts::UI(*w)).BufWidth, 60);
     ASSERT_EQ(ApplyChanges(*w), 1);
     Buffer buf = ReadBuffer(*w);
     ts::Capture c = ts::PaintErase(*w, 100, 80, kPrefill);
@@ -597,7 +598,7 @@ TEST_F(Compose, UncomposedBufferPaintsNothing) {
         EXPECT_EQ(composed.At(59, 39) & 0xFFFFFF, ts::BufferPixel(*w, 59, 39) & 0xFFFFFF)
             << way.what << ": composed first";
         way.make(*w);
-        ASSERT_TRUE(ts::UI(*w).BackBuffer) << way.what;
+        ASSERT_TRUE(render::CanvasOf(ts::UI(*w)).BackBuffer) << way.what;
         for (const PaintSetup& p : kPaints) {
             ts::Capture c = PaintInto(*w, p);
             int touched = 0;
@@ -624,7 +625,7 @@ TEST_F(Compose, BufferWithoutPixelsComposesToNothing) {
         bool empty = int64_t(r.right - r.left) * (r.bottom - r.top) * 4 > INT32_MAX ||
                      r.right == r.left || r.bottom == r.top;
         ASSERT_TRUE(empty) << "the window got " << r.right - r.left << "x" << r.bottom - r.top;
-        EXPECT_FALSE(ts::UI(win).BackBuffer) << s.width << "x" << s.height;
+        EXPECT_FALSE(render::CanvasOf(ts::UI(win)).BackBuffer) << s.width << "x" << s.height;
         EXPECT_EQ(ApplyChanges(win), 1) << s.width << "x" << s.height;
         EXPECT_EQ(ts::BufferPixel(win, 0, 0), 0xDEADBEEFu) << "nothing to read";
         ts::Capture c = ts::PaintErase(win, 20, 20, kPrefill);
@@ -640,7 +641,7 @@ TEST_F(Compose, CompositionAndPaintingKeepNoObjectsButFrameCopies) {
     int built = platform::LiveObjects();
     ASSERT_EQ(ApplyChanges(*w), 1);
     EXPECT_EQ(platform::LiveObjects(), built + 2) << "one frame cache per visible element";
-    EXPECT_FALSE(ts::UI(*w).Layers[1].FrameCache) << "none for the hidden layer";
+    EXPECT_FALSE(ts::Frames(*w, 1)->FrameCache) << "none for the hidden layer";
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(ApplyChanges(*w), 1);
         ts::PaintErase(*w, 60, 40);
@@ -648,7 +649,7 @@ TEST_F(Compose, CompositionAndPaintingKeepNoObjectsButFrameCopies) {
     }
     EXPECT_EQ(platform::LiveObjects(), built + 2);
     ::SetWindowPos(*w, nullptr, 0, 0, 70, 45, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    EXPECT_EQ(ts::UI(*w).BufWidth, 70);
+    EXPECT_EQ(render::CanvasOf(ts::UI(*w)).BufWidth, 70);
     EXPECT_EQ(platform::LiveObjects(), built + 2) << "a new buffer, copies made anew";
 }
 
@@ -675,14 +676,14 @@ TEST_F(Compose, HitTestReadsTheSameAlphaFromTheFrameCache) {
         for (const Probe& p : probes)
             EXPECT_EQ(input::HitTest(ts::UI(*w), p.at), p.expect) << when << " at " << p.at.x << "," << p.at.y;
     };
-    ASSERT_FALSE(ts::UI(*w).Layers[1].FrameCache);
+    ASSERT_FALSE(ts::Frames(*w, 1)->FrameCache);
     check("from the frame");
     ASSERT_EQ(ApplyChanges(*w), 1);
-    ASSERT_TRUE(ts::UI(*w).Layers[1].FrameCache);
+    ASSERT_TRUE(ts::Frames(*w, 1)->FrameCache);
     check("from the copy");
     // Faded to nothing and rendered again: the copy is gone with the old frame.
     ASSERT_EQ(SetImgAlpha(*w, 1, 0.0f), 1);
-    EXPECT_FALSE(ts::UI(*w).Layers[1].FrameCache);
+    EXPECT_FALSE(ts::Frames(*w, 1)->FrameCache);
     EXPECT_EQ(input::HitTest(ts::UI(*w), POINT{20, 20}), 0) << "the new frame, before composing";
     ASSERT_EQ(ApplyChanges(*w), 1);
     EXPECT_EQ(input::HitTest(ts::UI(*w), POINT{20, 20}), 0) << "the new frame's copy";

@@ -199,11 +199,11 @@ TEST_F(Lifecycle, AttachInstallsProcedureAndFreshRecord) {
     EXPECT_EQ(reinterpret_cast<LONG>(ui.OldWndProc), own);
     EXPECT_EQ(ui.BackColor, 0x00112233u);
     EXPECT_TRUE(ui.Draggable);
-    EXPECT_EQ(ui.HoverIndex, -2);
-    EXPECT_EQ(ui.PressIndex, -2);
+    EXPECT_EQ(input::PointerOf(ui).HoverIndex, -2);
+    EXPECT_EQ(input::PointerOf(ui).PressIndex, -2);
     EXPECT_EQ(ui.OrigWidth, 400);
     EXPECT_EQ(ui.OrigHeight, 300);
-    EXPECT_FALSE(ui.BackBuffer);
+    EXPECT_FALSE(render::CanvasOf(ui).BackBuffer);
     const core::TGPImgRec& bg = ui.Background;
     EXPECT_FALSE(bg.SourceImage);
     EXPECT_FALSE(bg.Visible);
@@ -243,22 +243,22 @@ TEST_F(Lifecycle, ReattachChangesOnlyColourPressAndDraggable) {
     ASSERT_EQ(ApplyChanges(w), 1);
     ASSERT_EQ(ts::BufferPixel(w, 250, 150), 0xFFFF0000u);
     core::TSkinor& ui = ts::UI(w);
-    ui.HoverIndex = -1;
-    ui.PressIndex = -1;
+    input::PointerOf(ui).HoverIndex = -1;
+    input::PointerOf(ui).PressIndex = -1;
     ui.OrigWidth = 123;
     WNDPROC old = ui.OldWndProc;
     const void* bgSource = ui.Background.SourceImage->get();
-    const void* bgFrame = ui.Background.FrameBitmap.get();
+    const void* bgFrame = render::FramesOf(ui, -1)->FrameBitmap.get();
     const void* layerSource = ui.Layers[0].SourceImage->get();
-    const void* layerFrame = ui.Layers[0].FrameBitmap.get();
-    const void* buffer = ui.BackBuffer.get();
+    const void* layerFrame = render::FramesOf(ui, 0)->FrameBitmap.get();
+    const void* buffer = render::CanvasOf(ui).BackBuffer.get();
     EXPECT_EQ(AttachSkinor(w, 0, int32_t(0x80000000u | 15)), 1);
     core::TSkinor& again = ts::UI(w);
     EXPECT_EQ(&again, &ui);
     EXPECT_EQ(ui.BackColor, ::GetSysColor(15));
     EXPECT_FALSE(ui.Draggable);
-    EXPECT_EQ(ui.PressIndex, -2);
-    EXPECT_EQ(ui.HoverIndex, -1);
+    EXPECT_EQ(input::PointerOf(ui).PressIndex, -2);
+    EXPECT_EQ(input::PointerOf(ui).HoverIndex, -1);
     EXPECT_EQ(ui.OrigWidth, 123);
     EXPECT_EQ(ui.OldWndProc, old) << "the procedure is not installed a second time";
     EXPECT_EQ(core::Process().UIFirst, core::Process().UILast);
@@ -266,10 +266,10 @@ TEST_F(Lifecycle, ReattachChangesOnlyColourPressAndDraggable) {
     ASSERT_EQ(ui.Layers.size(), 1u);
     ASSERT_TRUE(ui.Background.SourceImage && ui.Layers[0].SourceImage);
     EXPECT_EQ(ui.Background.SourceImage->get(), bgSource);
-    EXPECT_EQ(ui.Background.FrameBitmap.get(), bgFrame);
+    EXPECT_EQ(render::FramesOf(ui, -1)->FrameBitmap.get(), bgFrame);
     EXPECT_EQ(ui.Layers[0].SourceImage->get(), layerSource);
-    EXPECT_EQ(ui.Layers[0].FrameBitmap.get(), layerFrame);
-    EXPECT_EQ(ui.BackBuffer.get(), buffer);
+    EXPECT_EQ(render::FramesOf(ui, 0)->FrameBitmap.get(), layerFrame);
+    EXPECT_EQ(render::CanvasOf(ui).BackBuffer.get(), buffer);
     ASSERT_EQ(ApplyChanges(w), 1);
     const uint32_t fill = core::ColorRefToArgb(::GetSysColor(15), 255);
     ASSERT_NE(fill, 0xFFFF0000u);
@@ -587,9 +587,9 @@ TEST_F(Composition, ApplyChangesNeedsABackBufferThenFillsOpaque) {
     EXPECT_EQ(before.At(5, 5), 0x00123456u) << "no buffer: nothing painted";
     Resize(w, 401, 300);
     Resize(w, 400, 300);
-    ASSERT_TRUE(ts::UI(w).BackBuffer);
-    EXPECT_EQ(ts::UI(w).BufWidth, 400);
-    EXPECT_EQ(ts::UI(w).BufHeight, 300);
+    ASSERT_TRUE(render::CanvasOf(ts::UI(w)).BackBuffer);
+    EXPECT_EQ(render::CanvasOf(ts::UI(w)).BufWidth, 400);
+    EXPECT_EQ(render::CanvasOf(ts::UI(w)).BufHeight, 300);
     EXPECT_EQ(ApplyChanges(w), 1);
     for (int y = 0; y < 300; y += 7)
         for (int x = 0; x < 400; x += 7) ASSERT_EQ(ts::BufferPixel(w, x, y), 0xFF00FF00u) << x << "," << y;
@@ -629,14 +629,14 @@ TEST_F(Composition, SizeRebuildsAndComposesBeforeTheOwnProcedure) {
         if (h != w.get() || msg != WM_SIZE) return;
         core::TSkinor* ui = core::FindUI(h);
         if (!ui) return;
-        seenWidth = ui->BufWidth;
+        seenWidth = render::CanvasOf(*ui).BufWidth;
         seenPixel = ts::BufferPixel(h, 320, 10);
     };
     Resize(w, 350, 220);
     ts::OwnProcHook() = nullptr;
     EXPECT_EQ(seenWidth, 350);
     EXPECT_EQ(seenPixel, 0xFF0000FFu);
-    EXPECT_EQ(ts::UI(w).BufHeight, 220);
+    EXPECT_EQ(render::CanvasOf(ts::UI(w)).BufHeight, 220);
 }
 
 // Calls every export with floating-point exceptions unmasked as a Delphi host

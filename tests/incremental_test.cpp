@@ -1,4 +1,5 @@
-// What is kept between changes and what a change makes anew: composition of
+// What is kept between changes and what a change makes anew: the edit door
+// that records every change of an element once, composition of
 // only the changed rectangles against a whole composition after random
 // sequences of changes, frames of shown states reused until something that
 // shapes them changes, hit rectangles following every geometry change,
@@ -13,11 +14,12 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "api/exports.h"
 #include "core/registry.h"
-#include "input/hit_test.h"
+#include "input/hit_index.h"
 #include "layers/layers.h"
 #include "platform/gdiplus.h"
 #include "render/compose.h"
@@ -80,7 +82,7 @@ const core::TCaptionColor* Colors() {
 
 // The buffer's pixels as they are now.
 std::vector<uint32_t> Pixels(core::TSkinor& ui) {
-    const platform::DibSection& px = ui.BackPixels;
+    const platform::DibSection& px = render::CanvasOf(ui).BackPixels;
     return {px.Bits(), px.Bits() + size_t(px.Width()) * size_t(px.Height())};
 }
 
@@ -106,6 +108,96 @@ protected:
     core::TSkinor& UI() { return ts::UI(*w); }
     std::unique_ptr<TestWindow> w;
 };
+
+// ---------------------------------------------------------------------------
+// The edit door
+
+// Outside the edit door an element cannot be written at all: a writer that
+// forgets to record its change does not compile.
+static_assert(std::is_const_v<std::remove_reference_t<decltype(std::declval<core::TSkinor&>().Layers[0])>>);
+static_assert(std::is_const_v<std::remove_reference_t<decltype(std::declval<core::TSkinor&>().Background)>>);
+static_assert(std::is_const_v<std::remove_pointer_t<decltype(core::Element(std::declval<core::TSkinor&>(), 0))>>);
+
+// An edit of each kind, with nothing else done but what the window procedure
+// does after one (RenderLayer, Compose): hit testing answers from the new
+// geometry, the incrementally composed buffer equals a whole composition, the
+// frame shows the new look or state, and the window repaints the rectangles
+// the element left and came to. Each is what a forgotten mark broke.
+TEST_F(Incremental, EveryEditIsRecordedOnce) {
+    ASSERT_EQ(SetBGImage(*w, P().back.c_str(), 10, 5, 0, 0, core::smNatural, 1, 1.0f, nullptr), 1);
+    const int32_t box = Add(*w, P().strip8, 10, 10, core::ikCheckBox);  // 40 x 20
+    const int32_t top = Add(*w, P().glass, 60, 40, core::ikImage);
+    ASSERT_EQ(ApplyChanges(*w), 1);
+    struct Case {
+        const char* name;
+        uint8_t changes;
+        std::function<void(core::TGPImgRec&)> change;
+        uint32_t framePixel;  // the box's frame at (2, 2) afterwards
+    };
+    const Case cases[] = {
+        {"place", core::kPlace, [](core::TGPImgRec& e) { e.Left = 70; e.Top = 50; }, kFrame[0]},
+        {"bounds", core::kBounds,
+         [](core::TGPImgRec& e) { e.SizeMode = core::smStretch; e.Width = 30; e.Height = 30; e.HitMargin = 3; },
+         kFrame[0]},
+        {"state", core::kState, [](core::TGPImgRec& e) { e.State = core::isHover; e.Checked = true; },
+         kFrame[5]},
+        {"look", core::kLook,
+         [](core::TGPImgRec& e) { e.Attributes = layers::MakeAlphaAttributes(0.5f); e.Alpha = 0.5f; },
+         (kFrame[0] & 0x00FFFFFF) | 0x80000000},
+        {"visibility", core::kVisibility, [](core::TGPImgRec& e) { e.Visible = false; }, kFrame[0]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts from the box as made.
+        {
+            core::Edit e(UI(), box, core::kEverything);
+            e->Left = 10, e->Top = 10, e->Width = 40, e->Height = 20, e->HitMargin = 0;
+            e->SizeMode = core::smNatural, e->State = core::isNormal, e->Checked = false;
+            e->Visible = true, e->Alpha = 1.0f, e->Attributes = layers::MakeAlphaAttributes(1.0f);
+        }
+        render::RenderLayer(UI(), box);
+        ASSERT_EQ(ApplyChanges(*w), 1);
+        ASSERT_EQ(input::HitTest(UI(), POINT{12, 12}), box);
+        const RECT before = core::ElementRect(UI().Layers[size_t(box)]);
+        ts::ValidateAll(*w);
+
+        {
+            core::Edit e(UI(), box, c.changes);
+            c.change(*e);
+        }
+        render::RenderLayer(UI(), box);
+        ASSERT_EQ(ApplyChanges(*w), 1);
+
+        const core::TGPImgRec& l = UI().Layers[size_t(box)];
+        const RECT after = core::ElementRect(l);
+        const RECT hit = input::HitRectangle({l.SizeMode, l.Kind, l.HitMargin, l.Left, l.Top, l.Width,
+                                              l.Height, l.SourceImage->Width(), l.SourceImage->Height()});
+        // The glass above claims its whole square (its alpha is nowhere 0).
+        const RECT glass{60, 40, 84, 64};
+        for (POINT p : {POINT{12, 12}, POINT{14, 14}, POINT{38, 38}, POINT{45, 25}, POINT{100, 66},
+                        POINT{86, 55}, POINT{70, 50}}) {
+            const int32_t expected = ::PtInRect(&glass, p)                  ? top
+                                     : l.Visible && ::PtInRect(&hit, p) ? box
+                                                                        : -1;
+            EXPECT_EQ(input::HitTest(UI(), p), expected) << "at " << p.x << "," << p.y;
+        }
+        if (l.Visible) {
+            EXPECT_ARGB(ts::FramePixel(*w, box, 2, 2), c.framePixel, 1) << "the new look or state";
+        }
+        EXPECT_TRUE(ts::UpdateRegion(*w).Is({before, after})) << "the rectangles left and come to";
+        const std::vector<uint32_t> incremental = Pixels(UI());
+        ASSERT_TRUE(render::Compose(UI(), true));
+        EXPECT_EQ(Differences(incremental, Pixels(UI()), render::CanvasOf(UI()).BackPixels.Width(), c.name), 0);
+    }
+    // An edit that names only the callbacks repaints nothing and stamps nothing.
+    const uint32_t look = UI().Layers[size_t(box)].LookStamp, hits = UI().Changes.HitGeneration;
+    ts::ValidateAll(*w);
+    core::Edit(UI(), box, core::kEvents)->OnClick = nullptr;
+    RECT none = ts::UpdateRect(*w);
+    EXPECT_TRUE(::IsRectEmpty(&none));
+    EXPECT_EQ(UI().Layers[size_t(box)].LookStamp, look);
+    EXPECT_EQ(UI().Changes.HitGeneration, hits);
+}
 
 // ---------------------------------------------------------------------------
 // Composition of what changed
@@ -188,7 +280,7 @@ TEST_F(Incremental, ComposingTheChangedRectanglesEqualsAWholeComposition) {
             ASSERT_TRUE(render::Compose(UI(), true));
             std::string what = "seed " + std::to_string(seed) + " batch " +
                                std::to_string(batch) + ":" + done;
-            ASSERT_EQ(Differences(changed, Pixels(UI()), UI().BackPixels.Width(), what), 0) << what;
+            ASSERT_EQ(Differences(changed, Pixels(UI()), render::CanvasOf(UI()).BackPixels.Width(), what), 0) << what;
         }
     }
 }
@@ -200,8 +292,8 @@ TEST_F(Incremental, AChangeComposesOnlyWhereItLands) {
     ASSERT_EQ(Add(*w, P().soft, 5, 5, core::ikImage), 0);
     ASSERT_EQ(Add(*w, P().binary, 80, 60, core::ikImage), 1);
     ASSERT_EQ(ApplyChanges(*w), 1);
-    uint32_t* px = UI().BackPixels.Bits();
-    const int width = UI().BackPixels.Width();
+    uint32_t* px = render::CanvasOf(UI()).BackPixels.Bits();
+    const int width = render::CanvasOf(UI()).BackPixels.Width();
     auto mark = [&] { px[size_t(85) * size_t(width) + 110] = 0xFF123456u; };
     auto marked = [&] { return px[size_t(85) * size_t(width) + 110] == 0xFF123456u; };
     mark();
@@ -216,24 +308,24 @@ TEST_F(Incremental, AChangeComposesOnlyWhereItLands) {
     EXPECT_FALSE(marked()) << "a new fill colour composes everything";
     mark();
     ::SetWindowPos(*w, nullptr, 0, 0, 120, 91, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    EXPECT_NE(UI().BackPixels.Bits()[size_t(85) * size_t(width) + 110], 0xFF123456u)
+    EXPECT_NE(render::CanvasOf(UI()).BackPixels.Bits()[size_t(85) * size_t(width) + 110], 0xFF123456u)
         << "a new buffer is composed whole";
 }
 
 // ---------------------------------------------------------------------------
 // Frames of shown states
 
-int Kept(const core::TGPImgRec& e) {
+int Kept(const render::ElementFrames& e) {
     int n = 0;
-    for (size_t f = 0; f < 8; ++f) n += bool(e.Kept.Bitmaps[f]) + bool(e.Kept.Caches[f]);
+    for (size_t f = 0; f < 8; ++f) n += bool(e.KeptBitmaps[f]) + bool(e.KeptCaches[f]);
     return n;
 }
 
 // Shows a state through the window procedure's path and composes, as a hover
 // change does.
 void Show(HWND w, int32_t index, uint8_t state) {
-    core::Element(ts::UI(w), index)->State = state;
-    render::ShowState(ts::UI(w), index);
+    core::Edit(ts::UI(w), index, core::kState)->State = state;
+    render::RenderLayer(ts::UI(w), index);
     ASSERT_EQ(ApplyChanges(w), 1);
 }
 
@@ -241,7 +333,7 @@ TEST_F(Incremental, FramesOfShownStatesAreReusedNotRendered) {
     int32_t i = Add(*w, P().strip8, 10, 10, core::ikCheckBox);
     ASSERT_EQ(SetImgText(*w, i, "Go", 0, 0, 40, 20, 1, 1, "Liberation Sans", 8, 0, Colors(), 0), 1);
     ASSERT_EQ(ApplyChanges(*w), 1);
-    core::TGPImgRec& e = UI().Layers[size_t(i)];
+    render::ElementFrames& e = *ts::Frames(*w, i);
     const platform::FrameCacheData* normal = e.FrameCache.get();
     Show(*w, i, core::isHover);
     const platform::FrameCacheData* hover = e.FrameCache.get();
@@ -257,7 +349,7 @@ TEST_F(Incremental, FramesOfShownStatesAreReusedNotRendered) {
     EXPECT_EQ(e.FrameCache.get(), hover);
     EXPECT_EQ(ts::FramePixel(*w, i, 2, 2), hoverPixel);
     EXPECT_EQ(ts::BufferPixel(*w, 12, 12), kFrame[1]);
-    RECT r = ts::UpdateRect(*w), own = core::ElementRect(e);
+    RECT r = ts::UpdateRect(*w), own = core::ElementRect(UI().Layers[size_t(i)]);
     EXPECT_TRUE(::EqualRect(&r, &own)) << "a reused frame invalidates as a render does";
     // Checked frames are frames of their own, kept beside the others.
     ASSERT_EQ(SetImgChecked(*w, i, 1), 1);
@@ -297,18 +389,18 @@ TEST_F(Incremental, ChangesThatShapeFramesDropTheKeptOnes) {
         {"SetImgBounds", 0,
          [](HWND h, int32_t i) { SetImgBounds(h, i, 10, 10, 20, 10, 0, 0, 0, core::smStretch, core::ikCheckBox); },
          [](HWND h, int32_t i) {
-             EXPECT_EQ(platform::ImageWidth(ts::UI(h).Layers[size_t(i)].FrameBitmap), 20u);
+             EXPECT_EQ(platform::ImageWidth(ts::Frames(h, i)->FrameBitmap), 20u);
              EXPECT_EQ(ts::FramePixel(h, i, 5, 5), kFrame[1]);
          }},
         {"SetImgBounds, same geometry, other kind", 0,
          [](HWND h, int32_t i) { SetImgBounds(h, i, 10, 10, 0, 0, 0, 0, 0, core::smNatural, core::ikImage); },
          [](HWND h, int32_t i) {
-             EXPECT_EQ(platform::ImageHeight(ts::UI(h).Layers[size_t(i)].FrameBitmap), 160u);
+             EXPECT_EQ(platform::ImageHeight(ts::Frames(h, i)->FrameBitmap), 160u);
              EXPECT_EQ(ts::FramePixel(h, i, 2, 150), kFrame[7]) << "the whole strip, as a picture";
          }},
         {"SetBGImage", -1,
          [](HWND h, int32_t) { SetBGImage(h, P().soft.c_str(), 0, 0, 0, 0, core::smNatural, 1, 1.0f, nullptr); },
-         [](HWND h, int32_t i) { EXPECT_EQ(platform::ImageWidth(core::Element(ts::UI(h), i)->FrameBitmap), 30u); }},
+         [](HWND h, int32_t i) { EXPECT_EQ(platform::ImageWidth(ts::Frames(h, i)->FrameBitmap), 30u); }},
         {"SetImgAlpha background", -1, [](HWND h, int32_t i) { SetImgAlpha(h, i, 0.0f); },
          [](HWND h, int32_t i) { EXPECT_EQ(ts::FramePixel(h, i, 5, 12) >> 24, 0u); }},
     };
@@ -319,7 +411,7 @@ TEST_F(Incremental, ChangesThatShapeFramesDropTheKeptOnes) {
         ASSERT_EQ(SetBGImage(win, P().strip8.c_str(), 0, 0, 0, 0, core::smNatural, 1, 1.0f, nullptr), 1);
         ASSERT_EQ(Add(win, P().strip8, 10, 10, core::ikCheckBox), 0);
         ASSERT_EQ(ApplyChanges(win), 1);
-        core::TGPImgRec& e = *core::Element(ts::UI(win), c.index);
+        render::ElementFrames& e = *ts::Frames(win, c.index);
         // States the background takes only through the pointer code; here
         // they are shown directly, as the window procedure shows them.
         Show(win, c.index, core::isHover);
@@ -337,8 +429,8 @@ TEST_F(Incremental, ChangesThatShapeFramesDropTheKeptOnes) {
 // ---------------------------------------------------------------------------
 // Hit rectangles
 
-// After every change of geometry, through the setters or the fields (marked
-// as changed), the hit test answers from the hit rectangle of the new
+// After every change of geometry, through the setters or an edit of the
+// fields, the hit test answers from the hit rectangle of the new
 // geometry.
 TEST_F(Incremental, HitRectanglesFollowEveryGeometryChange) {
     int32_t i = Add(*w, P().strip8, 10, 10, core::ikButton);  // 40 x 40 (four frames of the strip)
@@ -362,10 +454,10 @@ TEST_F(Incremental, HitRectanglesFollowEveryGeometryChange) {
         {"SetImgBounds, kind with eight frames", [&] { SetImgBounds(*w, i, 5, 5, 0, 0, 0, 0, 0, core::smNatural, core::ikCheckBox); }},
         {"SetImgVisible false", [&] { SetImgVisible(*w, i, 0); }},
         {"SetImgVisible true", [&] { SetImgVisible(*w, i, 1); }},
-        {"fields written directly, then marked", [&] {
-             UI().Layers[size_t(i)].Left = 70;
-             UI().Layers[size_t(i)].HitMargin = 1;
-             core::MarkGeometryChanged(UI());
+        {"fields written through an edit", [&] {
+             core::Edit l(UI(), i, core::kPlace | core::kBounds);
+             l->Left = 70;
+             l->HitMargin = 1;
          }},
     };
     for (const Step& s : steps) {
@@ -479,9 +571,9 @@ TEST_F(Incremental, PiecesAtTheirOwnSizeHoldWhatGdiplusDrawsOfThem) {
         int32_t i = AddImgToLayers(*w, c.file->c_str(), 0, 0, c.width, c.height, c.srcLeft,
                                    c.srcTop, 0, c.mode, c.kind, 1, 1, 1.0f, nullptr);
         ASSERT_GE(i, 0);
-        core::TGPImgRec& e = UI().Layers[size_t(i)];
+        const core::TGPImgRec& e = UI().Layers[size_t(i)];
         if (c.state) {
-            e.State = c.state;
+            core::Edit(UI(), i, core::kState)->State = c.state;
             render::RenderLayer(UI(), i);
         }
         platform::Bitmap drawn = DrawnFrame(e);

@@ -18,7 +18,7 @@
 
 #include "api/exports.h"
 #include "core/registry.h"
-#include "input/hit_test.h"
+#include "input/hit_index.h"
 #include "input/window_proc.h"
 #include "platform/gdiplus.h"
 #include "render/geometry.h"
@@ -125,7 +125,7 @@ constexpr uint32_t kBgColor = 0xFF3070B0;
 
 const std::string& Strip(uint8_t kind) {
     static std::map<int, std::string> paths;
-    int frames = render::FrameCount(kind);
+    int frames = core::FrameCount(kind);
     std::string& p = paths[frames];
     if (p.empty())
         p = ts::WriteStrip("frames" + std::to_string(frames) + ".png", kW, kH,
@@ -206,7 +206,7 @@ void __stdcall RecordClick(HWND w, int32_t index) {
         const TGPImgRec& e = *core::Element(*ui, index);
         c.state = e.State;
         c.checked = e.Checked;
-        c.dragging = ui->Dragging;
+        c.dragging = input::PointerOf(*ui).Dragging;
         c.composedFirst = Recomposed(w) && (index < 0 || ComposedFrame(w, index) == RenderedFrame(w, index));
     }
     c.captured = ::GetCapture() == w;
@@ -551,9 +551,9 @@ TEST_P(PointerStates, FollowTheTables) {
         else
             b.Send(st.msg, st.at);
         TSkinor& ui = ts::UI(b.w);
-        EXPECT_EQ(ui.HoverIndex, st.hover);
-        EXPECT_EQ(ui.PressIndex, st.press);
-        EXPECT_FALSE(ui.Dragging);
+        EXPECT_EQ(input::PointerOf(ui).HoverIndex, st.hover);
+        EXPECT_EQ(input::PointerOf(ui).PressIndex, st.press);
+        EXPECT_FALSE(input::PointerOf(ui).Dragging);
         EXPECT_NE(::GetCapture(), b.w.get());
         RECT now{};
         ::GetWindowRect(b.w, &now);
@@ -630,7 +630,7 @@ TEST_F(InputTest, LeavingAnElementDisabledMeanwhile) {
     MarkStale(b.w);
     ::SendMessageA(b.w, WM_MOUSELEAVE, 0, 0);
     TSkinor& ui = ts::UI(b.w);
-    EXPECT_EQ(ui.HoverIndex, -2);
+    EXPECT_EQ(input::PointerOf(ui).HoverIndex, -2);
     EXPECT_EQ(ui.Layers[Board::A].State, core::isDisabled);
     EXPECT_FALSE(Recomposed(b.w));
 
@@ -643,7 +643,7 @@ TEST_F(InputTest, LeavingAnElementDisabledMeanwhile) {
     ASSERT_EQ(ui.Layers[Board::B].State, core::isNormal);
     MarkStale(b.w);
     b.Send(WM_MOUSEMOVE, 'C');
-    EXPECT_EQ(ui.HoverIndex, Board::C);
+    EXPECT_EQ(input::PointerOf(ui).HoverIndex, Board::C);
     EXPECT_EQ(ui.Layers[Board::B].State, core::isDisabled);
     EXPECT_EQ(RenderedFrame(b.w, Board::B), core::isDisabled);
     EXPECT_TRUE(Recomposed(b.w));
@@ -668,18 +668,18 @@ TEST_F(InputTest, OtherButtonsAndWheelsChangeNothing) {
         b.ResetD();
         b.Send(WM_MOUSEMOVE, 'A');
         TSkinor& ui = ts::UI(b.w);
-        ASSERT_EQ(ui.HoverIndex, Board::A);
+        ASSERT_EQ(input::PointerOf(ui).HoverIndex, Board::A);
         MarkStale(b.w);
         b.w.ClearLog();
         b.Send(c.msg, 'A');
-        EXPECT_EQ(ui.HoverIndex, Board::A);
-        EXPECT_EQ(ui.PressIndex, -2);
+        EXPECT_EQ(input::PointerOf(ui).HoverIndex, Board::A);
+        EXPECT_EQ(input::PointerOf(ui).PressIndex, -2);
         EXPECT_EQ(ui.Layers[Board::A].State, core::isHover);
         EXPECT_FALSE(Recomposed(b.w));
         EXPECT_EQ(b.w.Count(c.msg), 1) << "passed on";
         b.Send(c.msg, 'D');
         EXPECT_EQ(ui.Layers[Board::D].State, c.hitTested ? core::isDisabled : core::isNormal);
-        EXPECT_EQ(ui.HoverIndex, c.hitTested ? -2 : Board::A);
+        EXPECT_EQ(input::PointerOf(ui).HoverIndex, c.hitTested ? -2 : Board::A);
         EXPECT_EQ(b.w.Count(c.msg), 2) << "passed on";
     }
     EXPECT_TRUE(gClicks.empty());
@@ -690,10 +690,10 @@ TEST_F(InputTest, PointerPositionComesFromTheCursorNotLParam) {
     POINT a = Board::At('A'), bb = Board::At('B');
     ts::PointerTo(b.w, a.x, a.y);
     ::SendMessageA(b.w, WM_MOUSEMOVE, 0, MAKELPARAM(bb.x, bb.y));
-    EXPECT_EQ(ts::UI(b.w).HoverIndex, Board::A);
+    EXPECT_EQ(input::PointerOf(ts::UI(b.w)).HoverIndex, Board::A);
     ts::PointerTo(b.w, bb.x, bb.y);
     ::SendMessageA(b.w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(a.x, a.y));
-    EXPECT_EQ(ts::UI(b.w).PressIndex, Board::B);
+    EXPECT_EQ(input::PointerOf(ts::UI(b.w)).PressIndex, Board::B);
 }
 
 // ---------------------------------------------------------------------------
@@ -766,7 +766,7 @@ protected:
     void StartMove(int x, int y) {
         At(x, y, WM_MOUSEMOVE);
         At(x, y, WM_LBUTTONDOWN);
-        ASSERT_TRUE(ui().Dragging);
+        ASSERT_TRUE(input::PointerOf(ui()).Dragging);
     }
     std::optional<Board> b;
     std::optional<TestWindow> front;
@@ -775,9 +775,9 @@ protected:
 TEST_F(Drag, PressingTheBackgroundStartsAMove) {
     At(350, 350, WM_MOUSEMOVE);
     At(350, 350, WM_LBUTTONDOWN);
-    EXPECT_TRUE(ui().Dragging);
+    EXPECT_TRUE(input::PointerOf(ui()).Dragging);
     EXPECT_EQ(::GetCapture(), w());
-    EXPECT_EQ(ui().PressIndex, -1);
+    EXPECT_EQ(input::PointerOf(ui()).PressIndex, -1);
 }
 
 TEST_F(Drag, TheWindowFollowsThePointerUnraisedAndInactive) {
@@ -791,7 +791,7 @@ TEST_F(Drag, TheWindowFollowsThePointerUnraisedAndInactive) {
         EXPECT_EQ(Corner(), "130,120");
         At(130 + 40, 120 + 150, WM_MOUSEMOVE);  // over the disabled layer D
         EXPECT_EQ(Corner(), "130,120") << "no move over a disabled element";
-        EXPECT_TRUE(ui().Dragging);
+        EXPECT_TRUE(input::PointerOf(ui()).Dragging);
         At(395, 380, WM_MOUSEMOVE);
         EXPECT_EQ(Corner(), "145,130");
         ASSERT_GE(WindowPosSpy::flags.size(), 2u);
@@ -819,7 +819,7 @@ TEST_F(Drag, ReleaseClicksTheBackgroundThenEndsTheMove) {
     EXPECT_TRUE(gClicks[0].captured);
     EXPECT_TRUE(gClicks[0].dragging);
     EXPECT_TRUE(gClicks[0].composedFirst);
-    EXPECT_FALSE(ui().Dragging);
+    EXPECT_FALSE(input::PointerOf(ui()).Dragging);
     EXPECT_NE(::GetCapture(), w());
     At(420, 400, WM_MOUSEMOVE);
     EXPECT_EQ(Corner(), "145,130");
@@ -828,8 +828,8 @@ TEST_F(Drag, ReleaseClicksTheBackgroundThenEndsTheMove) {
 // A double-click presses the background but starts no move.
 TEST_F(Drag, DoubleClickStartsNoMove) {
     At(375, 370, WM_LBUTTONDBLCLK);
-    EXPECT_EQ(ui().PressIndex, -1);
-    EXPECT_FALSE(ui().Dragging);
+    EXPECT_EQ(input::PointerOf(ui()).PressIndex, -1);
+    EXPECT_FALSE(input::PointerOf(ui()).Dragging);
     EXPECT_NE(::GetCapture(), w());
     At(395, 380, WM_MOUSEMOVE);
     EXPECT_EQ(Corner(), "100,100");
@@ -841,8 +841,8 @@ TEST_F(Drag, DoubleClickStartsNoMove) {
 TEST_F(Drag, PressingALayerStartsNoMove) {
     At(100 + 40, 100 + 30, WM_MOUSEMOVE);
     At(100 + 40, 100 + 30, WM_LBUTTONDOWN);
-    EXPECT_EQ(ui().PressIndex, Board::A);
-    EXPECT_FALSE(ui().Dragging);
+    EXPECT_EQ(input::PointerOf(ui()).PressIndex, Board::A);
+    EXPECT_FALSE(input::PointerOf(ui()).Dragging);
     At(100 + 40, 100 + 30, WM_LBUTTONUP);
     EXPECT_EQ(ClickNames(), "A");
 }
@@ -854,9 +854,9 @@ TEST_F(Drag, ReleaseOverADisabledElementEndsTheMove) {
     At(100 + 40, 100 + 150, WM_MOUSEMOVE);  // over D: the window stays
     ASSERT_EQ(Corner(), "100,100");
     At(100 + 40, 100 + 150, WM_LBUTTONUP);
-    EXPECT_FALSE(ui().Dragging);
+    EXPECT_FALSE(input::PointerOf(ui()).Dragging);
     EXPECT_NE(::GetCapture(), w());
-    EXPECT_EQ(ui().PressIndex, -1) << "a release over a disabled element leaves PressIndex alone";
+    EXPECT_EQ(input::PointerOf(ui()).PressIndex, -1) << "a release over a disabled element leaves PressIndex alone";
     EXPECT_EQ(ClickNames(), "");
     At(375, 390, WM_MOUSEMOVE);
     EXPECT_EQ(Corner(), "100,100");
@@ -875,9 +875,9 @@ TEST_F(Drag, CancelModeEndsTheMoveBeforeTheOwnProcedureSeesIt) {
     ts::OwnProcHook() = nullptr;
     EXPECT_EQ(b->w.Count(WM_CANCELMODE), 1) << "passed on";
     EXPECT_EQ(captureSeen, nullptr) << "DefWindowProc would release it too, but only afterwards";
-    EXPECT_FALSE(ui().Dragging);
+    EXPECT_FALSE(input::PointerOf(ui()).Dragging);
     EXPECT_NE(::GetCapture(), w());
-    EXPECT_EQ(ui().PressIndex, -1);
+    EXPECT_EQ(input::PointerOf(ui()).PressIndex, -1);
     At(375, 390, WM_MOUSEMOVE);
     EXPECT_EQ(Corner(), "100,100");
 }
@@ -887,11 +887,11 @@ TEST_F(Drag, LosingTheCaptureEndsTheMove) {
     StartMove(355, 370);
     TestWindow other(50, 50, true, 900, 900);
     ::SetCapture(other);
-    EXPECT_FALSE(ui().Dragging);
+    EXPECT_FALSE(input::PointerOf(ui()).Dragging);
     ::ReleaseCapture();
     At(375, 390, WM_MOUSEMOVE);
     EXPECT_EQ(Corner(), "100,100");
-    EXPECT_EQ(ui().PressIndex, -1);
+    EXPECT_EQ(input::PointerOf(ui()).PressIndex, -1);
 }
 
 // ---------------------------------------------------------------------------
@@ -1024,10 +1024,10 @@ TEST_F(InputTest, LeaveTrackingIsRequestedAtAHoverChangeUnlessActive) {
         SCOPED_TRACE(step.name);
         if (step.before) step.before();
         bool wasTracked = TracksLeave(b.w);
-        int32_t hover = ts::UI(b.w).HoverIndex;
+        int32_t hover = input::PointerOf(ts::UI(b.w)).HoverIndex;
         int before = TrackSpy::requests;
         b.Send(step.msg, step.at);
-        bool changed = ts::UI(b.w).HoverIndex != hover;
+        bool changed = input::PointerOf(ts::UI(b.w)).HoverIndex != hover;
         EXPECT_EQ(TrackSpy::requests - before, changed && !wasTracked ? 1 : 0);
         if (step.requests >= 0) {
             EXPECT_EQ(TrackSpy::requests, step.requests);
@@ -1047,7 +1047,7 @@ TEST_F(InputTest, LeaveTrackingIsRequestedAtAHoverChangeUnlessActive) {
     core::Process().TrackMouseEventProc = nullptr;
     b.Send(WM_MOUSEMOVE, 'A');
     b.Send(WM_MOUSEMOVE, 'g');
-    EXPECT_EQ(ts::UI(b.w).HoverIndex, -1);
+    EXPECT_EQ(input::PointerOf(ts::UI(b.w)).HoverIndex, -1);
     EXPECT_FALSE(TracksLeave(b.w));
 }
 
@@ -1099,7 +1099,7 @@ TEST_F(InputTest, RealPointerLeavingTheWindowEndsTheHover) {
         round.before();
         ts::Pump();
         b.Send(WM_MOUSEMOVE, 'A');
-        ASSERT_EQ(ts::UI(b.w).HoverIndex, Board::A);
+        ASSERT_EQ(input::PointerOf(ts::UI(b.w)).HoverIndex, Board::A);
         ASSERT_EQ(ts::UI(b.w).Layers[Board::A].State, core::isHover);
         b.w.ClearLog();
         MarkStale(b.w);
@@ -1107,7 +1107,7 @@ TEST_F(InputTest, RealPointerLeavingTheWindowEndsTheHover) {
         ASSERT_TRUE(ts::WaitFor([&] { return b.w.Count(WM_MOUSELEAVE) > 0; }))
             << "Wine delivers WM_MOUSELEAVE";
         TSkinor& ui = ts::UI(b.w);
-        EXPECT_EQ(ui.HoverIndex, -2);
+        EXPECT_EQ(input::PointerOf(ui).HoverIndex, -2);
         EXPECT_EQ(ui.Layers[Board::A].State, core::isNormal);
         EXPECT_TRUE(Recomposed(b.w));
         EXPECT_EQ(ComposedFrame(b.w, Board::A), core::isNormal);
@@ -1302,12 +1302,12 @@ TEST_F(InputTest, ReenabledButtonGetsItsHoverFrameBackOnTheNextMove) {
     TSkinor& ui = ts::UI(b.w);
     EXPECT_EQ(ui.Layers[Board::A].State, core::isNormal) << "the setter's state, at once";
     EXPECT_EQ(ComposedFrame(b.w, Board::A), core::isNormal);
-    EXPECT_EQ(ui.HoverIndex, Board::A);
+    EXPECT_EQ(input::PointerOf(ui).HoverIndex, Board::A);
     POINT p = Board::At('A');
     ts::SendPointer(b.w, WM_MOUSEMOVE, p.x + 5, p.y);
     EXPECT_EQ(ui.Layers[Board::A].State, core::isHover);
     EXPECT_EQ(ComposedFrame(b.w, Board::A), core::isHover) << "one move inside shows the hover frame";
-    EXPECT_EQ(ui.HoverIndex, Board::A);
+    EXPECT_EQ(input::PointerOf(ui).HoverIndex, Board::A);
 
     // Pressed and reset by SetImgBounds: the move shows it pressed again.
     b.Send(WM_LBUTTONDOWN, 'A');
@@ -1348,8 +1348,8 @@ TEST_F(InputTest, ClickCallbackMayChangeTheSkin) {
     EXPECT_EQ(ui.Layers[Board::A].State, core::isDisabled);
     EXPECT_EQ(ComposedFrame(b.w, Board::A), core::isDisabled);
     EXPECT_TRUE(ui.Layers[Board::C].Checked);
-    EXPECT_EQ(ui.PressIndex, -2);
-    EXPECT_EQ(ui.HoverIndex, Board::A);
+    EXPECT_EQ(input::PointerOf(ui).PressIndex, -2);
+    EXPECT_EQ(input::PointerOf(ui).HoverIndex, Board::A);
     b.Send(WM_MOUSEMOVE, 'B');
     EXPECT_EQ(ui.Layers[Board::A].State, core::isDisabled) << "leaving a disabled layer keeps isDisabled";
 }
@@ -1482,8 +1482,8 @@ TEST_F(InputTest, ClickCallbackRunningAModalLoop) {
         EXPECT_EQ(b.w.Count(WM_LBUTTONUP), 2) << "both releases passed on";
         if (inner == Action::Nothing) {
             TSkinor& ui = ts::UI(b.w);
-            EXPECT_EQ(ui.HoverIndex, Board::B);
-            EXPECT_EQ(ui.PressIndex, -2);
+            EXPECT_EQ(input::PointerOf(ui).HoverIndex, Board::B);
+            EXPECT_EQ(input::PointerOf(ui).PressIndex, -2);
             EXPECT_EQ(ui.Layers[Board::A].State, core::isNormal);
             EXPECT_EQ(ui.Layers[Board::B].State, core::isHover);
             EXPECT_EQ(ComposedFrame(b.w, Board::A), core::isNormal);

@@ -92,26 +92,29 @@ void __stdcall ShowA(HWND) {}
 using ts::Add;
 using ts::LayerArgs;
 
-core::TGPImgRec& Rec(HWND w, int32_t index) { return *core::Element(ts::UI(w), index); }
+const core::TGPImgRec& Rec(HWND w, int32_t index) { return *core::Element(ts::UI(w), index); }
 
 // Objects held by the frames elements keep for reuse.
 int KeptObjects(HWND w) {
     int n = 0;
-    auto count = [&](const core::TGPImgRec& e) {
-        for (size_t f = 0; f < 8; ++f) n += bool(e.Kept.Bitmaps[f]) + bool(e.Kept.Caches[f]);
+    auto count = [&](const render::ElementFrames& e) {
+        for (size_t f = 0; f < 8; ++f) n += bool(e.KeptBitmaps[f]) + bool(e.KeptCaches[f]);
     };
-    count(ts::UI(w).Background);
-    for (const core::TGPImgRec& l : ts::UI(w).Layers) count(l);
+    count(ts::Canvas(w).Background);
+    for (const render::ElementFrames& l : ts::Canvas(w).Layers) count(l);
     return n;
 }
-unsigned FrameWidth(HWND w, int32_t index) { return platform::ImageWidth(Rec(w, index).FrameBitmap); }
-unsigned FrameHeight(HWND w, int32_t index) { return platform::ImageHeight(Rec(w, index).FrameBitmap); }
+unsigned FrameWidth(HWND w, int32_t index) { return platform::ImageWidth(ts::Frames(w, index)->FrameBitmap); }
+unsigned FrameHeight(HWND w, int32_t index) { return platform::ImageHeight(ts::Frames(w, index)->FrameBitmap); }
 
-// Re-renders after the test changed State or Checked directly, as the window
-// procedure does.
+// Changes State and Checked in one edit and renders, as the window procedure
+// does.
 void Render(HWND w, int32_t index, uint8_t state, bool checked) {
-    Rec(w, index).State = state;
-    Rec(w, index).Checked = checked;
+    {
+        core::Edit e(ts::UI(w), index, core::kState);
+        e->State = state;
+        e->Checked = checked;
+    }
     render::RenderLayer(ts::UI(w), index);
 }
 
@@ -248,7 +251,7 @@ TEST_F(Layers, AddReturnsIndexesAndSetsTheRecord) {
     EXPECT_TRUE(a.Text.empty());
     EXPECT_EQ(a.OnClick, nullptr);
     EXPECT_TRUE(a.Attributes);
-    EXPECT_FALSE(a.FrameCache);
+    EXPECT_FALSE(ts::Frames(*w, 0)->FrameCache);
     // Rendered although hidden, with the disabled frame; its rectangle invalidated.
     EXPECT_EQ(ts::FramePixel(*w, 0, 50, 12), kFrame[3]);
     EXPECT_INVALIDATED(*w, RECT{5, 6, 105, 31});
@@ -256,9 +259,9 @@ TEST_F(Layers, AddReturnsIndexesAndSetsTheRecord) {
     EXPECT_EQ(Add(*w, {.width = 10, .height = 10, .kind = core::ikButton}), 1);
     EXPECT_EQ(Rec(*w, 1).State, core::isNormal);
     // The buffer was rebuilt and is not composed: transparent until ApplyChanges.
-    ASSERT_TRUE(ts::UI(*w).BackBuffer);
-    EXPECT_EQ(ts::UI(*w).BufWidth, 300);
-    EXPECT_EQ(ts::UI(*w).BufHeight, 200);
+    ASSERT_TRUE(render::CanvasOf(ts::UI(*w)).BackBuffer);
+    EXPECT_EQ(render::CanvasOf(ts::UI(*w)).BufWidth, 300);
+    EXPECT_EQ(render::CanvasOf(ts::UI(*w)).BufHeight, 200);
     EXPECT_EQ(ts::BufferPixel(*w, 150, 100), kTransparent);
     EXPECT_EQ(ApplyChanges(*w), 1);
     EXPECT_EQ(ts::BufferPixel(*w, 150, 100), kFill);
@@ -339,7 +342,7 @@ TEST_F(Layers, UnreadablePicturesAreStillRegistered) {
         EXPECT_TRUE(Rec(*w, i).SourceImage.has_value()) << "an empty picture, not none";
         EXPECT_EQ(Rec(*w, i).Width, 0);
         EXPECT_EQ(Rec(*w, i).Height, 0);
-        EXPECT_FALSE(Rec(*w, i).FrameBitmap);
+        EXPECT_FALSE(ts::Frames(*w, i)->FrameBitmap);
 
         // Stretch and crop keep the size given and draw a transparent frame.
         for (uint8_t mode : {core::smStretch, core::smCrop}) {
@@ -463,7 +466,7 @@ TEST_F(Layers, SetBGImageSizesAndRenders) {
     ASSERT_EQ(SetImgEvents(*w, -1, &ClickA), 1);
     ASSERT_EQ(SetImgChecked(*w, -1, 1), 1);
     ASSERT_EQ(SetImgText(*w, -1, "Go", 0, 0, 60, 50, 1, 1, "Liberation Sans", 9.0f, 0, colors, 0), 1);
-    Rec(*w, -1).State = core::isHover;
+    core::Edit(ts::UI(*w), -1, core::kState)->State = core::isHover;
     struct Case {
         uint8_t mode;
         int32_t expectWidth, expectHeight;
@@ -510,7 +513,7 @@ TEST_F(Layers, SetBGImageWithoutFileRemovesThePicture) {
     ASSERT_EQ(Add(*w, {.file = P().strip8.c_str(), .left = 20, .top = 30, .kind = core::ikCheckBox}), 0);
     ASSERT_EQ(ApplyChanges(*w), 1);
     ASSERT_EQ(ts::BufferPixel(*w, 5, 5), kBgColor);
-    ASSERT_TRUE(Rec(*w, -1).FrameCache);
+    ASSERT_TRUE(ts::Frames(*w, -1)->FrameCache);
     int withPicture = platform::LiveObjects();
 
     for (const char* none : {"", static_cast<const char*>(nullptr)}) {
@@ -518,8 +521,8 @@ TEST_F(Layers, SetBGImageWithoutFileRemovesThePicture) {
         EXPECT_EQ(SetBGImage(*w, none, 7, 8, 90, 80, core::smNatural, 1, 0.5f, nullptr), 1);
         const core::TGPImgRec& bg = Rec(*w, -1);
         EXPECT_FALSE(bg.SourceImage);
-        EXPECT_FALSE(bg.FrameBitmap);
-        EXPECT_FALSE(bg.FrameCache);
+        EXPECT_FALSE(ts::Frames(*w, -1)->FrameBitmap);
+        EXPECT_FALSE(ts::Frames(*w, -1)->FrameCache);
         EXPECT_TRUE(bg.Attributes);
         EXPECT_EQ(bg.Width, 90) << "the arguments are kept";
         EXPECT_TRUE(bg.Visible);
@@ -537,10 +540,10 @@ TEST_F(Layers, SetBGImageWithoutFileRemovesThePicture) {
     render::RenderLayer(ts::UI(*w), -1);
     RECT r = ts::UpdateRect(*w);
     EXPECT_TRUE(::IsRectEmpty(&r)) << "nothing invalidated";
-    EXPECT_FALSE(Rec(*w, -1).FrameBitmap);
+    EXPECT_FALSE(ts::Frames(*w, -1)->FrameBitmap);
     // The setter still invalidates the record's rectangle itself.
     EXPECT_EQ(SetImgChecked(*w, -1, 1), 1);
-    EXPECT_FALSE(Rec(*w, -1).FrameBitmap);
+    EXPECT_FALSE(ts::Frames(*w, -1)->FrameBitmap);
     EXPECT_INVALIDATED(*w, RECT{7, 8, 97, 88});
     EXPECT_EQ(platform::LiveObjects(), withPicture - 3);
 }
@@ -550,8 +553,8 @@ TEST_F(Layers, RenderLayerOnAFreshBackgroundChangesNothing) {
     render::RenderLayer(ts::UI(*w), -1);
     RECT r = ts::UpdateRect(*w);
     EXPECT_TRUE(::IsRectEmpty(&r));
-    EXPECT_FALSE(Rec(*w, -1).FrameBitmap);
-    EXPECT_FALSE(ts::UI(*w).BackBuffer);
+    EXPECT_FALSE(ts::Frames(*w, -1)->FrameBitmap);
+    EXPECT_FALSE(render::CanvasOf(ts::UI(*w)).BackBuffer);
 }
 
 // ---------------------------------------------------------------------------
@@ -810,23 +813,23 @@ TEST_F(Layers, HiddenLayersKeepTheirFrame) {
     int32_t i = Add(*w, {.file = P().strip8.c_str(), .left = 20, .top = 30, .kind = core::ikCheckBox});
     ASSERT_EQ(ApplyChanges(*w), 1);
     ASSERT_EQ(ts::BufferPixel(*w, 70, 42), kFrame[0]);
-    const Gdiplus::GpBitmap* frame = Rec(*w, i).FrameBitmap.get();
+    const Gdiplus::GpBitmap* frame = ts::Frames(*w, i)->FrameBitmap.get();
 
     ASSERT_EQ(SetImgVisible(*w, i, 0), 1);
     EXPECT_EQ(ts::BufferPixel(*w, 70, 42), kFill) << "recomposed by the setter";
-    EXPECT_EQ(Rec(*w, i).FrameBitmap.get(), frame) << "not rendered again";
+    EXPECT_EQ(ts::Frames(*w, i)->FrameBitmap.get(), frame) << "not rendered again";
 
     // Rendered while hidden; drawn unchanged once shown.
     ASSERT_EQ(SetImgChecked(*w, i, 1), 1);
     EXPECT_EQ(ts::FramePixel(*w, i, 50, 12), kFrame[4]);
     ASSERT_EQ(ApplyChanges(*w), 1);
-    EXPECT_FALSE(Rec(*w, i).FrameCache) << "no cache made for a hidden layer";
+    EXPECT_FALSE(ts::Frames(*w, i)->FrameCache) << "no cache made for a hidden layer";
     EXPECT_EQ(ts::BufferPixel(*w, 70, 42), kFill);
-    frame = Rec(*w, i).FrameBitmap.get();
+    frame = ts::Frames(*w, i)->FrameBitmap.get();
     ASSERT_EQ(SetImgVisible(*w, i, 1), 1);
-    EXPECT_EQ(Rec(*w, i).FrameBitmap.get(), frame);
+    EXPECT_EQ(ts::Frames(*w, i)->FrameBitmap.get(), frame);
     EXPECT_EQ(ts::BufferPixel(*w, 70, 42), kFrame[4]);
-    EXPECT_TRUE(Rec(*w, i).FrameCache);
+    EXPECT_TRUE(ts::Frames(*w, i)->FrameCache);
 }
 
 TEST_F(Layers, ReplacingPicturesFramesAndAttributesReleasesTheOldOnes) {
@@ -893,8 +896,10 @@ std::vector<ElementState> Snapshot(HWND w) {
     std::vector<ElementState> v;
     core::TSkinor& ui = ts::UI(w);
     auto one = [&](const core::TGPImgRec& e) {
+        const render::ElementFrames* f = render::FramesOf(ui, e);
         v.push_back({e.Visible, e.Checked, e.Enabled, e.Left, e.Top, e.Width, e.Height, e.State,
-                     e.Attributes.get(), e.FrameBitmap.get(), e.FrameCache.get(), e.OnClick});
+                     e.Attributes.get(), f ? f->FrameBitmap.get() : nullptr,
+                     f ? f->FrameCache.get() : nullptr, e.OnClick});
     };
     one(ui.Background);
     for (const core::TGPImgRec& e : ui.Layers) one(e);
@@ -920,8 +925,10 @@ TEST_F(Layers, SettersRefuseBadIndexesAndChangeNothing) {
         {"SetImgBounds",
          [](HWND h, int32_t i) { return SetImgBounds(h, i, 1, 2, 3, 4, 0, 0, 0, 1, 1); }, true},
     };
-    ts::UI(s.w).Layers[0].Checked = true;  // so that GetImgChecked's false means failure
-    ts::UI(s.w).Background.Checked = true;
+    // So that GetImgChecked's false means failure.
+    core::Edit(ts::UI(s.w), 0, core::kState)->Checked = true;
+    core::Edit(ts::UI(s.w), -1, core::kState)->Checked = true;
+    ts::ValidateAll(s.w);
     const std::vector<ElementState> before = Snapshot(s.w);
     for (const Setter& setter : setters) {
         std::vector<int32_t> bad = {-2, -3, 2, 3, INT_MIN, INT_MAX};
@@ -980,7 +987,9 @@ TEST_F(Layers, SettersFollowUps) {
              EXPECT_EQ(GetImgChecked(h, -1), 1);
              EXPECT_EQ(GetImgChecked(h, 0), 0);
          }},
-        {"SetImgChecked false", [](HWND h) { return SetImgChecked(h, 0, 0); }, 0, true, {Scene::kBox},
+        // The frame it already shows stays: nothing to draw again, but the
+        // rectangle repaints as for any state change.
+        {"SetImgChecked false", [](HWND h) { return SetImgChecked(h, 0, 0); }, 0, false, {Scene::kBox},
          [](HWND h) { EXPECT_EQ(GetImgChecked(h, 0), 0); }},
         {"SetImgEnabled false", [](HWND h) { return SetImgEnabled(h, 0, 0); }, 0, true, {Scene::kBox},
          [](HWND h) {
@@ -991,16 +1000,20 @@ TEST_F(Layers, SettersFollowUps) {
          }},
         {"SetImgEnabled true on the pressed layer",
          [](HWND h) {
-             ts::UI(h).PressIndex = 1;
-             ts::UI(h).HoverIndex = 1;
-             Rec(h, 1).State = core::isPressed;
+             input::PointerOf(ts::UI(h)).PressIndex = 1;
+             input::PointerOf(ts::UI(h)).HoverIndex = 1;
+             // Pressed as the window procedure presses it: its normal frame
+             // is kept, and comes back from there.
+             core::Edit(ts::UI(h), 1, core::kState)->State = core::isPressed;
+             render::RenderLayer(ts::UI(h), 1);
              return SetImgEnabled(h, 1, 1);
          },
-         1, true, {Scene::kButton},
+         1, false, {Scene::kButton},
          [](HWND h) {
              EXPECT_EQ(Rec(h, 1).State, core::isNormal);
-             EXPECT_EQ(ts::UI(h).PressIndex, 1) << "pointer indexes stay";
-             EXPECT_EQ(ts::UI(h).HoverIndex, 1);
+             EXPECT_EQ(ts::FramePixel(h, 1, 5, 5), kFrame[0]);
+             EXPECT_EQ(input::PointerOf(ts::UI(h)).PressIndex, 1) << "pointer indexes stay";
+             EXPECT_EQ(input::PointerOf(ts::UI(h)).HoverIndex, 1);
          }},
         {"SetImgEnabled background", [](HWND h) { return SetImgEnabled(h, -1, 0); }, -1, true,
          {Scene::kBg}, [](HWND h) { EXPECT_EQ(Rec(h, -1).State, core::isDisabled); }},
@@ -1046,9 +1059,9 @@ TEST_F(Layers, SettersFollowUps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scene s;
-        ASSERT_TRUE(Rec(s.w, c.index).FrameCache);
+        ASSERT_TRUE(ts::Frames(s.w, c.index)->FrameCache);
         EXPECT_EQ(c.call(s.w), 1);
-        EXPECT_EQ(!Rec(s.w, c.index).FrameCache, c.rendered) << "re-rendered";
+        EXPECT_EQ(!ts::Frames(s.w, c.index)->FrameCache, c.rendered) << "re-rendered";
         EXPECT_INVALIDATED(s.w, c.invalid);
         c.check(s.w);
     }
@@ -1079,7 +1092,7 @@ TEST_F(Layers, SetImgEventsOnAWindowWithoutLayers) {
 
 TEST_F(Layers, SetImgBoundsKeepsStateFieldsAndInvalidatesBothRectangles) {
     Scene s;
-    core::TGPImgRec& box = Rec(s.w, 0);
+    const core::TGPImgRec& box = Rec(s.w, 0);
     ASSERT_EQ(SetImgEnabled(s.w, 0, 0), 1);
     ASSERT_EQ(SetImgChecked(s.w, 0, 1), 1);
     ASSERT_EQ(SetImgEvents(s.w, 0, &ClickA), 1);
@@ -1099,8 +1112,8 @@ TEST_F(Layers, SetImgBoundsKeepsStateFieldsAndInvalidatesBothRectangles) {
     // The place the layer leaves is repainted too, or it would keep showing there.
     EXPECT_INVALIDATED(s.w, Scene::kBox, RECT{130, 140, 170, 190});
     // The buffer was rebuilt: every cache dropped, nothing composed.
-    EXPECT_FALSE(Rec(s.w, -1).FrameCache);
-    EXPECT_FALSE(Rec(s.w, 1).FrameCache);
+    EXPECT_FALSE(ts::Frames(s.w, -1)->FrameCache);
+    EXPECT_FALSE(ts::Frames(s.w, 1)->FrameCache);
     EXPECT_EQ(ts::BufferPixel(s.w, 5, 5), kTransparent);
     ASSERT_EQ(ApplyChanges(s.w), 1);
     EXPECT_EQ(ts::BufferPixel(s.w, 70, 42), kBgColor);
@@ -1124,7 +1137,7 @@ TEST_F(Layers, ZeroNegativeAndAbsurdSizesCrashNothing) {
                                .width = sz.width, .height = sz.height, .mode = mode,
                                .kind = core::ikButton}),
                       next++);
-            EXPECT_FALSE(Rec(*w, next - 1).FrameBitmap) << "no pixels, or more than GDI+ can allocate";
+            EXPECT_FALSE(ts::Frames(*w, next - 1)->FrameBitmap) << "no pixels, or more than GDI+ can allocate";
         }
         EXPECT_EQ(AddImgToLayers(*w, "", 10, 10, sz.width, sz.height, 0, 0, 0, 0, 0, 1, 1, 1.0f, nullptr),
                   next++);

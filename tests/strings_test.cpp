@@ -156,7 +156,7 @@ TEST_F(Utf8Strings, CaptionsDrawTheTextTheScriptMeant) {
             ASSERT_EQ(Caption(fromAnsi, Ansi(c.text), Utf8(c.face), gdiText), 1);
             // The reference: the wide string put straight into the record.
             ASSERT_EQ(Caption(fromWide, "x", Utf8(c.face), gdiText), 1);
-            core::Element(ts::UI(w), fromWide)->Text = c.text;
+            core::Edit(ts::UI(w), fromWide, core::kLook)->Text = c.text;
             render::RenderLayer(ts::UI(w), fromWide);
 
             EXPECT_EQ(core::Element(ts::UI(w), fromUtf8)->Text, c.text);

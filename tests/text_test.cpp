@@ -123,7 +123,7 @@ protected:
         return AddImgToLayers(w, "", 0, 0, width, height, 0, 0, 0, core::smNatural, kind, 1, 1,
                               1.0f, nullptr);
     }
-    core::TGPImgRec& Rec(int index) { return *core::Element(ts::UI(w), index); }
+    const core::TGPImgRec& Rec(int index) { return *core::Element(ts::UI(w), index); }
 
     TestWindow w{300, 200};
 };
@@ -260,7 +260,7 @@ TEST_F(Captions, FrameIndexChoosesTheEntry) {
             SetImgChecked(w, i, c.checked);
             if (c.state >= 0) {
                 // Hover and pressed come from the pointer; set them as the window procedure does.
-                Rec(i).State = uint8_t(c.state);
+                core::Edit(ts::UI(w), i, core::kState)->State = uint8_t(c.state);
                 render::RenderLayer(ts::UI(w), i);
             }
             Ink ink = Scan(w, i, Opaque(COLORREF(kStateColors[size_t(c.entry)])));
@@ -489,7 +489,7 @@ TEST_F(Captions, GdiCaptionIsOneCentredLineClippedToItsRectangle) {
         ASSERT_EQ(Set(w, i, {.text = "WWWWWWWWWWWWWWWWWWWW", .size = 10, .style = 4, .gdi = true},
                       white.data()),
                   1);
-        Rec(i).TextRect = {c.x, 20.0f, c.width, 30.0f};
+        core::Edit(ts::UI(w), i, core::kLook)->TextRect = {c.x, 20.0f, c.width, 30.0f};
         render::RenderLayer(ts::UI(w), i);
         Ink clipped = Scan(w, i, 0xFFFFFFFF);
         EXPECT_EQ(clipped.left, c.first);
@@ -531,13 +531,13 @@ TEST_F(Captions, NilArguments) {
     ASSERT_EQ(Set(w, i, {.text = "Kept", .gdi = true}, white.data()), 1);
     const int kept = platform::LiveObjects();
     const core::TGPImgRec& e = Rec(i);
-    auto frame = e.FrameBitmap.get();
+    auto frame = ts::Frames(w, i)->FrameBitmap.get();
     auto font = e.Font.get();
     auto brush = e.TextBrushes[3].get();
     EXPECT_EQ(Set(w, i, {.text = "Nil colours", .face = kMissingFace, .gdi = false}, nullptr), 0);
     EXPECT_EQ(e.Text, L"Kept");
     EXPECT_TRUE(e.GdiText);
-    EXPECT_EQ(e.FrameBitmap.get(), frame);
+    EXPECT_EQ(ts::Frames(w, i)->FrameBitmap.get(), frame);
     EXPECT_EQ(e.Font.get(), font);
     EXPECT_EQ(e.TextBrushes[3].get(), brush);
     EXPECT_EQ(platform::LiveObjects(), kept);

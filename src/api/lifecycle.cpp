@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/registry.h"
+#include "input/window.h"
 #include "input/window_proc.h"
 #include "platform/diagnostics.h"
 
@@ -38,23 +39,27 @@ bool Attach(HWND wnd, bool draggable, TColor color) {
     }
     if (TSkinor* ui = FindUI(wnd)) {
         ui->BackColor = ResolveColor(color);
-        ui->PressIndex = kNoIndex;
+        input::PointerOf(*ui).PressIndex = kNoIndex;
         ui->Draggable = draggable;
         return true;
     }
     EnsureGdiplus();
     ProcessState& ps = Process();
     if (!ps.ShownMessage) ps.ShownMessage = ::RegisterWindowMessageA("Skinor.WindowShown");
-    TSkinor* ui = new (std::nothrow) TSkinor;
+    input::SkinnedWindow* ui = new (std::nothrow) input::SkinnedWindow;
     if (!ui) {
         platform::Diagnose("no memory for the window's record");
         return false;
     }
-    ui->Serial = ps.NextSerial++;
-    Append(ui);
-    ui->HoverIndex = kNoIndex;
-    ui->PressIndex = kNoIndex;
     ui->Wnd = wnd;
+    try {
+        Append(ui);
+    } catch (...) {
+        delete ui;
+        platform::Diagnose("no memory for the window's record");
+        return false;
+    }
+    ui->Serial = ps.NextSerial++;
     ui->BackColor = ResolveColor(color);
     ui->Draggable = draggable;
     RECT r{};
@@ -72,23 +77,22 @@ bool Attach(HWND wnd, bool draggable, TColor color) {
 bool Detach(HWND wnd, platform::FpuShield& fpu) noexcept {
     TSkinor* ui = RequireUI(wnd);
     if (!ui) return false;
-    Unlink(ui);
+    const LONG origStyle = ui->OrigStyle, exStyle = ui->OrigExStyle;
+    const int width = ui->OrigWidth, height = ui->OrigHeight;
+    bool visible = false;
     // Messages sent while hiding find no record and are answered with 0; the
     // other windows that hiding activates, focuses and repaints are the
     // host's, and get the host's control words.
-    bool visible = ::IsWindowVisible(wnd) != 0;
-    if (visible) fpu.CallHost([&] { ::ShowWindow(wnd, SW_HIDE); });
-    if (ui->OldWndProc)
-        ::SetWindowLongA(wnd, GWL_WNDPROC, reinterpret_cast<LONG>(ui->OldWndProc));
-    ReleaseRecordObjects(*ui);
+    input::Retire(ui, [&] {
+        visible = ::IsWindowVisible(wnd) != 0;
+        if (visible) fpu.CallHost([&] { ::ShowWindow(wnd, SW_HIDE); });
+    });
     // Every style bit comes back but WS_VISIBLE: writing it through
     // SetWindowLongA would show the hidden window without WM_SHOWWINDOW or a
     // repaint (and show a window hidden since attaching); ShowWindow below
     // decides visibility.
     LONG visibleBit = ::GetWindowLongA(wnd, GWL_STYLE) & WS_VISIBLE;
-    const LONG style = (ui->OrigStyle & ~WS_VISIBLE) | visibleBit, exStyle = ui->OrigExStyle;
-    const int width = ui->OrigWidth, height = ui->OrigHeight;
-    delete ui;
+    const LONG style = (origStyle & ~WS_VISIBLE) | visibleBit;
     // The window's own procedure is back: the style changes, the resize and
     // the showing reach it synchronously, and it runs with the host's control
     // words. A shown notification still queued would now reach that
@@ -110,20 +114,13 @@ bool Detach(HWND wnd, platform::FpuShield& fpu) noexcept {
 // would free every one of them).
 bool Uninit(platform::FpuShield& fpu) noexcept {
     ProcessState& ps = Process();
-    TSkinor* first = ps.UIFirst;
-    ps.UIFirst = ps.UILast = nullptr;
     std::vector<HWND> windows;
-    for (TSkinor* ui = first; ui;) {
-        if (ui->OldWndProc)
-            ::SetWindowLongA(ui->Wnd, GWL_WNDPROC, reinterpret_cast<LONG>(ui->OldWndProc));
-        ReleaseRecordObjects(*ui);
+    while (TSkinor* ui = ps.UIFirst) {
         try {
             windows.push_back(ui->Wnd);
         } catch (...) {
         }
-        TSkinor* next = ui->Next;
-        delete ui;
-        ui = next;
+        input::Retire(ui);
     }
     if (ps.GdiplusRunning) {
         platform::GdiplusStop(ps.GdiplusToken);

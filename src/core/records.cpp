@@ -1,17 +1,16 @@
-// Index convention, element rectangles, colours and the release order of an
-// element's GDI+ objects.
+// The index convention, element rectangles and colours.
 #include "core/records.h"
 
 #include "platform/diagnostics.h"
 
 namespace core {
 
-TGPImgRec* Element(TSkinor& ui, int32_t index) noexcept {
+const TGPImgRec* Element(const TSkinor& ui, int32_t index) noexcept {
     if (index == kBackgroundIndex) return &ui.Background;
     return Layer(ui, index);
 }
 
-TGPImgRec* Layer(TSkinor& ui, int32_t index) noexcept {
+const TGPImgRec* Layer(const TSkinor& ui, int32_t index) noexcept {
     if (index < 0 || size_t(index) >= ui.Layers.size()) return nullptr;
     return &ui.Layers[size_t(index)];
 }
@@ -31,14 +30,14 @@ void ReportIndex(const TSkinor& ui, int32_t index, const char* what, bool backgr
 
 }  // namespace
 
-TGPImgRec* RequireElement(TSkinor& ui, int32_t index) noexcept {
-    TGPImgRec* e = Element(ui, index);
+const TGPImgRec* RequireElement(const TSkinor& ui, int32_t index) noexcept {
+    const TGPImgRec* e = Element(ui, index);
     if (!e) ReportIndex(ui, index, "element", true);
     return e;
 }
 
-TGPImgRec* RequireLayer(TSkinor& ui, int32_t index) noexcept {
-    TGPImgRec* e = Layer(ui, index);
+const TGPImgRec* RequireLayer(const TSkinor& ui, int32_t index) noexcept {
+    const TGPImgRec* e = Layer(ui, index);
     if (!e) ReportIndex(ui, index, "layer", false);
     return e;
 }
@@ -52,35 +51,6 @@ RECT ElementRect(const TGPImgRec& e) noexcept {
 COLORREF ResolveColor(TColor color) noexcept {
     if (color < 0) return ::GetSysColor(int(uint32_t(color) & 0xFF));
     return COLORREF(color);
-}
-
-void ReleaseGdiplusObjects(TGPImgRec& e) noexcept {
-    e.SourceImage.reset();
-    e.FrameCache.reset();
-    e.FrameBitmap.reset();
-    DropKeptFrames(e);
-    e.Font.reset();
-    for (auto& brush : e.TextBrushes) brush.reset();
-    e.TextFormat.reset();
-    e.Attributes.reset();
-}
-
-void DropKeptFrames(TGPImgRec& e) noexcept {
-    for (size_t i = 0; i < e.Kept.Caches.size(); ++i) {
-        e.Kept.Caches[i].reset();
-        e.Kept.Bitmaps[i].reset();
-    }
-    e.Kept.Current = -1;
-}
-
-void ReleaseRecordObjects(TSkinor& ui) noexcept {
-    auto release = [](TGPImgRec& e) {
-        ReleaseGdiplusObjects(e);
-        e.GdiFont.reset();
-    };
-    for (size_t i = ui.Layers.size(); i-- > 0;) release(ui.Layers[i]);
-    release(ui.Background);
-    ui.BackBuffer.reset();
 }
 
 }  // namespace core

@@ -1,5 +1,8 @@
-// The skin's records: one TGPImgRec per drawable element, one TSkinor per
-// attached window, with the enumerations, the index convention and colours.
+// The script's model of a skinned window: one TGPImgRec per drawable element
+// and one TSkinor per attached window, the index convention and colours.
+// Outside this room an element is read-only: it changes through an Edit
+// (core/edit.h), which records what changed. Rendering, composition, hit
+// testing and the pointer keep their own state in their own rooms.
 #pragma once
 
 #include <windows.h>
@@ -30,38 +33,9 @@ struct TCaptionColor {
 #pragma pack(pop)
 static_assert(sizeof(TCaptionColor) == 8);
 
-// What the last composition drew of an element: composition's own note,
-// compared with the element at the next composition to find what changed.
-struct ComposedNote {
-    RECT Rect{};         // in buffer pixels, clipped to the buffer
-    uint32_t Frame = 0;  // the frame cache's id; 0 for nothing drawn
-};
-
-// An element's ready frames of the frame indexes it has shown since its look
-// last changed, other than the current one in FrameBitmap and FrameCache.
-// A slot holds the frame's cache when composition made one (the bitmap is
-// made again from it when the frame comes back), else the bitmap. Every
-// change of the look (picture, size, mode, crop, alpha, caption) renders the
-// element, and rendering drops them.
-struct KeptFrames {
-    std::array<platform::Bitmap, 8> Bitmaps;
-    std::array<platform::FrameCache, 8> Caches;
-    int8_t Current = -1;  // the frame index FrameBitmap holds; -1 unknown
-};
-
-// The hit rectangle and the geometry it was computed from: hit testing's own,
-// computed again only when one of these has changed.
-struct HitNote {
-    RECT Rect{};
-    int32_t Left = 0, Top = 0, Width = 0, Height = 0, HitMargin = 0;
-    const void* Picture = nullptr;
-    uint8_t SizeMode = 0, Kind = 0;
-    bool Valid = false;
-};
-
 struct TGPImgRec {
-    // The geometry and state first, beside the hit note: a hit test over
-    // thousands of layers reads these alone.
+    // The geometry and state first: a hit test over thousands of layers reads
+    // these alone.
     int32_t Left = 0;
     int32_t Top = 0;
     int32_t Width = 0;
@@ -75,15 +49,17 @@ struct TGPImgRec {
     bool Enabled = false;
     uint8_t State = isNormal;
     bool Checked = false;
-    HitNote Hit;
+    // Stamps the edit door gives the element, unique within its window: a
+    // new LookStamp whenever what its frames are drawn from changed (picture,
+    // size, mode, crop, kind, alpha, caption), a new HitStamp whenever what
+    // its hit rectangle is made of changed. Readers compare them with the
+    // stamp they last worked from; no writer raises them by hand.
+    uint32_t LookStamp = 0;
+    uint32_t HitStamp = 0;
     // nullopt is "no picture"; a present but empty owner is a picture that
     // failed to load, which renders as a transparent frame of its size.
     // Elements that load one unchanged file share its decoded picture.
     std::optional<platform::Picture> SourceImage;
-    platform::Bitmap FrameBitmap;
-    platform::FrameCache FrameCache;
-    KeptFrames Kept;
-    ComposedNote Composed;
     HCURSOR Cursor = nullptr;
     platform::ImageAttributes Attributes;
     // The alpha factor the attributes were made with.
@@ -100,64 +76,85 @@ struct TGPImgRec {
     ClickProc OnClick = nullptr;
 };
 
+// A window's layers, read-only to everything but the edit door.
+class ElementList {
+public:
+    using const_iterator = std::vector<TGPImgRec>::const_iterator;
+    size_t size() const noexcept { return items_.size(); }
+    bool empty() const noexcept { return items_.empty(); }
+    const TGPImgRec& operator[](size_t i) const noexcept { return items_[i]; }
+    const TGPImgRec& back() const noexcept { return items_.back(); }
+    const_iterator begin() const noexcept { return items_.begin(); }
+    const_iterator end() const noexcept { return items_.end(); }
+
+private:
+    friend class Edit;
+    friend struct Mutable;
+    std::vector<TGPImgRec> items_;
+};
+
+// What the edits of a window have changed since composition last looked: the
+// rectangles that elements left or came to or changed in, and the stamps.
+// Bounded: past its slots, the rectangles merge into their bounding box.
+struct ChangeLog {
+    static constexpr size_t kSlots = 16;
+    std::array<RECT, kSlots> Dirty{};
+    uint8_t DirtyCount = 0;
+    // The last stamp given to an element of this window.
+    uint32_t Stamp = 0;
+    // Raised with every layer's HitStamp and when a layer is added or
+    // dropped: the hit index compares it before it compares each layer.
+    uint32_t HitGeneration = 0;
+
+    void Note(const RECT& r) noexcept;
+};
+
 struct TSkinor {
     HWND Wnd = nullptr;
     TSkinor* Prev = nullptr;
     TSkinor* Next = nullptr;
-    // The back buffer's pixels; BackBuffer is a GDI+ bitmap over them, listed
-    // after them so that it goes first.
-    platform::DibSection BackPixels;
-    // RebuildBackBuffer has run, even when no pixels could be had for the
-    // window's size; ApplyChanges has composed the buffer since.
-    bool BackBufferMade = false;
-    bool BackComposed = false;
-    // Raised by everything that changes a layer's geometry, visibility, kind
-    // or hit margin, so that hit testing knows its table is stale.
-    uint32_t GeometryStamp = 0;
-    // Hit testing's own: every layer's hit rectangle in one array, with the
-    // stamp and layer count it was made for.
-    struct HitEntry {
-        RECT Rect;
-        bool Visible;
-    };
-    std::vector<HitEntry> HitTable;
-    uint32_t HitTableStamp = 0;
-    bool HitTableMade = false;
-    // What the buffer was composed with besides the elements' notes.
-    COLORREF ComposedColor = 0;
-    size_t ComposedLayers = 0;
-    platform::Bitmap BackBuffer;
-    int32_t BufWidth = 0;
-    int32_t BufHeight = 0;
-    TGPImgRec Background;
+
+private:
+    friend class Edit;
+    friend struct Mutable;
+    TGPImgRec background_;
+
+public:
+    const TGPImgRec& Background = background_;
     COLORREF BackColor = 0;
-    std::vector<TGPImgRec> Layers;
+    ElementList Layers;
+    ChangeLog Changes;
     WNDPROC OldWndProc = nullptr;
     int32_t OrigWidth = 0;
     int32_t OrigHeight = 0;
     int32_t OrigStyle = 0;
     int32_t OrigExStyle = 0;
-    int32_t HoverIndex = kNoIndex;
-    int32_t PressIndex = kNoIndex;
     bool Draggable = false;
-    bool Dragging = false;
-    RECT DragWindowRect{};
-    POINT DragCursor{};
     ShowProc OnShow = nullptr;
     // Distinguishes this record from a later one that reuses its address, so
     // the window procedure can tell whether a callback released it.
     uint32_t Serial = 0;
+
+    TSkinor(const TSkinor&) = delete;
+    TSkinor& operator=(const TSkinor&) = delete;
+
+protected:
+    // Records are made only as the whole window object that the rooms above
+    // extend (input::SkinnedWindow), so each room finds its own state beside
+    // the model.
+    TSkinor() = default;
+    ~TSkinor() = default;
 };
 
 // The element an index names (-1 the background), or nullptr outside the
 // index convention.
-TGPImgRec* Element(TSkinor& ui, int32_t index) noexcept;
+const TGPImgRec* Element(const TSkinor& ui, int32_t index) noexcept;
 // A layer (index 0 and up), or nullptr.
-TGPImgRec* Layer(TSkinor& ui, int32_t index) noexcept;
+const TGPImgRec* Layer(const TSkinor& ui, int32_t index) noexcept;
 // Element and Layer for an index the script passed: nullptr outside the index
 // convention also writes a diagnostic, the call being refused.
-TGPImgRec* RequireElement(TSkinor& ui, int32_t index) noexcept;
-TGPImgRec* RequireLayer(TSkinor& ui, int32_t index) noexcept;
+const TGPImgRec* RequireElement(const TSkinor& ui, int32_t index) noexcept;
+const TGPImgRec* RequireLayer(const TSkinor& ui, int32_t index) noexcept;
 
 // The element's rectangle in client coordinates, right and bottom exclusive.
 RECT ElementRect(const TGPImgRec& e) noexcept;
@@ -166,21 +163,5 @@ COLORREF ResolveColor(TColor color) noexcept;
 constexpr uint32_t ColorRefToArgb(COLORREF c, uint8_t alpha) noexcept {
     return uint32_t(alpha) << 24 | (c & 0xFF) << 16 | ((c >> 8) & 0xFF) << 8 | ((c >> 16) & 0xFF);
 }
-
-// Releases an element's objects in the order detaching and teardown use:
-// SourceImage, FrameCache, FrameBitmap, the kept frames, Font, TextBrushes 0
-// to 7, TextFormat, Attributes. The GDI font is released by the caller, whose
-// place for it differs.
-void ReleaseGdiplusObjects(TGPImgRec& e) noexcept;
-// Releases every object of a record: each layer from the last to the first,
-// then the background, each with its GDI font last, then the back buffer.
-// Callback addresses stay the script's.
-void ReleaseRecordObjects(TSkinor& ui) noexcept;
-
-// A layer's geometry, visibility, kind or hit margin has changed.
-inline void MarkGeometryChanged(TSkinor& ui) noexcept { ++ui.GeometryStamp; }
-
-// Drops the frames kept for reuse; the current frame stays.
-void DropKeptFrames(TGPImgRec& e) noexcept;
 
 }  // namespace core

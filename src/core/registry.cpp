@@ -1,4 +1,4 @@
-// Registry list operations.
+// Registry list and index operations.
 #include "core/registry.h"
 
 #include "platform/diagnostics.h"
@@ -11,9 +11,9 @@ ProcessState& Process() noexcept {
 }
 
 TSkinor* FindUI(HWND wnd) noexcept {
-    for (TSkinor* ui = Process().UIFirst; ui; ui = ui->Next)
-        if (ui->Wnd == wnd) return ui;
-    return nullptr;
+    const auto& index = Process().ByWindow;
+    auto it = index.find(wnd);
+    return it == index.end() ? nullptr : it->second;
 }
 
 TSkinor* RequireUI(HWND wnd) noexcept {
@@ -22,14 +22,14 @@ TSkinor* RequireUI(HWND wnd) noexcept {
     return ui;
 }
 
-bool IsLive(const TSkinor* ui, uint32_t serial) noexcept {
-    for (TSkinor* p = Process().UIFirst; p; p = p->Next)
-        if (p == ui) return p->Serial == serial;
-    return false;
+bool IsLive(HWND wnd, const TSkinor* ui, uint32_t serial) noexcept {
+    const TSkinor* now = FindUI(wnd);
+    return now == ui && now && now->Serial == serial;
 }
 
-void Append(TSkinor* ui) noexcept {
+void Append(TSkinor* ui) {
     ProcessState& ps = Process();
+    ps.ByWindow.emplace(ui->Wnd, ui);
     if (!ps.UIFirst) ps.UIFirst = ui;
     if (ps.UILast) ps.UILast->Next = ui;
     ui->Prev = ps.UILast;
@@ -39,6 +39,8 @@ void Append(TSkinor* ui) noexcept {
 
 void Unlink(TSkinor* ui) noexcept {
     ProcessState& ps = Process();
+    if (auto it = ps.ByWindow.find(ui->Wnd); it != ps.ByWindow.end() && it->second == ui)
+        ps.ByWindow.erase(it);
     if (ui->Prev)
         ui->Prev->Next = ui->Next;
     else

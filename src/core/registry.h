@@ -1,6 +1,9 @@
-// The registry of skinned windows (a doubly linked list in attach order) and
-// the process-wide state shared by the exports and the window procedure.
+// The registry of skinned windows (a doubly linked list in attach order, and
+// an index by window handle) and the process-wide state shared by the exports
+// and the window procedure.
 #pragma once
+
+#include <unordered_map>
 
 #include "core/records.h"
 
@@ -11,6 +14,9 @@ using TrackMouseEventFn = BOOL(WINAPI*)(LPTRACKMOUSEEVENT);
 struct ProcessState {
     TSkinor* UIFirst = nullptr;
     TSkinor* UILast = nullptr;
+    // Every registered record by its window: the window procedure finds its
+    // record in one look-up for every message.
+    std::unordered_map<HWND, TSkinor*> ByWindow;
     TrackMouseEventFn TrackMouseEventProc = nullptr;
     ULONG_PTR GdiplusToken = 0;
     bool GdiplusRunning = false;
@@ -29,9 +35,12 @@ TSkinor* FindUI(HWND wnd) noexcept;
 // FindUI for a window the script passed: an unknown one also writes a
 // diagnostic, the call being refused.
 TSkinor* RequireUI(HWND wnd) noexcept;
-// True while the record at this address is still the one with this serial.
-bool IsLive(const TSkinor* ui, uint32_t serial) noexcept;
-void Append(TSkinor* ui) noexcept;
+// True while `ui` is still the record registered for `wnd`, with this serial;
+// `ui` may have been freed (it is compared, not read, until found).
+bool IsLive(HWND wnd, const TSkinor* ui, uint32_t serial) noexcept;
+// Registers a record at the end of the list; throws when the index has no
+// memory for it, registering nothing.
+void Append(TSkinor* ui);
 void Unlink(TSkinor* ui) noexcept;
 
 }  // namespace core

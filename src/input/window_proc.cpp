@@ -2,8 +2,10 @@
 // dragging, cursors and the shown notification.
 #include "input/window_proc.h"
 
+#include "core/edit.h"
 #include "core/registry.h"
-#include "input/hit_test.h"
+#include "input/hit_index.h"
+#include "input/window.h"
 #include "platform/diagnostics.h"
 #include "render/compose.h"
 #include "render/frame.h"
@@ -23,15 +25,18 @@ constexpr Outcome kPassOn{true, 0};
 constexpr Outcome Answer(LRESULT r) { return {false, r}; }
 
 void SetState(TSkinor& ui, int32_t index, uint8_t state) {
-    core::Element(ui, index)->State = state;
-    render::ShowState(ui, index);
+    {
+        core::Edit e(ui, index, core::kState);
+        e->State = state;
+    }
+    render::RenderLayer(ui, index);
 }
 
 // The pointer has left the element `index`; HoverIndex is the caller's to
 // change. True when the window is to be composed for it, which the caller
 // does (a hover change composes once, after the new element is shown).
 bool LeaveHover(TSkinor& ui, int32_t index) {
-    TGPImgRec* e = core::Element(ui, index);
+    const TGPImgRec* e = core::Element(ui, index);
     if (!e) return false;
     if (e->Enabled) {
         if (index >= 0) SetState(ui, index, core::isNormal);
@@ -44,11 +49,12 @@ bool LeaveHover(TSkinor& ui, int32_t index) {
 
 // The pointer is over a disabled layer or the disabled background.
 void OverDisabled(TSkinor& ui, int32_t index) {
+    Pointer& p = PointerOf(ui);
     if (core::Element(ui, index)->State != core::isDisabled) SetState(ui, index, core::isDisabled);
-    TGPImgRec* hovered = core::Layer(ui, ui.HoverIndex);
+    const TGPImgRec* hovered = core::Layer(ui, p.HoverIndex);
     if (hovered && hovered->State != core::isDisabled) {
-        SetState(ui, ui.HoverIndex, core::isNormal);
-        ui.HoverIndex = core::kNoIndex;
+        SetState(ui, p.HoverIndex, core::isNormal);
+        p.HoverIndex = core::kNoIndex;
         render::Compose(ui);
     }
 }
@@ -57,19 +63,21 @@ void OverDisabled(TSkinor& ui, int32_t index) {
 // (WM_CAPTURECHANGED) synchronously: host code, run after the record is
 // settled; nothing touches `ui` afterwards.
 void EndMove(TSkinor& ui, platform::FpuShield& fpu) {
-    if (!ui.Dragging) return;
-    ui.Dragging = false;
+    Pointer& p = PointerOf(ui);
+    if (!p.Dragging) return;
+    p.Dragging = false;
     fpu.CallHost([] { ::ReleaseCapture(); });
 }
 
 void Press(TSkinor& ui, int32_t index, UINT msg, platform::FpuShield& fpu) {
-    ui.PressIndex = index;
+    Pointer& p = PointerOf(ui);
+    p.PressIndex = index;
     if (index >= 0) SetState(ui, index, core::isPressed);
     render::Compose(ui);
     if (msg == WM_LBUTTONDOWN && ui.Draggable && index == core::kBackgroundIndex) {
-        ::GetWindowRect(ui.Wnd, &ui.DragWindowRect);
-        ::GetCursorPos(&ui.DragCursor);
-        ui.Dragging = true;
+        ::GetWindowRect(ui.Wnd, &p.DragWindowRect);
+        ::GetCursorPos(&p.DragCursor);
+        p.Dragging = true;
         // The window losing the capture hears of it synchronously; last, as
         // in EndMove.
         HWND wnd = ui.Wnd;
@@ -81,19 +89,26 @@ void Press(TSkinor& ui, int32_t index, UINT msg, platform::FpuShield& fpu) {
 void Release(TSkinor& ui, int32_t index, platform::FpuShield& fpu) {
     HWND wnd = ui.Wnd;
     uint32_t serial = ui.Serial;
-    if (ui.PressIndex == index) {
-        if (TGPImgRec* layer = core::Layer(ui, index)) {
-            if (layer->Kind == core::ikRadio)
-                layer->Checked = true;
-            else if (layer->Kind == core::ikCheckBox)
-                layer->Checked = !layer->Checked;
-            SetState(ui, index, core::isHover);
+    Pointer& p = PointerOf(ui);
+    if (p.PressIndex == index) {
+        if (index >= 0) {
+            {
+                // The click's Checked change and its new State are one edit,
+                // rendered together.
+                core::Edit layer(ui, index, core::kState);
+                if (layer->Kind == core::ikRadio)
+                    layer->Checked = true;
+                else if (layer->Kind == core::ikCheckBox)
+                    layer->Checked = !layer->Checked;
+                layer->State = core::isHover;
+            }
+            render::RenderLayer(ui, index);
         }
         render::Compose(ui);
         if (core::ClickProc onClick = core::Element(ui, index)->OnClick) {
-            bool dragging = ui.Dragging;
+            bool dragging = p.Dragging;
             fpu.CallHost([&] { onClick(wnd, index); });
-            if (!core::IsLive(&ui, serial)) {
+            if (!core::IsLive(wnd, &ui, serial)) {
                 // Detached, torn down or destroyed inside the callback: only
                 // the capture taken for the move is ours to give back.
                 if (dragging && ::GetCapture() == wnd) fpu.CallHost([] { ::ReleaseCapture(); });
@@ -101,7 +116,7 @@ void Release(TSkinor& ui, int32_t index, platform::FpuShield& fpu) {
             }
         }
     }
-    ui.PressIndex = core::kNoIndex;
+    p.PressIndex = core::kNoIndex;
     EndMove(ui, fpu);
 }
 
@@ -123,26 +138,28 @@ void RequestLeaveTracking(HWND wnd) {
 }
 
 void Move(TSkinor& ui, int32_t index, platform::FpuShield& fpu) {
-    if (ui.HoverIndex != index) {
-        LeaveHover(ui, ui.HoverIndex);
+    Pointer& p = PointerOf(ui);
+    if (p.HoverIndex != index) {
+        LeaveHover(ui, p.HoverIndex);
         if (index >= 0)
-            SetState(ui, index, ui.PressIndex == index ? core::isPressed : core::isHover);
+            SetState(ui, index, p.PressIndex == index ? core::isPressed : core::isHover);
         render::Compose(ui);
         RequestLeaveTracking(ui.Wnd);
-        ui.HoverIndex = index;
-    } else if (TGPImgRec* layer = core::Layer(ui, index); layer && layer->State == core::isNormal) {
+        p.HoverIndex = index;
+    } else if (const TGPImgRec* layer = core::Layer(ui, index);
+               layer && layer->State == core::isNormal) {
         // Still over the hovered layer, but a setter (SetImgEnabled,
         // SetImgBounds) put it back to normal, as a click callback that
         // re-enables its own button does: the move brings its pointer frame
         // back, as if the pointer had just come onto it.
-        SetState(ui, index, ui.PressIndex == index ? core::isPressed : core::isHover);
+        SetState(ui, index, p.PressIndex == index ? core::isPressed : core::isHover);
         render::Compose(ui);
     }
-    if (ui.Dragging) {
+    if (p.Dragging) {
         POINT c{};
         ::GetCursorPos(&c);
-        int x = ui.DragWindowRect.left + c.x - ui.DragCursor.x;
-        int y = ui.DragWindowRect.top + c.y - ui.DragCursor.y;
+        int x = p.DragWindowRect.left + c.x - p.DragCursor.x;
+        int y = p.DragWindowRect.top + c.y - p.DragCursor.y;
         HWND wnd = ui.Wnd;
         // The window's own procedure sees the move synchronously; nothing here
         // touches `ui` afterwards.
@@ -185,9 +202,10 @@ Outcome OnPointer(TSkinor& ui, UINT msg, platform::FpuShield& fpu) {
 
 Outcome OnSetCursor(TSkinor& ui) {
     HCURSOR cursor = nullptr;
-    if (TGPImgRec* layer = core::Layer(ui, ui.HoverIndex))
+    const int32_t hover = PointerOf(ui).HoverIndex;
+    if (const TGPImgRec* layer = core::Layer(ui, hover))
         cursor = layer->Cursor;
-    else if (ui.HoverIndex == core::kBackgroundIndex)
+    else if (hover == core::kBackgroundIndex)
         cursor = ui.Background.Cursor;
     if (!cursor) return kPassOn;
     ::SetCursor(cursor);
@@ -209,13 +227,14 @@ Outcome OnCancelMode(TSkinor& ui, platform::FpuShield& fpu) {
 // WM_CANCELMODE: without the capture the move cannot end at a release, so it
 // ends here. Our own ReleaseCapture arrives after Dragging is already false.
 Outcome OnCaptureChanged(TSkinor& ui, HWND gaining) {
-    if (gaining != ui.Wnd) ui.Dragging = false;
+    if (gaining != ui.Wnd) PointerOf(ui).Dragging = false;
     return kPassOn;
 }
 
 Outcome OnMouseLeave(TSkinor& ui) {
-    if (LeaveHover(ui, ui.HoverIndex)) render::Compose(ui);
-    ui.HoverIndex = core::kNoIndex;
+    Pointer& p = PointerOf(ui);
+    if (LeaveHover(ui, p.HoverIndex)) render::Compose(ui);
+    p.HoverIndex = core::kNoIndex;
     return kPassOn;
 }
 
@@ -262,10 +281,7 @@ Outcome Dispatch(TSkinor& ui, UINT msg, WPARAM wp, LPARAM lp, platform::FpuShiel
 // and receives the message itself.
 LRESULT OnNcDestroy(TSkinor* ui, HWND wnd, WPARAM wp, LPARAM lp, platform::FpuShield& fpu) {
     WNDPROC old = ui->OldWndProc;
-    core::Unlink(ui);
-    if (old) ::SetWindowLongA(wnd, GWL_WNDPROC, reinterpret_cast<LONG>(old));
-    core::ReleaseRecordObjects(*ui);
-    delete ui;
+    Retire(ui);
     return fpu.CallHost([&] { return ::CallWindowProcA(old, wnd, WM_NCDESTROY, wp, lp); });
 }
 
@@ -293,7 +309,7 @@ LRESULT CALLBACK SkinWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept 
     // Host code that the handler ran (a click callback, a capture change)
     // destroyed the window: its own procedure has seen WM_NCDESTROY, and
     // nothing more is passed to it.
-    if (!core::IsLive(ui, serial) && !::IsWindow(wnd)) return 0;
+    if (!core::IsLive(wnd, ui, serial) && !::IsWindow(wnd)) return 0;
     return fpu.CallHost([&] { return ::CallWindowProcA(old, wnd, msg, wp, lp); });
 }
 

@@ -2,6 +2,7 @@
 // the alpha attributes every element carries.
 #include <string>
 
+#include "core/edit.h"
 #include "core/registry.h"
 #include "core/script_string.h"
 #include "layers/layers.h"
@@ -89,35 +90,29 @@ bool SetBGImage(HWND wnd, const char* fileName, int32_t left, int32_t top, int32
         picture = LoadPictureFile(path, fileName, "the call fails, the background is unchanged");
         if (!picture) return false;
     }
-    core::TGPImgRec& bg = ui->Background;
-    // The area the old picture covered repaints too, or it would keep showing
-    // where the new one does not reach.
-    RECT old = core::ElementRect(bg);
-    if (bg.FrameBitmap) platform::Invalidate(wnd, &old);
-    bg.Left = left;
-    bg.Top = top;
-    bg.Width = width;
-    bg.Height = height;
-    bg.SizeMode = sizeMode;
-    bg.Visible = visible;
-    bg.Enabled = true;
-    bg.Cursor = cursor;
-    bg.SrcLeft = 0;
-    bg.SrcTop = 0;
-    bg.SourceImage.reset();
-    bg.FrameCache.reset();
-    bg.FrameBitmap.reset();
-    bg.Attributes.reset();
-    core::DropKeptFrames(bg);
-    bg.Attributes = MakeAlphaAttributes(alpha);
-    bg.Alpha = alpha;
-    if (!fromFile) {
-        render::RebuildBackBuffer(*ui);
-        platform::Invalidate(wnd, nullptr);
-        return true;
+    // The new attributes are made before the old picture goes, so that a
+    // failure leaves the background as it was.
+    platform::ImageAttributes attributes = MakeAlphaAttributes(alpha);
+    {
+        core::Edit bg(*ui, core::kBackgroundIndex, core::kEverything);
+        bg->Left = left;
+        bg->Top = top;
+        bg->Width = width;
+        bg->Height = height;
+        bg->SizeMode = sizeMode;
+        bg->Visible = visible;
+        bg->Enabled = true;
+        bg->Cursor = cursor;
+        bg->SrcLeft = 0;
+        bg->SrcTop = 0;
+        bg->SourceImage.reset();
+        bg->Attributes = std::move(attributes);
+        bg->Alpha = alpha;
+        if (fromFile) {
+            bg->SourceImage = std::move(picture);
+            ApplySizeRule(*bg, width, height);
+        }
     }
-    bg.SourceImage = std::move(picture);
-    ApplySizeRule(bg, width, height);
     render::RenderLayer(*ui, core::kBackgroundIndex);
     render::RebuildBackBuffer(*ui);
     return true;
@@ -133,8 +128,7 @@ int32_t AddImgToLayers(HWND wnd, const char* fileName, int32_t left, int32_t top
     if (!decoded) return -1;
     const std::wstring& path = *decoded;
     bool fromFile = !path.empty();
-    ui->Layers.emplace_back();
-    const int32_t index = int32_t(ui->Layers.size() - 1);
+    const int32_t index = core::AppendLayer(*ui);
     // A failure after the append removes the entry again: the caller gets -1
     // and the next layer takes the same index.
     struct Rollback {
@@ -142,36 +136,37 @@ int32_t AddImgToLayers(HWND wnd, const char* fileName, int32_t left, int32_t top
         size_t size;
         bool armed = true;
         ~Rollback() {
-            if (armed && ui->Layers.size() == size) ui->Layers.pop_back();
+            if (armed && ui->Layers.size() == size) core::DropLastLayer(*ui);
         }
     } rollback{ui, ui->Layers.size()};
-
-    core::TGPImgRec& l = ui->Layers.back();
-    l.Left = left;
-    l.Top = top;
-    l.Width = width;
-    l.Height = height;
-    l.SrcLeft = srcLeft;
-    l.SrcTop = srcTop;
-    l.Visible = visible;
-    l.SizeMode = sizeMode;
-    l.Kind = kind;
-    l.Enabled = enabled;
-    l.HitMargin = hitMargin;
-    l.Cursor = cursor;
-    l.State = enabled ? core::isNormal : core::isDisabled;
-    l.Attributes = MakeAlphaAttributes(alpha);
-    l.Alpha = alpha;
-    if (fromFile) {
-        // The layer is made all the same: -1 would name the background, which
-        // a script that does not check the result would then change.
-        l.SourceImage = LoadPictureFile(path, fileName, "the layer is made without a picture");
-        ApplySizeRule(l, width, height);
-        CheckStrip(l, fileName);
-    } else {
-        l.SourceImage = platform::Picture::Own(platform::CreateBlankBitmap(width, height));
+    {
+        core::Edit l(*ui, index, core::kEverything);
+        l->Left = left;
+        l->Top = top;
+        l->Width = width;
+        l->Height = height;
+        l->SrcLeft = srcLeft;
+        l->SrcTop = srcTop;
+        l->Visible = visible;
+        l->SizeMode = sizeMode;
+        l->Kind = kind;
+        l->Enabled = enabled;
+        l->HitMargin = hitMargin;
+        l->Cursor = cursor;
+        l->State = enabled ? core::isNormal : core::isDisabled;
+        l->Attributes = MakeAlphaAttributes(alpha);
+        l->Alpha = alpha;
+        if (fromFile) {
+            // The layer is made all the same: -1 would name the background,
+            // which a script that does not check the result would then change.
+            l->SourceImage =
+                LoadPictureFile(path, fileName, "the layer is made without a picture");
+            ApplySizeRule(*l, width, height);
+            CheckStrip(*l, fileName);
+        } else {
+            l->SourceImage = platform::Picture::Own(platform::CreateBlankBitmap(width, height));
+        }
     }
-    core::MarkGeometryChanged(*ui);
     render::RenderLayer(*ui, index);
     render::RebuildBackBuffer(*ui);
     rollback.armed = false;
@@ -183,27 +178,23 @@ bool SetImgBounds(HWND wnd, int32_t index, int32_t left, int32_t top, int32_t wi
                   uint8_t sizeMode, uint8_t kind) {
     core::TSkinor* ui = core::RequireUI(wnd);
     if (!ui) return false;
-    core::TGPImgRec* l = core::RequireLayer(*ui, index);
-    if (!l) return false;
-    // The rectangle the layer leaves repaints as well as its new one.
-    RECT old = core::ElementRect(*l);
-    platform::Invalidate(wnd, &old);
-    l->Left = left;
-    l->Top = top;
-    l->Width = width;
-    l->Height = height;
-    l->SizeMode = sizeMode;
-    l->Kind = kind;
-    l->HitMargin = hitMargin;
-    l->SrcLeft = srcLeft;
-    l->SrcTop = srcTop;
-    l->State = core::isNormal;
-    ApplySizeRule(*l, width, height);
-    core::MarkGeometryChanged(*ui);
+    if (!core::RequireLayer(*ui, index)) return false;
+    {
+        core::Edit l(*ui, index, core::kPlace | core::kBounds | core::kState);
+        l->Left = left;
+        l->Top = top;
+        l->Width = width;
+        l->Height = height;
+        l->SizeMode = sizeMode;
+        l->Kind = kind;
+        l->HitMargin = hitMargin;
+        l->SrcLeft = srcLeft;
+        l->SrcTop = srcTop;
+        l->State = core::isNormal;
+        ApplySizeRule(*l, width, height);
+    }
     render::RenderLayer(*ui, index);
     render::RebuildBackBuffer(*ui);
-    RECT r = core::ElementRect(*l);
-    platform::Invalidate(wnd, &r);
     return true;
 }
 

@@ -1,5 +1,7 @@
 // The property setters: visibility, checked state, position, enabled state,
-// opacity and callbacks.
+// opacity and callbacks. Each is one edit of the element, then what the
+// change needs drawn.
+#include "core/edit.h"
 #include "core/registry.h"
 #include "layers/layers.h"
 #include "render/compose.h"
@@ -8,90 +10,78 @@
 namespace layers {
 namespace {
 
-struct Target {
-    core::TSkinor* ui;
-    core::TGPImgRec* e;
-    explicit operator bool() const { return e != nullptr; }
-};
-
-Target Find(HWND wnd, int32_t index) noexcept {
+core::TSkinor* FindElement(HWND wnd, int32_t index) noexcept {
     core::TSkinor* ui = core::RequireUI(wnd);
-    return {ui, ui ? core::RequireElement(*ui, index) : nullptr};
+    return ui && core::RequireElement(*ui, index) ? ui : nullptr;
 }
 
 // The background moves only with SetBGImage.
-Target FindLayer(HWND wnd, int32_t index) noexcept {
+core::TSkinor* FindLayer(HWND wnd, int32_t index) noexcept {
     core::TSkinor* ui = core::RequireUI(wnd);
-    return {ui, ui ? core::RequireLayer(*ui, index) : nullptr};
-}
-
-void InvalidateElement(const Target& t) noexcept {
-    RECT r = core::ElementRect(*t.e);
-    platform::Invalidate(t.ui->Wnd, &r);
+    return ui && core::RequireLayer(*ui, index) ? ui : nullptr;
 }
 
 }  // namespace
 
 bool SetImgVisible(HWND wnd, int32_t index, bool visible) {
-    Target t = Find(wnd, index);
-    if (!t) return false;
-    t.e->Visible = visible;
-    core::MarkGeometryChanged(*t.ui);
-    render::Compose(*t.ui);
-    InvalidateElement(t);
+    core::TSkinor* ui = FindElement(wnd, index);
+    if (!ui) return false;
+    core::Edit(*ui, index, core::kVisibility)->Visible = visible;
+    render::Compose(*ui);
     return true;
 }
 
 bool GetImgChecked(HWND wnd, int32_t index) {
-    Target t = Find(wnd, index);
-    return t && t.e->Checked;
+    core::TSkinor* ui = FindElement(wnd, index);
+    return ui && core::Element(*ui, index)->Checked;
 }
 
 bool SetImgChecked(HWND wnd, int32_t index, bool checked) {
-    Target t = Find(wnd, index);
-    if (!t) return false;
-    t.e->Checked = checked;
-    render::ShowState(*t.ui, index);
-    InvalidateElement(t);
+    core::TSkinor* ui = FindElement(wnd, index);
+    if (!ui) return false;
+    core::Edit(*ui, index, core::kState)->Checked = checked;
+    render::RenderLayer(*ui, index);
     return true;
 }
 
 bool SetImgPosition(HWND wnd, int32_t index, int32_t left, int32_t top) {
-    Target t = FindLayer(wnd, index);
-    if (!t) return false;
-    InvalidateElement(t);
-    t.e->Left = left;
-    t.e->Top = top;
-    core::MarkGeometryChanged(*t.ui);
-    InvalidateElement(t);
+    core::TSkinor* ui = FindLayer(wnd, index);
+    if (!ui) return false;
+    core::Edit l(*ui, index, core::kPlace);
+    l->Left = left;
+    l->Top = top;
     return true;
 }
 
 bool SetImgEnabled(HWND wnd, int32_t index, bool enabled) {
-    Target t = Find(wnd, index);
-    if (!t) return false;
-    t.e->Enabled = enabled;
-    t.e->State = enabled ? core::isNormal : core::isDisabled;
-    render::ShowState(*t.ui, index);
-    InvalidateElement(t);
+    core::TSkinor* ui = FindElement(wnd, index);
+    if (!ui) return false;
+    {
+        core::Edit e(*ui, index, core::kState);
+        e->Enabled = enabled;
+        e->State = enabled ? core::isNormal : core::isDisabled;
+    }
+    render::RenderLayer(*ui, index);
     return true;
 }
 
 bool SetImgAlpha(HWND wnd, int32_t index, float alpha) {
-    Target t = Find(wnd, index);
-    if (!t) return false;
-    t.e->Attributes.reset();
-    t.e->Attributes = MakeAlphaAttributes(alpha);
-    t.e->Alpha = alpha;
-    render::RenderLayer(*t.ui, index);
-    InvalidateElement(t);
+    core::TSkinor* ui = FindElement(wnd, index);
+    if (!ui) return false;
+    platform::ImageAttributes attributes = MakeAlphaAttributes(alpha);
+    {
+        core::Edit e(*ui, index, core::kLook);
+        e->Attributes = std::move(attributes);
+        e->Alpha = alpha;
+    }
+    render::RenderLayer(*ui, index);
     return true;
 }
 
 bool SetImgEvents(HWND wnd, int32_t index, core::ClickProc callback) {
-    Target t = Find(wnd, index);
-    if (!t) return false;
-    t.e->OnClick = callback;
+    core::TSkinor* ui = FindElement(wnd, index);
+    if (!ui) return false;
+    core::Edit(*ui, index, core::kEvents)->OnClick = callback;
     return true;
 }
 

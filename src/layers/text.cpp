@@ -1,6 +1,7 @@
 // SetImgText: the caption's text, rectangle, alignment, fonts and colours.
 #include <string>
 
+#include "core/edit.h"
 #include "core/registry.h"
 #include "core/script_string.h"
 #include "layers/layers.h"
@@ -58,8 +59,7 @@ bool SetImgText(HWND wnd, int32_t index, const char* text, int32_t textLeft, int
                 bool gdiText) {
     core::TSkinor* ui = core::RequireUI(wnd);
     if (!ui) return false;
-    core::TGPImgRec* e = core::RequireElement(*ui, index);
-    if (!e) return false;
+    if (!core::RequireElement(*ui, index)) return false;
     // Without a colour block there is nothing to draw the caption with.
     if (!colors) {
         platform::Diagnose("Colors is nil; the call is refused");
@@ -72,30 +72,33 @@ bool SetImgText(HWND wnd, int32_t index, const char* text, int32_t textLeft, int
     std::optional<std::wstring> face = core::RequireString(fontName, "FontName");
     if (!face) return false;
 
-    e->Font.reset();
-    e->TextFormat.reset();
-    e->GdiFont.reset();
-    e->GdiFont = platform::CreateGdiFont(GdiFontHeight(fontSize), (style & kBold) ? FW_BOLD : FW_NORMAL,
-                                         style & kItalic, style & kUnderline, style & kStrikeout,
-                                         face->c_str());
-    e->GdiText = gdiText;
-    e->Text = std::move(*caption);
-    MakeGdiplusFont(*e, fontName, *face, fontSize, style);
-    for (size_t i = 0; i < e->TextBrushes.size(); ++i) {
-        e->TextBrushes[i].reset();
-        COLORREF c = core::ResolveColor(colors[i].Color);
-        e->TextBrushes[i] = platform::CreateBrush(core::ColorRefToArgb(c, colors[i].Alpha));
+    {
+        core::Edit e(*ui, index, core::kLook);
+        e->Font.reset();
+        e->TextFormat.reset();
+        e->GdiFont.reset();
+        e->GdiFont = platform::CreateGdiFont(GdiFontHeight(fontSize), (style & kBold) ? FW_BOLD : FW_NORMAL,
+                                             style & kItalic, style & kUnderline, style & kStrikeout,
+                                             face->c_str());
+        e->GdiText = gdiText;
+        e->Text = std::move(*caption);
+        MakeGdiplusFont(*e, fontName, *face, fontSize, style);
+        for (size_t i = 0; i < e->TextBrushes.size(); ++i) {
+            e->TextBrushes[i].reset();
+            COLORREF c = core::ResolveColor(colors[i].Color);
+            e->TextBrushes[i] = platform::CreateBrush(core::ColorRefToArgb(c, colors[i].Alpha));
+        }
+        e->TextRect = {float(textLeft), float(textTop), float(textWidth), float(textHeight)};
+        e->TextFormat = platform::CreateStringFormat(0, 0);
+        platform::SetStringAlignment(e->TextFormat, hAlign, vAlign);
+        if (!e->Text.empty() && e->Width > 0 && e->Height > 0 && textWidth > 0 && textHeight > 0 &&
+            (textLeft >= e->Width || textTop >= e->Height || int64_t(textLeft) + textWidth <= 0 ||
+             int64_t(textTop) + textHeight <= 0))
+            platform::Diagnose("caption rectangle (%d, %d, %d x %d) lies wholly outside element %d "
+                               "(%d x %d); the caption does not show",
+                               int(textLeft), int(textTop), int(textWidth), int(textHeight), int(index),
+                               int(e->Width), int(e->Height));
     }
-    e->TextRect = {float(textLeft), float(textTop), float(textWidth), float(textHeight)};
-    e->TextFormat = platform::CreateStringFormat(0, 0);
-    platform::SetStringAlignment(e->TextFormat, hAlign, vAlign);
-    if (!e->Text.empty() && e->Width > 0 && e->Height > 0 && textWidth > 0 && textHeight > 0 &&
-        (textLeft >= e->Width || textTop >= e->Height || int64_t(textLeft) + textWidth <= 0 ||
-         int64_t(textTop) + textHeight <= 0))
-        platform::Diagnose("caption rectangle (%d, %d, %d x %d) lies wholly outside element %d "
-                           "(%d x %d); the caption does not show",
-                           int(textLeft), int(textTop), int(textWidth), int(textHeight), int(index),
-                           int(e->Width), int(e->Height));
     render::RenderLayer(*ui, index);
     return true;
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/edit.h"
+#include "render/canvas.h"
 #include "render/frame_cache.h"
 
 namespace render {
@@ -114,24 +116,12 @@ void FillAndDrawBackgroundIn(uint32_t* buffer, int32_t width, int32_t height, ui
 
 namespace {
 
-const platform::FrameCacheData* ReadyFrame(core::TGPImgRec& e) {
-    if (!e.Visible || !e.FrameBitmap) return nullptr;
-    if (!e.FrameCache) e.FrameCache = MakeFrameCache(e.FrameBitmap);
-    return e.FrameCache.get();
+const platform::FrameCacheData* ReadyFrame(const core::TGPImgRec& e, ElementFrames* fr) {
+    if (!fr || !e.Visible || !fr->FrameBitmap) return nullptr;
+    if (!fr->FrameCache) fr->FrameCache = MakeFrameCache(fr->FrameBitmap);
+    return fr->FrameCache.get();
 }
 
-// Where a frame lands in the buffer, clipped to it; empty for none.
-RECT Landing(const core::TGPImgRec& e, const platform::FrameCacheData* f, int32_t width,
-             int32_t height) noexcept {
-    if (!f) return RECT{};
-    int64_t l = std::max<int64_t>(e.Left, 0), t = std::max<int64_t>(e.Top, 0);
-    int64_t r = std::min<int64_t>(int64_t(e.Left) + f->width, width);
-    int64_t b = std::min<int64_t>(int64_t(e.Top) + f->height, height);
-    if (l >= r || t >= b) return RECT{};
-    return RECT{LONG(l), LONG(t), LONG(r), LONG(b)};
-}
-
-bool Empty(const RECT& r) noexcept { return r.left >= r.right || r.top >= r.bottom; }
 bool Meet(const RECT& a, const RECT& b) noexcept {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -141,20 +131,25 @@ RECT Union(const RECT& a, const RECT& b) noexcept {
                 std::max(a.bottom, b.bottom)};
 }
 
-// The changed rectangles of one composition: few, merged where they meet.
+// Where an element's frame lands in the buffer, unclipped: its cache's size
+// once made, else the element's, which its bitmap was rendered at.
+bool Lands(const core::TGPImgRec& e, const ElementFrames* fr, const RECT& clip) noexcept {
+    if (!fr || !e.Visible || !fr->FrameBitmap) return false;
+    const platform::FrameCacheData* c = fr->FrameCache.get();
+    int64_t w = c ? c->width : e.Width, h = c ? c->height : e.Height;
+    return e.Left < clip.right && int64_t(e.Left) + w > clip.left && e.Top < clip.bottom &&
+           int64_t(e.Top) + h > clip.top;
+}
+
+// The changed rectangles of one composition, clipped to the buffer: few,
+// merged where they meet.
 class DirtySet {
 public:
-    void Add(const RECT& r) {
-        if (Empty(r)) return;
-        rects_.push_back(r);
-    }
-    // Merges rectangles that meet until none do, and gives up on a list that
-    // grows past a handful (their bounding box then).
-    const std::vector<RECT>& Settle() {
-        if (rects_.size() > kMaxRects) {
-            RECT all = rects_[0];
-            for (const RECT& r : rects_) all = Union(all, r);
-            rects_.assign(1, all);
+    DirtySet(const core::DirtyRects& noted, int32_t width, int32_t height) {
+        const RECT buffer{0, 0, width, height};
+        for (uint8_t i = 0; i < noted.Count; ++i) {
+            RECT r{};
+            if (::IntersectRect(&r, &noted.Rects[i], &buffer)) rects_.push_back(r);
         }
         for (bool merged = true; merged;) {
             merged = false;
@@ -167,100 +162,105 @@ public:
                         break;
                     }
         }
-        return rects_;
+    }
+    const std::vector<RECT>& Rects() const noexcept { return rects_; }
+    int64_t Total() const noexcept {
+        int64_t a = 0;
+        for (const RECT& r : rects_) a += Area(r);
+        return a;
     }
 
 private:
-    static constexpr size_t kMaxRects = 16;
     std::vector<RECT> rects_;
 };
 
 // The fill, the background and every visible element that meets `clip`,
-// lowest first, within `clip`; the element's notes say where they land.
+// lowest first, within `clip`.
 void ComposeWithin(core::TSkinor& ui, const RECT& clip) {
-    platform::DibSection& px = ui.BackPixels;
+    Canvas& c = CanvasOf(ui);
+    platform::DibSection& px = c.BackPixels;
     const core::TGPImgRec& bg = ui.Background;
+    const platform::FrameCacheData* bgFrame =
+        Lands(bg, &c.Background, clip) ? ReadyFrame(bg, &c.Background) : nullptr;
     FillAndDrawBackgroundIn(px.Bits(), px.Width(), px.Height(),
-                            core::ColorRefToArgb(ui.BackColor, 255),
-                            Meet(bg.Composed.Rect, clip) ? bg.FrameCache.get() : nullptr, bg.Left,
-                            bg.Top, clip);
-    for (const core::TGPImgRec& layer : ui.Layers)
-        if (layer.Composed.Frame && Meet(layer.Composed.Rect, clip))
-            DrawFrameIn(px.Bits(), px.Width(), px.Height(), *layer.FrameCache.get(), layer.Left,
-                        layer.Top, clip);
+                            core::ColorRefToArgb(ui.BackColor, 255), bgFrame, bg.Left, bg.Top,
+                            clip);
+    const size_t n = std::min(ui.Layers.size(), c.Layers.size());
+    for (size_t i = 0; i < n; ++i) {
+        const core::TGPImgRec& layer = ui.Layers[i];
+        ElementFrames* fr = &c.Layers[i];
+        if (!Lands(layer, fr, clip)) continue;
+        if (const platform::FrameCacheData* f = ReadyFrame(layer, fr))
+            DrawFrameIn(px.Bits(), px.Width(), px.Height(), *f, layer.Left, layer.Top, clip);
+    }
 }
 
 }  // namespace
 
 void RebuildBackBuffer(core::TSkinor& ui) {
-    ui.Background.FrameCache.reset();
-    ui.BackBuffer.reset();
-    for (size_t i = ui.Layers.size(); i-- > 0;) ui.Layers[i].FrameCache.reset();
-    ui.BackPixels.reset();
+    Canvas& c = CanvasOf(ui);
+    c.Background.FrameCache.reset();
+    c.BackBuffer.reset();
+    for (size_t i = c.Layers.size(); i-- > 0;) c.Layers[i].FrameCache.reset();
+    c.BackPixels.reset();
     RECT r{};
     ::GetWindowRect(ui.Wnd, &r);
-    ui.BufWidth = r.right - r.left;
-    ui.BufHeight = r.bottom - r.top;
-    ui.BackPixels = platform::CreateDibSection(ui.BufWidth, ui.BufHeight);
-    ui.BackBuffer = platform::BitmapOnPixels(ui.BackPixels.Bits(), ui.BufWidth, ui.BufHeight);
+    c.BufWidth = r.right - r.left;
+    c.BufHeight = r.bottom - r.top;
+    c.BackPixels = platform::CreateDibSection(c.BufWidth, c.BufHeight);
+    c.BackBuffer = platform::BitmapOnPixels(c.BackPixels.Bits(), c.BufWidth, c.BufHeight);
     // Pixels that GDI+ cannot see would be a buffer the tests and the bitmap
     // disagree on: both or neither.
-    if (!ui.BackBuffer) ui.BackPixels.reset();
-    ui.BackBufferMade = true;
-    ui.BackComposed = false;
+    if (!c.BackBuffer) c.BackPixels.reset();
+    c.BackBufferMade = true;
+    c.BackComposed = false;
+}
+
+void ReleaseBackBuffer(core::TSkinor& ui) noexcept {
+    Canvas& c = CanvasOf(ui);
+    c.BackBuffer.reset();
+    c.BackPixels.reset();
 }
 
 bool Compose(core::TSkinor& ui) { return Compose(ui, false); }
 
 bool Compose(core::TSkinor& ui, bool whole) {
-    if (!ui.BackBufferMade) return false;
+    Canvas& c = CanvasOf(ui);
+    // What the edits changed since the last composition; taken even when it
+    // is not needed, so that it never outlives the composition it was for.
+    const core::DirtyRects noted = core::TakeDirty(ui);
+    if (!c.BackBufferMade) return false;
     // A buffer made for a size that has no pixels composes to nothing.
-    if (!ui.BackPixels) return true;
-    platform::DibSection& px = ui.BackPixels;
+    if (!c.BackPixels) return true;
+    platform::DibSection& px = c.BackPixels;
     const int32_t width = px.Width(), height = px.Height();
-    // What changed since the last composition: every element is compared with
-    // the note of what that composition drew of it (where, and which frame).
     // A new buffer, fill colour or set of layers changes everything.
-    whole = whole || !ui.BackComposed || ui.ComposedColor != ui.BackColor ||
-            ui.ComposedLayers != ui.Layers.size();
+    whole = whole || !c.BackComposed || c.ComposedColor != ui.BackColor ||
+            c.ComposedLayers != ui.Layers.size();
     // Until this composition is done, the next one composes everything: one
-    // that fails halfway must not leave notes that the buffer does not match.
-    ui.ComposedLayers = size_t(-1);
-    DirtySet dirty;
-    auto note = [&](core::TGPImgRec& e) {
-        const platform::FrameCacheData* f = ReadyFrame(e);
-        core::ComposedNote now{Landing(e, f, width, height), f ? f->id : 0};
-        if (Empty(now.Rect)) now = core::ComposedNote{};
-        if (!whole && (now.Frame != e.Composed.Frame || !::EqualRect(&now.Rect, &e.Composed.Rect))) {
-            dirty.Add(e.Composed.Rect);
-            dirty.Add(now.Rect);
-        }
-        e.Composed = now;
-    };
-    note(ui.Background);
-    for (core::TGPImgRec& layer : ui.Layers) note(layer);
-    ui.BackComposed = true;
+    // that fails halfway must not leave a buffer that the next one trusts.
+    c.ComposedLayers = size_t(-1);
     bool done = false;
     if (!whole) {
-        const std::vector<RECT>& rects = dirty.Settle();
-        int64_t area = 0;
-        for (const RECT& r : rects) area += Area(r);
+        DirtySet dirty(noted, width, height);
         // Past half the buffer, one pass over all of it costs less than the
         // rectangles' passes over the elements.
-        if (area * 2 < int64_t(width) * height) {
-            for (const RECT& r : rects) ComposeWithin(ui, r);
+        if (dirty.Total() * 2 < int64_t(width) * height) {
+            for (const RECT& r : dirty.Rects()) ComposeWithin(ui, r);
             done = true;
         }
     }
-    ui.ComposedColor = ui.BackColor;
-    ui.ComposedLayers = ui.Layers.size();
     if (!done) ComposeWithin(ui, RECT{0, 0, width, height});
+    c.BackComposed = true;
+    c.ComposedColor = ui.BackColor;
+    c.ComposedLayers = ui.Layers.size();
     return true;
 }
 
 void PaintBackBuffer(const core::TSkinor& ui, HDC dc) {
+    const Canvas& c = CanvasOf(ui);
     // Only a composed buffer is opaque; a transparent one would paint nothing.
-    if (ui.BackComposed) ui.BackPixels.PaintTo(dc);
+    if (c.BackComposed) c.BackPixels.PaintTo(dc);
 }
 
 }  // namespace render

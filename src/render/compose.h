@@ -12,10 +12,10 @@ void RebuildBackBuffer(core::TSkinor& ui);
 // Fills the buffer with the window colour and draws the visible elements'
 // frames, lowest first. False when there is no buffer yet; true, drawing
 // nothing, for a buffer made for a size that holds no pixels.
-// Only what changed since the last composition is composed again: the
-// rectangles an element left or came to, or where its frame changed, each
-// with the fill, the background and every visible element that meets it,
-// lowest first. The buffer's pixels are those of a whole composition.
+// Only what the edits since the last composition noted is composed again:
+// the rectangles an element left or came to or changed in, each with the
+// fill, the background and every visible element that meets it, lowest
+// first. The buffer's pixels are those of a whole composition.
 bool Compose(core::TSkinor& ui);
 // The same, composing the whole buffer when `whole` is true.
 bool Compose(core::TSkinor& ui, bool whole);

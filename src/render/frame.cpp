@@ -1,10 +1,11 @@
-// RenderLayer and ShowState: picture piece, alpha attributes and caption of
-// one element, and the frames it has shown kept for reuse.
+// RenderLayer: picture piece, alpha attributes and caption of one element,
+// and the frames it has shown kept for reuse.
 #include "render/frame.h"
 
 #include <cmath>
 #include <string>
 
+#include "render/canvas.h"
 #include "render/geometry.h"
 #include "render/text_draw.h"
 
@@ -18,8 +19,8 @@ constexpr int64_t kKeepPixels = int64_t(4) << 20;
 bool Whole(double v) noexcept { return std::floor(v) == v && std::fabs(v) < 2147483647.0; }
 
 // Draws frame index f of the element into a new FrameBitmap.
-void PaintFrame(core::TGPImgRec& e, int f) {
-    e.FrameBitmap = platform::CreateBlankBitmap(e.Width, e.Height);
+void PaintFrame(const core::TGPImgRec& e, ElementFrames& fr, int f) {
+    fr.FrameBitmap = platform::CreateBlankBitmap(e.Width, e.Height);
     const platform::Picture& picture = *e.SourceImage;
     SourceRect s = FrameSource(e.SizeMode, e.Kind, e.SrcLeft, e.SrcTop, e.Width, e.Height, f,
                                picture.Width(), picture.Height());
@@ -28,10 +29,10 @@ void PaintFrame(core::TGPImgRec& e, int f) {
     // copy skips GDI+'s resampling, which costs as much as a bicubic stretch.
     bool oneToOne = e.Alpha == 1.0f && s.Width == double(e.Width) &&
                     s.Height == double(e.Height) && Whole(s.X) && Whole(s.Y);
-    bool copied = oneToOne && platform::CopyPieceExactly(e.FrameBitmap, picture, int32_t(s.X),
+    bool copied = oneToOne && platform::CopyPieceExactly(fr.FrameBitmap, picture, int32_t(s.X),
                                                          int32_t(s.Y));
     if (copied && e.Text.empty()) return;
-    platform::Graphics g = platform::GraphicsOnBitmap(e.FrameBitmap);
+    platform::Graphics g = platform::GraphicsOnBitmap(fr.FrameBitmap);
     platform::SetInterpolationMode(g, platform::kInterpolationHighQualityBicubic);
     if (!copied)
         platform::DrawImageRectRect(
@@ -40,62 +41,95 @@ void PaintFrame(core::TGPImgRec& e, int f) {
     if (!e.Text.empty()) DrawCaption(g, e, f);
 }
 
-void InvalidateElement(core::TSkinor& ui, const core::TGPImgRec& e) {
-    RECT r = core::ElementRect(e);
-    platform::Invalidate(ui.Wnd, &r);
+void DropKept(ElementFrames& fr) noexcept {
+    for (size_t i = 0; i < fr.KeptCaches.size(); ++i) {
+        fr.KeptCaches[i].reset();
+        fr.KeptBitmaps[i].reset();
+    }
+}
+
+void DropAll(ElementFrames& fr) noexcept {
+    fr.FrameCache.reset();
+    fr.FrameBitmap.reset();
+    DropKept(fr);
+    fr.Look = 0;
+    fr.Current = -1;
+}
+
+ElementFrames& EnsureFrames(core::TSkinor& ui, int32_t index) {
+    Canvas& c = CanvasOf(ui);
+    if (index == core::kBackgroundIndex) return c.Background;
+    if (c.Layers.size() <= size_t(index)) c.Layers.resize(size_t(index) + 1);
+    return c.Layers[size_t(index)];
+}
+
+// The frame shown is put aside (its cache alone when composition made one,
+// since the bitmap can be made again from it) and frame f comes back from
+// where it was kept, or is drawn.
+void SwapFrame(const core::TGPImgRec& e, ElementFrames& fr, int f) {
+    size_t c = size_t(fr.Current);
+    if (fr.FrameCache)
+        fr.KeptCaches[c] = std::move(fr.FrameCache);
+    else
+        fr.KeptBitmaps[c] = std::move(fr.FrameBitmap);
+    fr.FrameCache.reset();
+    fr.FrameBitmap.reset();
+    size_t n = size_t(f);
+    if (fr.KeptCaches[n]) {
+        fr.FrameBitmap = platform::BitmapFromFrameCache(fr.KeptCaches[n]);
+        if (fr.FrameBitmap) fr.FrameCache = std::move(fr.KeptCaches[n]);
+        fr.KeptCaches[n].reset();
+    } else if (fr.KeptBitmaps[n]) {
+        fr.FrameBitmap = std::move(fr.KeptBitmaps[n]);
+    }
+    fr.Current = int8_t(f);
+    if (!fr.FrameBitmap) PaintFrame(e, fr, f);
 }
 
 }  // namespace
 
-void RenderLayer(core::TSkinor& ui, int32_t index) {
-    core::TGPImgRec* e = core::Element(ui, index);
-    if (!e || !e->SourceImage) return;
-    e->FrameCache.reset();
-    e->FrameBitmap.reset();
-    core::DropKeptFrames(*e);
-    int f = FrameIndex(e->State, e->Checked);
-    PaintFrame(*e, f);
-    e->Kept.Current = int8_t(f);
-    InvalidateElement(ui, *e);
+ElementFrames* FramesOf(core::TSkinor& ui, int32_t index) noexcept {
+    Canvas& c = CanvasOf(ui);
+    if (index == core::kBackgroundIndex) return &c.Background;
+    if (index < 0 || size_t(index) >= c.Layers.size() || size_t(index) >= ui.Layers.size())
+        return nullptr;
+    return &c.Layers[size_t(index)];
 }
 
-void ShowState(core::TSkinor& ui, int32_t index) {
-    core::TGPImgRec* e = core::Element(ui, index);
-    if (!e || !e->SourceImage) return;
-    core::KeptFrames& k = e->Kept;
-    const int f = FrameIndex(e->State, e->Checked);
-    if (k.Current < 0 || f < 0 || f > 7 || !e->FrameBitmap ||
-        int64_t(e->Width) * int64_t(e->Height) > kKeepPixels) {
-        RenderLayer(ui, index);
+const ElementFrames* FramesOf(const core::TSkinor& ui, int32_t index) noexcept {
+    return FramesOf(const_cast<core::TSkinor&>(ui), index);
+}
+
+void ReleaseFrames(core::TSkinor& ui, int32_t index) noexcept {
+    if (ElementFrames* fr = FramesOf(ui, index)) DropAll(*fr);
+}
+
+void RenderLayer(core::TSkinor& ui, int32_t index) {
+    const core::TGPImgRec* e = core::Element(ui, index);
+    if (!e) return;
+    ElementFrames& fr = EnsureFrames(ui, index);
+    if (!e->SourceImage) {
+        DropAll(fr);
         return;
     }
-    if (f != k.Current) {
-        // The current frame is put aside: its cache alone when composition
-        // made one, since the bitmap can be made again from it.
-        size_t c = size_t(k.Current);
-        if (e->FrameCache)
-            k.Caches[c] = std::move(e->FrameCache);
-        else
-            k.Bitmaps[c] = std::move(e->FrameBitmap);
-        e->FrameCache.reset();
-        e->FrameBitmap.reset();
-        size_t n = size_t(f);
-        if (k.Caches[n]) {
-            e->FrameBitmap = platform::BitmapFromFrameCache(k.Caches[n]);
-            if (e->FrameBitmap) e->FrameCache = std::move(k.Caches[n]);
-            k.Caches[n].reset();
-        } else if (k.Bitmaps[n]) {
-            e->FrameBitmap = std::move(k.Bitmaps[n]);
-        }
-        if (!e->FrameBitmap) PaintFrame(*e, f);
-        k.Current = int8_t(f);
-    } else {
-        // Nothing to reuse: the state was set to the one shown.
-        e->FrameCache.reset();
-        e->FrameBitmap.reset();
-        PaintFrame(*e, f);
+    const int f = FrameIndex(e->State, e->Checked);
+    if (fr.Look != e->LookStamp || fr.Current < 0 || !fr.FrameBitmap) {
+        DropAll(fr);
+        PaintFrame(*e, fr, f);
+        fr.Current = int8_t(f);
+        fr.Look = e->LookStamp;
+        return;
     }
-    InvalidateElement(ui, *e);
+    if (f == fr.Current) return;
+    if (f < 0 || f > 7 || int64_t(e->Width) * int64_t(e->Height) > kKeepPixels) {
+        fr.FrameCache.reset();
+        fr.FrameBitmap.reset();
+        fr.Current = -1;
+        PaintFrame(*e, fr, f);
+        fr.Current = int8_t(f);
+        return;
+    }
+    SwapFrame(*e, fr, f);
 }
 
 }  // namespace render

@@ -18,7 +18,7 @@ Size SizeRule(uint8_t sizeMode, uint8_t kind, int32_t width, int32_t height, uns
     if (core::HasGivenSize(sizeMode)) return {width, height};
     double w = picWidth;
     double h = picHeight;
-    if (core::IsStrip(kind)) h /= FrameCount(kind);
+    if (core::IsStrip(kind)) h /= core::FrameCount(kind);
     return {CeilToInt(w), CeilToInt(h)};
 }
 
@@ -29,7 +29,7 @@ SourceRect FrameSource(uint8_t sizeMode, uint8_t kind, int32_t srcLeft, int32_t 
         return {double(srcLeft), double(srcTop) + double(f) * double(height), double(width),
                 double(height)};
     if (core::IsStrip(kind)) {
-        double fh = double(picHeight) / FrameCount(kind);
+        double fh = double(picHeight) / core::FrameCount(kind);
         return {0.0, f * fh, double(picWidth), fh};
     }
     return {0.0, 0.0, double(picWidth), double(picHeight)};

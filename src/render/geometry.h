@@ -9,8 +9,6 @@
 
 namespace render {
 
-using core::FrameCount;
-
 // State + 4 x Checked: chooses the strip frame, the crop piece and the caption brush.
 constexpr int FrameIndex(uint8_t state, bool checked) noexcept {
     return int(state) + (checked ? 4 : 0);

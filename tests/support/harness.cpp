@@ -162,17 +162,24 @@ core::TSkinor& UI(HWND wnd) {
     return *ui;
 }
 
-uint32_t BufferPixel(HWND wnd, int x, int y) { return ReadPixel(UI(wnd).BackBuffer, x, y); }
+render::Canvas& Canvas(HWND wnd) { return render::CanvasOf(UI(wnd)); }
+
+render::ElementFrames* Frames(HWND wnd, int32_t index) { return render::FramesOf(UI(wnd), index); }
+
+input::Pointer& Pointer(HWND wnd) { return input::PointerOf(UI(wnd)); }
+
+uint32_t BufferPixel(HWND wnd, int x, int y) { return ReadPixel(Canvas(wnd).BackBuffer, x, y); }
 
 uint32_t FramePixel(HWND wnd, int index, int x, int y) {
-    core::TGPImgRec* e = core::Element(UI(wnd), index);
-    return e ? ReadPixel(e->FrameBitmap, x, y) : 0xDEADBEEF;
+    render::ElementFrames* f = Frames(wnd, index);
+    return f ? ReadPixel(f->FrameBitmap, x, y) : 0xDEADBEEF;
 }
 
 bool SaveBuffer(HWND wnd, const std::wstring& path) {
     core::TSkinor* ui = core::FindUI(wnd);
-    if (!ui || !ui->BackBuffer) return false;
-    return gdi::GdipSaveImageToFile(reinterpret_cast<Gdiplus::GpImage*>(ui->BackBuffer.get()),
+    if (!ui || !render::CanvasOf(*ui).BackBuffer) return false;
+    const platform::Bitmap& buffer = render::CanvasOf(*ui).BackBuffer;
+    return gdi::GdipSaveImageToFile(reinterpret_cast<Gdiplus::GpImage*>(buffer.get()),
                                     path.c_str(), &kPngEncoder, nullptr) == Gdiplus::Ok;
 }
 

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "core/edit.h"
 #include "core/records.h"
+#include "input/window.h"
+#include "render/canvas.h"
 
 namespace ts {
 
@@ -78,6 +81,11 @@ std::string WriteStrip(const std::string& name, int width, int frameHeight,
                        const std::vector<uint32_t>& colors);
 
 core::TSkinor& UI(HWND wnd);  // the registered record; fails the test if absent
+// What the rooms keep beside the record: rendering's canvas, an element's
+// frames (nullptr for an index rendering has not seen), the pointer state.
+render::Canvas& Canvas(HWND wnd);
+render::ElementFrames* Frames(HWND wnd, int32_t index);
+input::Pointer& Pointer(HWND wnd);
 
 // A fixture base that holds each test to a full teardown: it notes the live
 // objects before the test, and afterwards runs UninitSkinor and checks that

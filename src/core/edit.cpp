@@ -1,0 +1,94 @@
+// The edit door: stamps, composition's change log and invalidation, recorded
+// once per edit.
+#include "core/edit.h"
+
+#include <algorithm>
+
+namespace core {
+
+// The one place besides the edit door that writes the model: creation,
+// rollback and release.
+struct Mutable {
+    static TGPImgRec& Element(TSkinor& ui, int32_t index) noexcept {
+        return index == kBackgroundIndex ? ui.background_ : ui.Layers.items_[size_t(index)];
+    }
+    static std::vector<TGPImgRec>& Layers(TSkinor& ui) noexcept { return ui.Layers.items_; }
+};
+
+namespace {
+
+bool Empty(const RECT& r) noexcept { return r.left >= r.right || r.top >= r.bottom; }
+
+}  // namespace
+
+void ChangeLog::Note(const RECT& r) noexcept {
+    if (Empty(r)) return;
+    if (DirtyCount < kSlots) {
+        Dirty[DirtyCount++] = r;
+        return;
+    }
+    // Full: everything noted becomes one rectangle around it all.
+    RECT& all = Dirty[0];
+    for (uint8_t i = 1; i < DirtyCount; ++i) ::UnionRect(&all, &all, &Dirty[i]);
+    ::UnionRect(&all, &all, &r);
+    DirtyCount = 1;
+}
+
+Edit::Edit(TSkinor& ui, int32_t index, uint8_t changes) noexcept
+    : ui_(ui), e_(Mutable::Element(ui, index)), index_(index), changes_(changes),
+      before_(ElementRect(e_)), visibleBefore_(e_.Visible) {}
+
+Edit::~Edit() {
+    ChangeLog& log = ui_.Changes;
+    if (changes_ & (kBounds | kLook)) e_.LookStamp = ++log.Stamp;
+    if (index_ >= 0 && (changes_ & (kPlace | kBounds | kLook | kVisibility))) {
+        e_.HitStamp = ++log.Stamp;
+        log.HitGeneration = log.Stamp;
+    }
+    if (!(changes_ & ~kEvents)) return;
+    const RECT after = ElementRect(e_);
+    if (!::EqualRect(&before_, &after)) platform::Invalidate(ui_.Wnd, &before_);
+    platform::Invalidate(ui_.Wnd, &after);
+    if (index_ == kBackgroundIndex && (changes_ & kLook) && !e_.SourceImage)
+        platform::Invalidate(ui_.Wnd, nullptr);
+    if (visibleBefore_) log.Note(before_);
+    if (e_.Visible) log.Note(after);
+}
+
+int32_t AppendLayer(TSkinor& ui) {
+    std::vector<TGPImgRec>& layers = Mutable::Layers(ui);
+    layers.emplace_back();
+    return int32_t(layers.size() - 1);
+}
+
+void DropLastLayer(TSkinor& ui) noexcept {
+    std::vector<TGPImgRec>& layers = Mutable::Layers(ui);
+    if (layers.empty()) return;
+    const TGPImgRec& last = layers.back();
+    if (last.Visible) ui.Changes.Note(ElementRect(last));
+    layers.pop_back();
+    ui.Changes.HitGeneration = ++ui.Changes.Stamp;
+}
+
+DirtyRects TakeDirty(TSkinor& ui) noexcept {
+    DirtyRects d;
+    d.Count = ui.Changes.DirtyCount;
+    std::copy_n(ui.Changes.Dirty.begin(), d.Count, d.Rects.begin());
+    ui.Changes.DirtyCount = 0;
+    return d;
+}
+
+void ReleasePicture(TSkinor& ui, int32_t index) noexcept {
+    Mutable::Element(ui, index).SourceImage.reset();
+}
+
+void ReleaseLook(TSkinor& ui, int32_t index) noexcept {
+    TGPImgRec& e = Mutable::Element(ui, index);
+    e.Font.reset();
+    for (auto& brush : e.TextBrushes) brush.reset();
+    e.TextFormat.reset();
+    e.Attributes.reset();
+    e.GdiFont.reset();
+}
+
+}  // namespace core

@@ -1,0 +1,126 @@
+// The hit index: hit rectangles from margins, kept per layer while its
+// HitStamp stands, and alpha sampling of picture layers.
+#include "input/hit_index.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "input/window.h"
+#include "render/canvas.h"
+#include "render/geometry.h"
+
+namespace input {
+namespace {
+
+// 32-bit products wrap as the script's Integer arithmetic does.
+int32_t WrapMul(int32_t a, int32_t b) noexcept { return int32_t(uint32_t(a) * uint32_t(b)); }
+
+LONG ClampToLong(int64_t v) noexcept {
+    return LONG(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                    std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+RECT HitRectangle(const HitRectInput& in) noexcept {
+    using render::CeilToInt;
+    double w = in.PicWidth;
+    double fh = double(in.PicHeight) / core::FrameCount(in.Kind);
+    double mx = in.HitMargin, my = in.HitMargin;
+    if (in.SizeMode == core::smStretch) {
+        // A picture without pixels would divide by zero: that axis gets no margin.
+        mx = w > 0 ? WrapMul(in.HitMargin, in.Width) / w : 0.0;
+        my = fh > 0 ? WrapMul(in.HitMargin, in.Height) / fh : 0.0;
+    }
+    int64_t left = int64_t(in.Left) + CeilToInt(mx);
+    int64_t top = int64_t(in.Top) + CeilToInt(my);
+    int64_t width, height;
+    if (in.SizeMode == core::smCrop) {
+        // The bottom edge follows the frame height; the right inset equals the
+        // left one, so pieces cut side by side from one picture stay apart.
+        height = int64_t(in.Height) - CeilToInt(my) - CeilToInt(my - (fh - in.Height));
+        width = int64_t(in.Width) - 2 * int64_t(CeilToInt(mx));
+    } else {
+        width = int64_t(in.Width) - CeilToInt(2 * mx);
+        height = int64_t(in.Height) - CeilToInt(2 * my);
+    }
+    return RECT{ClampToLong(left), ClampToLong(top), ClampToLong(left + width),
+                ClampToLong(top + height)};
+}
+
+namespace {
+
+RECT ComputeHitRect(const core::TGPImgRec& l) noexcept {
+    unsigned picW = l.SourceImage ? l.SourceImage->Width() : 0;
+    unsigned picH = l.SourceImage ? l.SourceImage->Height() : 0;
+    return HitRectangle(
+        {l.SizeMode, l.Kind, l.HitMargin, l.Left, l.Top, l.Width, l.Height, picW, picH});
+}
+
+// The window's hit index, brought up to date when the window's HitGeneration
+// moved since it was made: only the layers whose HitStamp moved are computed
+// again. False when there is no memory for it.
+bool ReadyHitIndex(core::TSkinor& ui) noexcept {
+    HitIndex& index = WindowOf(ui).hits;
+    const size_t n = ui.Layers.size();
+    if (index.Made && index.Generation == ui.Changes.HitGeneration && index.Entries.size() == n)
+        return true;
+    index.Made = false;
+    try {
+        index.Entries.resize(n, HitEntry{RECT{}, 0, false});
+    } catch (...) {
+        return false;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const core::TGPImgRec& l = ui.Layers[i];
+        HitEntry& h = index.Entries[i];
+        if (h.Stamp != l.HitStamp || h.Stamp == 0) h = {ComputeHitRect(l), l.HitStamp, l.Visible};
+    }
+    index.Generation = ui.Changes.HitGeneration;
+    index.Made = true;
+    return true;
+}
+
+// Whether the layer, whose hit rectangle `r` holds the point, claims it.
+bool Claims(const core::TSkinor& ui, size_t i, const RECT& r, POINT pt) noexcept {
+    if (core::TakesPointer(ui.Layers[i].Kind)) return true;
+    // Sampled relative to the hit rectangle; a sample outside the frame
+    // misses. A FrameCache, when there is one, holds the current
+    // FrameBitmap's pixels (rendering drops it) and is much cheaper to read.
+    const render::ElementFrames* fr = render::FramesOf(ui, int32_t(i));
+    if (!fr) return false;
+    int x = pt.x - r.left, y = pt.y - r.top;
+    uint32_t alpha = 0, argb = 0;
+    return fr->FrameCache ? platform::ReadAlpha(fr->FrameCache, x, y, &alpha) && alpha
+                          : platform::ReadPixel(fr->FrameBitmap, x, y, &argb) && (argb >> 24);
+}
+
+// Left and top edges inside, right and bottom outside, as PtInRect.
+inline bool Inside(const RECT& r, LONG x, LONG y) noexcept {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+}  // namespace
+
+int32_t HitTest(core::TSkinor& ui, POINT pt) noexcept {
+    if (ReadyHitIndex(ui)) {
+        const HitEntry* table = WindowOf(ui).hits.Entries.data();
+        for (size_t i = ui.Layers.size(); i-- > 0;) {
+            const HitEntry& h = table[i];
+            if (h.Visible && Inside(h.Rect, pt.x, pt.y) && Claims(ui, i, h.Rect, pt))
+                return int32_t(i);
+        }
+        return -1;
+    }
+    // Without memory for the index, each layer's rectangle is computed here.
+    for (size_t i = ui.Layers.size(); i-- > 0;) {
+        const core::TGPImgRec& l = ui.Layers[i];
+        if (!l.Visible) continue;
+        const RECT r = ComputeHitRect(l);
+        if (Inside(r, pt.x, pt.y) && Claims(ui, i, r, pt)) return int32_t(i);
+    }
+    return -1;
+}
+
+}  // namespace input

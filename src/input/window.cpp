@@ -1,0 +1,26 @@
+// The end of a record's life: one retirement for detaching, teardown and a
+// window destroyed while attached.
+#include "input/window.h"
+
+#include "core/edit.h"
+#include "core/registry.h"
+
+namespace input::retirement {
+
+void Unregister(core::TSkinor* ui) noexcept { core::Unlink(ui); }
+
+void RestoreAndRelease(core::TSkinor* ui) noexcept {
+    if (ui->OldWndProc)
+        ::SetWindowLongA(ui->Wnd, GWL_WNDPROC, reinterpret_cast<LONG>(ui->OldWndProc));
+    auto release = [ui](int32_t index) {
+        core::ReleasePicture(*ui, index);
+        render::ReleaseFrames(*ui, index);
+        core::ReleaseLook(*ui, index);
+    };
+    for (size_t i = ui->Layers.size(); i-- > 0;) release(int32_t(i));
+    release(core::kBackgroundIndex);
+    render::ReleaseBackBuffer(*ui);
+    delete &WindowOf(*ui);
+}
+
+}  // namespace input::retirement

@@ -1,0 +1,86 @@
+// What rendering keeps of a window: each element's frames and the back
+// buffer with composition's notes. It lives beside the window's model in the
+// window object and belongs to this room alone.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "core/records.h"
+
+namespace render {
+
+// One element's rendered frames.
+struct ElementFrames {
+    // The current frame, Width x Height in PixelFormat32bppARGB, caption
+    // included, and its copy cut into runs for composition (none until a
+    // composition needs it).
+    platform::Bitmap FrameBitmap;
+    platform::FrameCache FrameCache;
+    // The frames of other frame indexes shown since the look last changed,
+    // kept for reuse. A slot holds the frame's cache when composition made
+    // one (the bitmap is made again from it when the frame comes back), else
+    // the bitmap.
+    std::array<platform::Bitmap, 8> KeptBitmaps;
+    std::array<platform::FrameCache, 8> KeptCaches;
+    // The element's LookStamp the frames were drawn for (0: none) and the
+    // frame index FrameBitmap holds (-1: none).
+    uint32_t Look = 0;
+    int8_t Current = -1;
+};
+
+struct Canvas {
+    // The back buffer's pixels; BackBuffer is a GDI+ bitmap over them, listed
+    // after them so that it goes first.
+    platform::DibSection BackPixels;
+    platform::Bitmap BackBuffer;
+    int32_t BufWidth = 0;
+    int32_t BufHeight = 0;
+    // RebuildBackBuffer has run, even when no pixels could be had for the
+    // window's size; Compose has composed the buffer since.
+    bool BackBufferMade = false;
+    bool BackComposed = false;
+    // What the buffer was composed with besides the elements.
+    COLORREF ComposedColor = 0;
+    size_t ComposedLayers = 0;
+    ElementFrames Background;
+    // One per layer, by index; shorter than the list of layers until each
+    // layer has been rendered.
+    std::vector<ElementFrames> Layers;
+};
+
+// The window object up to this room: the model and its canvas. Made only as
+// the whole window object (input::SkinnedWindow).
+class PaintedWindow : public core::TSkinor {
+public:
+    Canvas canvas;
+
+protected:
+    PaintedWindow() = default;
+    ~PaintedWindow() = default;
+};
+
+inline Canvas& CanvasOf(core::TSkinor& ui) noexcept { return static_cast<PaintedWindow&>(ui).canvas; }
+inline const Canvas& CanvasOf(const core::TSkinor& ui) noexcept {
+    return static_cast<const PaintedWindow&>(ui).canvas;
+}
+
+// An element's frames, or nullptr for a layer never rendered or an index
+// outside the convention.
+ElementFrames* FramesOf(core::TSkinor& ui, int32_t index) noexcept;
+const ElementFrames* FramesOf(const core::TSkinor& ui, int32_t index) noexcept;
+
+// The frames of an element of this window given by reference.
+inline ElementFrames* FramesOf(core::TSkinor& ui, const core::TGPImgRec& e) noexcept {
+    if (&e == &ui.Background) return FramesOf(ui, core::kBackgroundIndex);
+    if (ui.Layers.empty()) return nullptr;
+    return FramesOf(ui, int32_t(&e - &ui.Layers[0]));
+}
+
+// Releases the element's frames in the order detaching and teardown use:
+// FrameCache, FrameBitmap, then the kept frames.
+void ReleaseFrames(core::TSkinor& ui, int32_t index) noexcept;
+// Releases the back buffer, the GDI+ bitmap first.
+void ReleaseBackBuffer(core::TSkinor& ui) noexcept;
+
+}  // namespace render
