@@ -557,6 +557,59 @@ TEST_F(Lifecycle, DetachDoesNotReleaseClickBlocks) {
     ::VirtualFree(block, 0, MEM_RELEASE);
 }
 
+// Wide window text with Cyrillic and CJK letters passes through the skinned
+// window's messages intact, while attached and after detaching and after a
+// teardown: a Unicode window stays a Unicode window, an ANSI one stays ANSI.
+TEST_F(Lifecycle, AttachingKeepsTheWindowsCharacterSet) {
+    static const wchar_t* const kText = L"Setup - \x041F\x0440\x043E\x0435\x043A\x0442 \x9879\x76EE";
+    static ATOM wide = [] {
+        WNDCLASSW c{};
+        c.lpfnWndProc = ::DefWindowProcW;
+        c.hInstance = ::GetModuleHandleW(nullptr);
+        c.lpszClassName = L"SkinorWideTest";
+        return ::RegisterClassW(&c);
+    }();
+    ASSERT_NE(wide, 0);
+    auto roundTrip = [](HWND w, const wchar_t* text) {
+        ::SetWindowTextW(w, text);
+        wchar_t back[64] = {};
+        ::GetWindowTextW(w, back, 64);
+        return std::wstring(back);
+    };
+    enum Teardown { kDetach, kUninit, kDestroy };
+    for (Teardown end : {kDetach, kUninit, kDestroy}) {
+        SCOPED_TRACE(int(end));
+        HWND w = ::CreateWindowExW(0, L"SkinorWideTest", L"", WS_POPUP, 10, 10, 200, 100, nullptr,
+                                   nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        ASSERT_TRUE(::IsWindowUnicode(w));
+        ASSERT_EQ(AttachSkinor(w, 0, 0x00202020), 1);
+        ASSERT_EQ(AddImgToLayers(w, "", 0, 0, 20, 20, 0, 0, 0, 0, 0, 1, 1, 1.0f, nullptr), 0);
+        ASSERT_EQ(ApplyChanges(w), 1);
+        EXPECT_TRUE(::IsWindowUnicode(w)) << "attached";
+        EXPECT_EQ(roundTrip(w, kText), kText) << "attached";
+        EXPECT_EQ(::SendMessageW(w, WM_ERASEBKGND, 0, 0), 0) << "the skin answers, not DefWindowProc";
+        if (end == kDestroy) {
+            ::DestroyWindow(w);
+            EXPECT_EQ(core::FindUI(w), nullptr);
+            continue;
+        }
+        if (end == kDetach)
+            ASSERT_EQ(DetachSkinor(w), 1);
+        else
+            ASSERT_EQ(UninitSkinor(), 1);
+        EXPECT_TRUE(::IsWindowUnicode(w)) << "given back";
+        EXPECT_EQ(roundTrip(w, L"\x4E2D\x6587 \x0420\x0443\x0441"), L"\x4E2D\x6587 \x0420\x0443\x0441");
+        ::DestroyWindow(w);
+    }
+    TestWindow narrow;
+    ASSERT_FALSE(::IsWindowUnicode(narrow));
+    ASSERT_EQ(AttachSkinor(narrow, 0, 0), 1);
+    EXPECT_FALSE(::IsWindowUnicode(narrow));
+    EXPECT_EQ(roundTrip(narrow, L"plain"), L"plain");
+    ASSERT_EQ(DetachSkinor(narrow), 1);
+    EXPECT_FALSE(::IsWindowUnicode(narrow));
+}
+
 TEST_F(Lifecycle, DetachAndTeardownReleaseEveryObject) {
     TestWindow a, b;
     ASSERT_EQ(AttachSkinor(a, 0, 0), 1);

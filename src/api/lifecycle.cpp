@@ -69,8 +69,8 @@ bool Attach(HWND wnd, bool draggable, TColor color) {
     ui->OrigStyle = ::GetWindowLongA(wnd, GWL_STYLE);
     ui->OrigExStyle = ::GetWindowLongA(wnd, GWL_EXSTYLE);
     // Last: the first message the new procedure sees already finds the record.
-    ui->OldWndProc = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongA(wnd, GWL_WNDPROC, reinterpret_cast<LONG>(&input::SkinWndProc)));
+    ui->Unicode = ::IsWindowUnicode(wnd) != 0;
+    ui->OldWndProc = platform::ReplaceWindowProc(wnd, &input::SkinWndProc, ui->Unicode);
     return true;
 }
 
@@ -146,7 +146,7 @@ void OnProcessAttach() noexcept {
 void OnFreeLibrary() noexcept {
     for (TSkinor* ui = Process().UIFirst; ui; ui = ui->Next)
         if (ui->OldWndProc)
-            ::SetWindowLongA(ui->Wnd, GWL_WNDPROC, reinterpret_cast<LONG>(ui->OldWndProc));
+            platform::ReplaceWindowProc(ui->Wnd, ui->OldWndProc, ui->Unicode);
 }
 
 }  // namespace api

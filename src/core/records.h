@@ -125,6 +125,9 @@ public:
     ElementList Layers;
     ChangeLog Changes;
     WNDPROC OldWndProc = nullptr;
+    // The window was a Unicode window when attached: its procedure is
+    // replaced, given back and called with the wide functions.
+    bool Unicode = false;
     int32_t OrigWidth = 0;
     int32_t OrigHeight = 0;
     int32_t OrigStyle = 0;

@@ -10,8 +10,7 @@ namespace input::retirement {
 void Unregister(core::TSkinor* ui) noexcept { core::Unlink(ui); }
 
 void RestoreAndRelease(core::TSkinor* ui) noexcept {
-    if (ui->OldWndProc)
-        ::SetWindowLongA(ui->Wnd, GWL_WNDPROC, reinterpret_cast<LONG>(ui->OldWndProc));
+    if (ui->OldWndProc) platform::ReplaceWindowProc(ui->Wnd, ui->OldWndProc, ui->Unicode);
     auto release = [ui](int32_t index) {
         core::ReleasePicture(*ui, index);
         render::ReleaseFrames(*ui, index);

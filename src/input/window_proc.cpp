@@ -281,8 +281,10 @@ Outcome Dispatch(TSkinor& ui, UINT msg, WPARAM wp, LPARAM lp, platform::FpuShiel
 // and receives the message itself.
 LRESULT OnNcDestroy(TSkinor* ui, HWND wnd, WPARAM wp, LPARAM lp, platform::FpuShield& fpu) {
     WNDPROC old = ui->OldWndProc;
+    const bool unicode = ui->Unicode;
     Retire(ui);
-    return fpu.CallHost([&] { return ::CallWindowProcA(old, wnd, WM_NCDESTROY, wp, lp); });
+    return fpu.CallHost(
+        [&] { return platform::CallWindowProcFor(unicode, old, wnd, WM_NCDESTROY, wp, lp); });
 }
 
 }  // namespace
@@ -294,6 +296,7 @@ LRESULT CALLBACK SkinWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept 
     if (msg == WM_NCDESTROY) return OnNcDestroy(ui, wnd, wp, lp, fpu);
     // Read before handling: a callback may release the record.
     WNDPROC old = ui->OldWndProc;
+    const bool unicode = ui->Unicode;
     const uint32_t serial = ui->Serial;
     Outcome out = kPassOn;
     try {
@@ -310,7 +313,8 @@ LRESULT CALLBACK SkinWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept 
     // destroyed the window: its own procedure has seen WM_NCDESTROY, and
     // nothing more is passed to it.
     if (!core::IsLive(wnd, ui, serial) && !::IsWindow(wnd)) return 0;
-    return fpu.CallHost([&] { return ::CallWindowProcA(old, wnd, msg, wp, lp); });
+    return fpu.CallHost(
+        [&] { return platform::CallWindowProcFor(unicode, old, wnd, msg, wp, lp); });
 }
 
 }  // namespace input

@@ -100,6 +100,18 @@ void Invalidate(HWND wnd, const RECT* rect) noexcept {
     ::RedrawWindow(wnd, rect, nullptr, RDW_INVALIDATE | RDW_ERASE);
 }
 
+WNDPROC ReplaceWindowProc(HWND wnd, WNDPROC proc, bool unicode) noexcept {
+    const LONG value = reinterpret_cast<LONG>(proc);
+    return reinterpret_cast<WNDPROC>(unicode ? ::SetWindowLongW(wnd, GWL_WNDPROC, value)
+                                             : ::SetWindowLongA(wnd, GWL_WNDPROC, value));
+}
+
+LRESULT CallWindowProcFor(bool unicode, WNDPROC proc, HWND wnd, UINT msg, WPARAM wp,
+                          LPARAM lp) {
+    return unicode ? ::CallWindowProcW(proc, wnd, msg, wp, lp)
+                   : ::CallWindowProcA(proc, wnd, msg, wp, lp);
+}
+
 void DropPosted(HWND wnd, UINT msg) noexcept {
     if (!msg || !wnd) return;
     // The window filter also takes the messages of its child windows; those

@@ -157,6 +157,15 @@ std::wstring AnsiToWide(const char* s);
 // with WM_ERASEBKGND; nothing paints at once.
 void Invalidate(HWND wnd, const RECT* rect) noexcept;
 
+// Window procedures replaced and called with the character set of the window:
+// a Unicode window subclassed through the narrow functions becomes an ANSI
+// window (IsWindowUnicode turns false) and every text that passes through its
+// messages is converted to the ANSI code page and back, losing each letter
+// outside it; the wide pair keeps it a Unicode window.
+WNDPROC ReplaceWindowProc(HWND wnd, WNDPROC proc, bool unicode) noexcept;
+LRESULT CallWindowProcFor(bool unicode, WNDPROC proc, HWND wnd, UINT msg, WPARAM wp,
+                          LPARAM lp);
+
 // Removes every posted `msg` for the window from this thread's queue (none
 // for msg 0). PeekMessage may dispatch messages sent from other threads, so
 // callers run it as host code.
