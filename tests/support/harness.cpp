@@ -156,6 +156,12 @@ void TeardownChecked::TearDown() {
     EXPECT_EQ(core::Process().UIFirst, nullptr) << "records left after teardown";
 }
 
+void AttachedWindowTest::SetUp() {
+    TeardownChecked::SetUp();
+    w = std::make_unique<TestWindow>(width_, height_);
+    ASSERT_EQ(AttachSkinor(*w, 0, backColor_), 1);
+}
+
 core::TSkinor& UI(HWND wnd) {
     core::TSkinor* ui = core::FindUI(wnd);
     if (!ui) throw std::runtime_error("window is not attached");
