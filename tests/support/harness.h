@@ -38,6 +38,11 @@ private:
 };
 
 WNDPROC TestWindowProc();
+// The name of a window class of the test windows' kind (CS_DBLCLKS, the arrow
+// cursor, the window colour) whose procedure is `proc`; registered once, on
+// first use. A window of the class for another procedure is no TestWindow:
+// nothing logs its messages.
+const char* WindowClass(WNDPROC proc);
 // Called by every test window's own procedure for each message it receives.
 std::function<void(HWND, UINT)>& OwnProcHook();
 
