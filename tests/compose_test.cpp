@@ -385,15 +385,13 @@ const Pictures& P() {
     return p;
 }
 
-class Compose : public ts::TeardownChecked {
+class Compose : public ts::AttachedWindowTest {
 protected:
+    Compose() : AttachedWindowTest(60, 40, kFillRef) {}
     void SetUp() override {
         P();
-        TeardownChecked::SetUp();
-        w = std::make_unique<TestWindow>(60, 40);
-        ASSERT_EQ(AttachSkinor(*w, 0, kFillRef), 1);
+        AttachedWindowTest::SetUp();
     }
-    std::unique_ptr<TestWindow> w;
 };
 
 TEST_F(Compose, PartlyTransparentFramesOverTheFillAndOverLowerLayers) {

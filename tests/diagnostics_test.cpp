@@ -38,25 +38,24 @@ std::string Quote(const std::string& s) {
     return std::regex_replace(s, special, R"(\$&)");
 }
 
-class Diagnostics : public ts::TeardownChecked {
+class Diagnostics : public ts::AttachedWindowTest {
 protected:
+    Diagnostics() : AttachedWindowTest(300, 200) {}
     void SetUp() override {
-        TeardownChecked::SetUp();
-        ASSERT_EQ(AttachSkinor(w, 0, 0), 1);
+        ASSERT_NO_FATAL_FAILURE(AttachedWindowTest::SetUp());
         bgPic = ts::WritePng("diag-bg.png", 60, 50, [](int, int) { return 0xFF3070B0u; });
         strip = ts::WriteStrip("diag-btn.png", 40, 10, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF808080});
     }
     int Blank(int width = 120, int height = 40) {
-        return AddImgToLayers(w, "", 0, 0, width, height, 0, 0, 0, core::smNatural, core::ikImage,
+        return AddImgToLayers(*w, "", 0, 0, width, height, 0, 0, 0, core::smNatural, core::ikImage,
                               1, 1, 1.0f, nullptr);
     }
     uint8_t Text(int index, const char* text, const char* face, int left = 0, int top = 0,
                  int width = 120, int height = 40, bool gdi = false) {
         Colors c = White();
-        return SetImgText(w, index, text, left, top, width, height, 1, 1, face, 12.0f, 0, c.data(),
+        return SetImgText(*w, index, text, left, top, width, height, 1, 1, face, 12.0f, 0, c.data(),
                           gdi ? 1 : 0);
     }
-    TestWindow w{300, 200};
     std::string bgPic, strip;
     ts::DebugOutput out;
 };
@@ -68,7 +67,7 @@ TEST_F(Diagnostics, EachFailureWritesOneLine) {
     const std::string missing = ts::TempPath("diag-missing.png");
     const std::string notPicture = ts::WriteBytes("diag-text.png", "not a picture\r\n");
     const std::string tall = ts::WritePng("diag-57.png", 40, 57, [](int, int) { return 0xFF00FF00u; });
-    const std::string wnd = Hex(w);
+    const std::string wnd = Hex(*w);
     HWND stranger = reinterpret_cast<HWND>(0x3039);
     struct Case {
         const char* kind;
@@ -80,19 +79,19 @@ TEST_F(Diagnostics, EachFailureWritesOneLine) {
     const Case cases[] = {
         {"unknown window", [&] { return SetImgVisible(stranger, -1, 1); }, 0,
          "Skinor: SetImgVisible: window 0x3039 is not attached"},
-        {"unknown index", [&] { return SetImgChecked(w, 5, 1); }, 0,
+        {"unknown index", [&] { return SetImgChecked(*w, 5, 1); }, 0,
          "Skinor: SetImgChecked: index 5 names no element of window " + wnd + " \\(it has -1 and 0 to 0\\)"},
-        {"the background is no layer", [&] { return SetImgPosition(w, -1, 0, 0); }, 0,
+        {"the background is no layer", [&] { return SetImgPosition(*w, -1, 0, 0); }, 0,
          "Skinor: SetImgPosition: index -1 names no layer of window " + wnd + " \\(it has layers 0 to 0\\)"},
         {"no window", [&] { return AttachSkinor(stranger, 0, 0); }, 0,
          "Skinor: AttachSkinor: 0x3039 names no window"},
-        {"missing picture", [&] { return SetBGImage(w, missing.c_str(), 0, 0, 0, 0, 0, 1, 1.0f, nullptr); }, 0,
+        {"missing picture", [&] { return SetBGImage(*w, missing.c_str(), 0, 0, 0, 0, 0, 1, 1.0f, nullptr); }, 0,
          "Skinor: SetBGImage: picture \"" + Quote(missing) +
              "\" did not load: no such file \\(GDI\\+ status \\d+, \\w+\\); the call fails, the background is unchanged"},
-        {"a folder", [&] { return SetBGImage(w, ts::TempDir().c_str(), 0, 0, 0, 0, 0, 1, 1.0f, nullptr); }, 0,
+        {"a folder", [&] { return SetBGImage(*w, ts::TempDir().c_str(), 0, 0, 0, 0, 0, 1, 1.0f, nullptr); }, 0,
          "Skinor: SetBGImage: picture \"" + Quote(ts::TempDir()) + "\" did not load: a folder \\(GDI\\+ status \\d+, \\w+\\).*"},
         {"not a picture",
-         [&] { return AddImgToLayers(w, notPicture.c_str(), 0, 0, 9, 9, 0, 0, 0, 0, 0, 1, 1, 1.0f, nullptr); }, 1,
+         [&] { return AddImgToLayers(*w, notPicture.c_str(), 0, 0, 9, 9, 0, 0, 0, 0, 0, 1, 1, 1.0f, nullptr); }, 1,
          "Skinor: AddImgToLayers: picture \"" + Quote(notPicture) +
              "\" did not load: not a picture GDI\\+ decodes \\(GDI\\+ status \\d+, \\w+\\); the layer is made "
              "without a picture"},
@@ -100,7 +99,7 @@ TEST_F(Diagnostics, EachFailureWritesOneLine) {
          "Skinor: SetImgText: font family \"Skinor No Such Family\" is not installed; "
          "the caption is drawn in \"[^\"]+\" instead"},
         {"strip height",
-         [&] { return AddImgToLayers(w, tall.c_str(), 0, 0, 0, 0, 0, 0, 0, 0, core::ikButton, 1, 1, 1.0f, nullptr); }, 2,
+         [&] { return AddImgToLayers(*w, tall.c_str(), 0, 0, 0, 0, 0, 0, 0, 0, core::ikButton, 1, 1, 1.0f, nullptr); }, 2,
          "Skinor: AddImgToLayers: picture \"" + Quote(tall) +
              "\" is 57 pixels high, not a whole number of 4 frames \\(each frame 14.25 pixels high\\)"},
         {"caption outside", [&] { return Text(layer, "Far", "Liberation Sans", 200, 0, 50, 20); }, 1,
@@ -109,10 +108,10 @@ TEST_F(Diagnostics, EachFailureWritesOneLine) {
         {"malformed UTF-8", [&] { return Text(layer, "\xEF\xBB\xBFx\xC0\xAF", "Liberation Sans"); }, 0,
          "Skinor: SetImgText: Text is malformed UTF-8 \\(byte 1 after the mark\\); the call is refused"},
         {"malformed UTF-8 in a path",
-         [&] { return SetBGImage(w, "\xEF\xBB\xBF\xFF", 0, 0, 0, 0, 0, 1, 1.0f, nullptr); }, 0,
+         [&] { return SetBGImage(*w, "\xEF\xBB\xBF\xFF", 0, 0, 0, 0, 0, 1, 1.0f, nullptr); }, 0,
          "Skinor: SetBGImage: FileName is malformed UTF-8 \\(byte 0 after the mark\\); the call is refused"},
         {"nil colours",
-         [&] { return SetImgText(w, layer, "x", 0, 0, 9, 9, 1, 1, "Liberation Sans", 9.0f, 0, nullptr, 0); }, 0,
+         [&] { return SetImgText(*w, layer, "x", 0, 0, 9, 9, 1, 1, "Liberation Sans", 9.0f, 0, nullptr, 0); }, 0,
          "Skinor: SetImgText: Colors is nil; the call is refused"},
         {"nothing to compose", [&] {
              TestWindow other(50, 50);
@@ -141,73 +140,73 @@ TEST_F(Diagnostics, EachFailureWritesOneLine) {
 void __stdcall ThrowingClick(HWND, int32_t) { throw std::runtime_error("from a callback"); }
 
 TEST_F(Diagnostics, TheWindowProcedureReportsAnAbsorbedException) {
-    ASSERT_EQ(SetBGImage(w, bgPic.c_str(), 0, 0, 0, 0, 0, 1, 1.0f, nullptr), 1);
-    int b = AddImgToLayers(w, strip.c_str(), 10, 10, 0, 0, 0, 0, 0, 0, core::ikButton, 1, 1, 1.0f, nullptr);
-    ASSERT_EQ(SetImgEvents(w, b, &ThrowingClick), 1);
-    ASSERT_EQ(ApplyChanges(w), 1);
+    ASSERT_EQ(SetBGImage(*w, bgPic.c_str(), 0, 0, 0, 0, 0, 1, 1.0f, nullptr), 1);
+    int b = AddImgToLayers(*w, strip.c_str(), 10, 10, 0, 0, 0, 0, 0, 0, core::ikButton, 1, 1, 1.0f, nullptr);
+    ASSERT_EQ(SetImgEvents(*w, b, &ThrowingClick), 1);
+    ASSERT_EQ(ApplyChanges(*w), 1);
     out.Clear();
-    ts::SendPointer(w, WM_MOUSEMOVE, 20, 15);
-    ts::SendPointer(w, WM_LBUTTONDOWN, 20, 15);
-    ts::SendPointer(w, WM_LBUTTONUP, 20, 15);
+    ts::SendPointer(*w, WM_MOUSEMOVE, 20, 15);
+    ts::SendPointer(*w, WM_LBUTTONDOWN, 20, 15);
+    ts::SendPointer(*w, WM_LBUTTONUP, 20, 15);
     ASSERT_EQ(out.Lines().size(), 1u) << out.Text();
     EXPECT_EQ(out.Lines()[0],
               "Skinor: window procedure: exception caught (from a callback); message 0x0202 is "
               "passed on");
-    EXPECT_GT(w.Count(WM_LBUTTONUP), 0);
-    ASSERT_EQ(SetImgEvents(w, b, nullptr), 1);
+    EXPECT_GT(w->Count(WM_LBUTTONUP), 0);
+    ASSERT_EQ(SetImgEvents(*w, b, nullptr), 1);
 }
 
 // A skin built, shown, used and torn down without a mistake writes nothing.
 TEST_F(Diagnostics, ACleanRunWritesNothing) {
     out.Clear();
-    ASSERT_EQ(SetBGImage(w, bgPic.c_str(), 0, 0, 0, 0, 0, 1, 1.0f, nullptr), 1);
-    int b = AddImgToLayers(w, strip.c_str(), 10, 10, 0, 0, 0, 0, 0, 0, core::ikButton, 1, 1, 1.0f, nullptr);
+    ASSERT_EQ(SetBGImage(*w, bgPic.c_str(), 0, 0, 0, 0, 0, 1, 1.0f, nullptr), 1);
+    int b = AddImgToLayers(*w, strip.c_str(), 10, 10, 0, 0, 0, 0, 0, 0, core::ikButton, 1, 1, 1.0f, nullptr);
     int label = Blank(200, 30);
     ASSERT_EQ(Text(b, "OK", "Liberation Sans", 0, 0, 40, 10), 1);
     ASSERT_EQ(Text(label, "\xEF\xBB\xBF\xD0\xA3\xD1\x81\xD1\x82", "\xEF\xBB\xBFLiberation Sans"), 1);
     ASSERT_EQ(Text(-1, "", "Liberation Sans"), 1);
-    ASSERT_EQ(SetImgChecked(w, b, 1), 1);
-    ASSERT_EQ(SetImgEnabled(w, b, 0), 1);
-    ASSERT_EQ(SetImgEnabled(w, b, 1), 1);
-    ASSERT_EQ(SetImgAlpha(w, label, 0.5f), 1);
-    ASSERT_EQ(SetImgPosition(w, label, 5, 100), 1);
-    ASSERT_EQ(SetImgBounds(w, b, 10, 10, 0, 0, 0, 0, 0, 0, core::ikButton), 1);
-    ASSERT_EQ(SetImgVisible(w, label, 1), 1);
-    EXPECT_EQ(GetImgChecked(w, b), 1);
-    ASSERT_EQ(SetBGImage(w, "", 0, 0, 0, 0, 0, 1, 1.0f, nullptr), 1);
-    ASSERT_EQ(SetBGImage(w, bgPic.c_str(), 0, 0, 0, 0, 0, 1, 1.0f, nullptr), 1);
-    ASSERT_EQ(ApplyChanges(w), 1);
-    ts::SendPointer(w, WM_MOUSEMOVE, 20, 15);
-    ts::SendPointer(w, WM_LBUTTONDOWN, 20, 15);
-    ts::SendPointer(w, WM_LBUTTONUP, 20, 15);
-    ts::SendPointer(w, WM_MOUSEMOVE, 250, 150);
-    ts::PaintErase(w, 300, 200);
-    ASSERT_EQ(DetachSkinor(w), 1);
+    ASSERT_EQ(SetImgChecked(*w, b, 1), 1);
+    ASSERT_EQ(SetImgEnabled(*w, b, 0), 1);
+    ASSERT_EQ(SetImgEnabled(*w, b, 1), 1);
+    ASSERT_EQ(SetImgAlpha(*w, label, 0.5f), 1);
+    ASSERT_EQ(SetImgPosition(*w, label, 5, 100), 1);
+    ASSERT_EQ(SetImgBounds(*w, b, 10, 10, 0, 0, 0, 0, 0, 0, core::ikButton), 1);
+    ASSERT_EQ(SetImgVisible(*w, label, 1), 1);
+    EXPECT_EQ(GetImgChecked(*w, b), 1);
+    ASSERT_EQ(SetBGImage(*w, "", 0, 0, 0, 0, 0, 1, 1.0f, nullptr), 1);
+    ASSERT_EQ(SetBGImage(*w, bgPic.c_str(), 0, 0, 0, 0, 0, 1, 1.0f, nullptr), 1);
+    ASSERT_EQ(ApplyChanges(*w), 1);
+    ts::SendPointer(*w, WM_MOUSEMOVE, 20, 15);
+    ts::SendPointer(*w, WM_LBUTTONDOWN, 20, 15);
+    ts::SendPointer(*w, WM_LBUTTONUP, 20, 15);
+    ts::SendPointer(*w, WM_MOUSEMOVE, 250, 150);
+    ts::PaintErase(*w, 300, 200);
+    ASSERT_EQ(DetachSkinor(*w), 1);
     EXPECT_TRUE(out.Lines().empty()) << out.Text();
 }
 
 // A picture that does not load no longer passes for a background: the call
 // fails and the background is the one it was.
 TEST_F(Diagnostics, SetBGImageKeepsTheBackgroundWhenThePictureDoesNotLoad) {
-    ASSERT_EQ(SetBGImage(w, bgPic.c_str(), 4, 5, 0, 0, core::smNatural, 1, 1.0f, nullptr), 1);
-    ASSERT_EQ(ApplyChanges(w), 1);
-    const uint32_t before = ts::BufferPixel(w, 30, 30);
+    ASSERT_EQ(SetBGImage(*w, bgPic.c_str(), 4, 5, 0, 0, core::smNatural, 1, 1.0f, nullptr), 1);
+    ASSERT_EQ(ApplyChanges(*w), 1);
+    const uint32_t before = ts::BufferPixel(*w, 30, 30);
     const std::string notPicture = ts::WriteBytes("diag-bg-text.png", "GIF89a but not really");
     for (const std::string& file : {ts::TempPath("diag-nothing.png"), ts::TempDir(), notPicture}) {
         SCOPED_TRACE(file);
-        ts::ValidateAll(w);
-        EXPECT_EQ(SetBGImage(w, file.c_str(), 0, 0, 10, 10, core::smStretch, 0, 0.25f, nullptr), 0);
-        const core::TGPImgRec& bg = ts::UI(w).Background;
+        ts::ValidateAll(*w);
+        EXPECT_EQ(SetBGImage(*w, file.c_str(), 0, 0, 10, 10, core::smStretch, 0, 0.25f, nullptr), 0);
+        const core::TGPImgRec& bg = ts::UI(*w).Background;
         EXPECT_EQ(bg.Left, 4);
         EXPECT_EQ(bg.Width, 60);
         EXPECT_EQ(bg.Height, 50);
         EXPECT_EQ(bg.SizeMode, core::smNatural);
         EXPECT_TRUE(bg.Visible);
-        EXPECT_ARGB(ts::FramePixel(w, -1, 30, 30), 0xFF3070B0u, 0);
-        RECT none = ts::UpdateRect(w);
+        EXPECT_ARGB(ts::FramePixel(*w, -1, 30, 30), 0xFF3070B0u, 0);
+        RECT none = ts::UpdateRect(*w);
         EXPECT_TRUE(::IsRectEmpty(&none)) << "nothing to repaint";
-        ASSERT_EQ(ApplyChanges(w), 1);
-        EXPECT_EQ(ts::BufferPixel(w, 30, 30), before);
+        ASSERT_EQ(ApplyChanges(*w), 1);
+        EXPECT_EQ(ts::BufferPixel(*w, 30, 30), before);
     }
 }
 
@@ -215,11 +214,11 @@ TEST_F(Diagnostics, SetBGImageKeepsTheBackgroundWhenThePictureDoesNotLoad) {
 // which would name the background): a transparent frame of the settled size.
 TEST_F(Diagnostics, AddImgToLayersStillMakesTheLayer) {
     const std::string missing = ts::TempPath("diag-layer-missing.png");
-    EXPECT_EQ(AddImgToLayers(w, missing.c_str(), 0, 0, 30, 20, 0, 0, 0, core::smStretch, core::ikButton,
+    EXPECT_EQ(AddImgToLayers(*w, missing.c_str(), 0, 0, 30, 20, 0, 0, 0, core::smStretch, core::ikButton,
                              1, 1, 1.0f, nullptr),
               0);
-    EXPECT_EQ(core::Layer(ts::UI(w), 0)->Width, 30);
-    EXPECT_EQ(ts::FramePixel(w, 0, 15, 10), 0u);
+    EXPECT_EQ(core::Layer(ts::UI(*w), 0)->Width, 30);
+    EXPECT_EQ(ts::FramePixel(*w, 0, 15, 10), 0u);
     EXPECT_EQ(out.Lines().size(), 1u) << out.Text();
 }
 

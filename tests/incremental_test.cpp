@@ -97,16 +97,14 @@ int Differences(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, 
     return wrong + int(a.size() != b.size());
 }
 
-class Incremental : public ts::TeardownChecked {
+class Incremental : public ts::AttachedWindowTest {
 protected:
+    Incremental() : AttachedWindowTest(120, 90, 0x00406080) {}
     void SetUp() override {
         P();
-        TeardownChecked::SetUp();
-        w = std::make_unique<TestWindow>(120, 90);
-        ASSERT_EQ(AttachSkinor(*w, 0, 0x00406080), 1);
+        AttachedWindowTest::SetUp();
     }
     core::TSkinor& UI() { return ts::UI(*w); }
-    std::unique_ptr<TestWindow> w;
 };
 
 // ---------------------------------------------------------------------------

@@ -216,15 +216,13 @@ TEST(Geometry, Rounding) {
 // ---------------------------------------------------------------------------
 // On real windows.
 
-class Layers : public ts::TeardownChecked {
+class Layers : public ts::AttachedWindowTest {
 protected:
+    Layers() : AttachedWindowTest(300, 200, kFillRef) {}
     void SetUp() override {
         P();
-        TeardownChecked::SetUp();
-        w = std::make_unique<TestWindow>(300, 200);
-        ASSERT_EQ(AttachSkinor(*w, 0, kFillRef), 1);
+        AttachedWindowTest::SetUp();
     }
-    std::unique_ptr<TestWindow> w;
 };
 
 TEST_F(Layers, AddReturnsIndexesAndSetsTheRecord) {

@@ -272,8 +272,6 @@ struct Thunks {
     ShowProc show = nullptr;
 } thunks;
 
-const char* kHostClass = "SkinorStressHost";
-
 bool Linked() { return d.dll == nullptr; }
 
 // Every host window's own procedure: host code, so it must see the host's
@@ -299,23 +297,12 @@ LRESULT CALLBACK HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     return ::DefWindowProcA(w, msg, wp, lp);
 }
 
-void RegisterHostClass() {
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = HostProc;
-    wc.hInstance = ::GetModuleHandleA(nullptr);
-    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = kHostClass;
-    ::RegisterClassA(&wc);
-}
-
 HWND NewWindow() {
     int slot = int(d.windows.size() + d.dead.size()) % 4;
     DWORD style = rng.Chance(20) ? WS_POPUP | WS_CAPTION : WS_POPUP;
-    HWND w = ::CreateWindowExA(0, kHostClass, "stress", style, 40 + 300 * slot, 60 + 40 * slot,
-                               rng.Range(120, 320), rng.Range(90, 260), nullptr, nullptr,
-                               ::GetModuleHandleA(nullptr), nullptr);
+    HWND w = ::CreateWindowExA(0, ts::WindowClass(HostProc), "stress", style, 40 + 300 * slot,
+                               60 + 40 * slot, rng.Range(120, 320), rng.Range(90, 260), nullptr,
+                               nullptr, ::GetModuleHandleA(nullptr), nullptr);
     if (!w) Fail("CreateWindowEx failed: %lu", ::GetLastError());
     if (rng.Chance(85)) ::ShowWindow(w, SW_SHOWNOACTIVATE);
     d.windows.push_back(w);
@@ -1138,7 +1125,8 @@ int main(int argc, char** argv) {
     // The installer has comctl32 loaded before it loads the library.
     ::LoadLibraryA("comctl32.dll");
     api::OnProcessAttach();
-    RegisterHostClass();
+    // The host windows' class, registered before the driver first sets the host's words.
+    ts::WindowClass(HostProc);
     MakeThunks();
     where.seed = opt.seed;
     rng.s = opt.seed;

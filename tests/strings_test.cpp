@@ -16,8 +16,6 @@
 
 namespace {
 
-using ts::TestWindow;
-
 const std::string kMark = "\xEF\xBB\xBF";
 
 // UTF-16 to UTF-8 bytes, the way the include's SkinorUtf8 makes them.
@@ -109,26 +107,23 @@ Colors White() {
     return c;
 }
 
-class Utf8Strings : public ts::TeardownChecked {
+class Utf8Strings : public ts::AttachedWindowTest {
 protected:
-    void SetUp() override {
-        TeardownChecked::SetUp();
-        ASSERT_EQ(AttachSkinor(w, 0, 0), 1);
-    }
+    Utf8Strings() : AttachedWindowTest(300, 200) {}
     int Blank(int width = 220, int height = 40) {
-        return AddImgToLayers(w, "", 0, 0, width, height, 0, 0, 0, core::smNatural, core::ikImage,
+        return AddImgToLayers(*w, "", 0, 0, width, height, 0, 0, 0, core::smNatural, core::ikImage,
                               1, 1, 1.0f, nullptr);
     }
     uint8_t Caption(int index, const std::string& text, const std::string& face, bool gdiText) {
         Colors colors = White();
-        return SetImgText(w, index, text.c_str(), 0, 0, 220, 40, 1, 1, face.c_str(), 14.0f, 0,
+        return SetImgText(*w, index, text.c_str(), 0, 0, 220, 40, 1, 1, face.c_str(), 14.0f, 0,
                           colors.data(), gdiText ? 1 : 0);
     }
     std::vector<uint32_t> Frame(int index) {
-        const core::TGPImgRec& e = *core::Element(ts::UI(w), index);
+        const core::TGPImgRec& e = *core::Element(ts::UI(*w), index);
         std::vector<uint32_t> px;
         for (int y = 0; y < e.Height; ++y)
-            for (int x = 0; x < e.Width; ++x) px.push_back(ts::FramePixel(w, index, x, y));
+            for (int x = 0; x < e.Width; ++x) px.push_back(ts::FramePixel(*w, index, x, y));
         return px;
     }
     static int Inked(const std::vector<uint32_t>& px) {
@@ -136,7 +131,6 @@ protected:
         for (uint32_t p : px) n += p != 0;
         return n;
     }
-    TestWindow w{300, 200};
 };
 
 // A caption given as UTF-8 (text and face name) draws exactly what the same
@@ -156,10 +150,10 @@ TEST_F(Utf8Strings, CaptionsDrawTheTextTheScriptMeant) {
             ASSERT_EQ(Caption(fromAnsi, Ansi(c.text), Utf8(c.face), gdiText), 1);
             // The reference: the wide string put straight into the record.
             ASSERT_EQ(Caption(fromWide, "x", Utf8(c.face), gdiText), 1);
-            core::Edit(ts::UI(w), fromWide, core::kLook)->Text = c.text;
-            render::RenderLayer(ts::UI(w), fromWide);
+            core::Edit(ts::UI(*w), fromWide, core::kLook)->Text = c.text;
+            render::RenderLayer(ts::UI(*w), fromWide);
 
-            EXPECT_EQ(core::Element(ts::UI(w), fromUtf8)->Text, c.text);
+            EXPECT_EQ(core::Element(ts::UI(*w), fromUtf8)->Text, c.text);
             std::vector<uint32_t> utf8 = Frame(fromUtf8), wide = Frame(fromWide);
             EXPECT_GT(Inked(wide), 60) << "the reference drew no text";
             EXPECT_TRUE(utf8 == wide) << "UTF-8 and UTF-16 captions differ";
@@ -174,10 +168,10 @@ TEST_F(Utf8Strings, CjkFaceIsInstalled) {
     int i = Blank();
     ASSERT_EQ(Caption(i, "x", Marked(kCjkFace), false), 1);
     LOGFONTW lf{};
-    ASSERT_EQ(::GetObjectW(core::Element(ts::UI(w), i)->GdiFont.get(), sizeof lf, &lf), int(sizeof lf));
+    ASSERT_EQ(::GetObjectW(core::Element(ts::UI(*w), i)->GdiFont.get(), sizeof lf, &lf), int(sizeof lf));
     EXPECT_STREQ(lf.lfFaceName, kCjkFace);
     HDC dc = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ old = ::SelectObject(dc, core::Element(ts::UI(w), i)->GdiFont.get());
+    HGDIOBJ old = ::SelectObject(dc, core::Element(ts::UI(*w), i)->GdiFont.get());
     wchar_t face[LF_FACESIZE] = {};
     ::GetTextFaceW(dc, LF_FACESIZE, face);
     WORD glyphs[2] = {};
@@ -214,48 +208,48 @@ TEST_F(ForeignFolder, PicturesLoadThroughUtf8Paths) {
     std::wstring strip = Put(ts::WriteStrip("fg-btn.png", 40, 10,
                                             {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF808080}),
                              L"κουμπί.png");
-    ASSERT_EQ(SetBGImage(w, Marked(bg).c_str(), 0, 0, 1, 1, core::smNatural, 1, 1.0f, nullptr), 1);
-    const core::TGPImgRec& b = ts::UI(w).Background;
+    ASSERT_EQ(SetBGImage(*w, Marked(bg).c_str(), 0, 0, 1, 1, core::smNatural, 1, 1.0f, nullptr), 1);
+    const core::TGPImgRec& b = ts::UI(*w).Background;
     EXPECT_EQ(b.Width, 90);
     EXPECT_EQ(b.Height, 70);
-    EXPECT_ARGB(ts::FramePixel(w, -1, 45, 35), 0xFF2060A0u, 0);
+    EXPECT_ARGB(ts::FramePixel(*w, -1, 45, 35), 0xFF2060A0u, 0);
 
-    int i = AddImgToLayers(w, Marked(strip).c_str(), 5, 5, 0, 0, 0, 0, 0, core::smNatural,
+    int i = AddImgToLayers(*w, Marked(strip).c_str(), 5, 5, 0, 0, 0, 0, 0, core::smNatural,
                            core::ikButton, 1, 1, 1.0f, nullptr);
     ASSERT_EQ(i, 0);
-    EXPECT_EQ(core::Layer(ts::UI(w), i)->Width, 40);
-    EXPECT_EQ(core::Layer(ts::UI(w), i)->Height, 10);
-    EXPECT_ARGB(ts::FramePixel(w, i, 20, 5), 0xFFFF0000u, 0);
+    EXPECT_EQ(core::Layer(ts::UI(*w), i)->Width, 40);
+    EXPECT_EQ(core::Layer(ts::UI(*w), i)->Height, 10);
+    EXPECT_ARGB(ts::FramePixel(*w, i, 20, 5), 0xFFFF0000u, 0);
 
     // The same path through the ANSI code page names no file.
-    int lost = AddImgToLayers(w, Ansi(strip).c_str(), 5, 5, 0, 0, 0, 0, 0, core::smNatural,
+    int lost = AddImgToLayers(*w, Ansi(strip).c_str(), 5, 5, 0, 0, 0, 0, 0, core::smNatural,
                               core::ikButton, 1, 1, 1.0f, nullptr);
     ASSERT_EQ(lost, 1);
-    EXPECT_EQ(core::Layer(ts::UI(w), lost)->Width, 0);
+    EXPECT_EQ(core::Layer(ts::UI(*w), lost)->Width, 0);
 }
 
 // Malformed UTF-8 after the mark refuses the call and changes nothing.
 TEST_F(Utf8Strings, MalformedUtf8GetsTheFailureValue) {
     const std::string pic = ts::WritePng("mal-bg.png", 30, 20, [](int, int) { return 0xFF00FF00u; });
-    ASSERT_EQ(SetBGImage(w, pic.c_str(), 0, 0, 1, 1, core::smNatural, 1, 1.0f, nullptr), 1);
+    ASSERT_EQ(SetBGImage(*w, pic.c_str(), 0, 0, 1, 1, core::smNatural, 1, 1.0f, nullptr), 1);
     int i = Blank();
     ASSERT_EQ(Caption(i, "Kept", Utf8(kFace), false), 1);
     const std::string bad = kMark + "x\xC0\xAF";
 
-    EXPECT_EQ(SetBGImage(w, bad.c_str(), 0, 0, 5, 5, core::smStretch, 0, 0.5f, nullptr), 0);
-    const core::TGPImgRec& b = ts::UI(w).Background;
+    EXPECT_EQ(SetBGImage(*w, bad.c_str(), 0, 0, 5, 5, core::smStretch, 0, 0.5f, nullptr), 0);
+    const core::TGPImgRec& b = ts::UI(*w).Background;
     EXPECT_EQ(b.Width, 30);
     EXPECT_TRUE(b.Visible);
-    EXPECT_ARGB(ts::FramePixel(w, -1, 10, 10), 0xFF00FF00u, 0);
+    EXPECT_ARGB(ts::FramePixel(*w, -1, 10, 10), 0xFF00FF00u, 0);
 
-    EXPECT_EQ(AddImgToLayers(w, bad.c_str(), 0, 0, 5, 5, 0, 0, 0, 0, 0, 1, 1, 1.0f, nullptr), -1);
-    EXPECT_EQ(ts::UI(w).Layers.size(), 1u);
+    EXPECT_EQ(AddImgToLayers(*w, bad.c_str(), 0, 0, 5, 5, 0, 0, 0, 0, 0, 1, 1, 1.0f, nullptr), -1);
+    EXPECT_EQ(ts::UI(*w).Layers.size(), 1u);
 
     std::vector<uint32_t> before = Frame(i);
     EXPECT_EQ(Caption(i, bad, Utf8(kFace), false), 0);
     EXPECT_EQ(Caption(i, "Other", bad, true), 0);
-    EXPECT_EQ(core::Element(ts::UI(w), i)->Text, L"Kept");
-    EXPECT_FALSE(core::Element(ts::UI(w), i)->GdiText);
+    EXPECT_EQ(core::Element(ts::UI(*w), i)->Text, L"Kept");
+    EXPECT_FALSE(core::Element(ts::UI(*w), i)->GdiText);
     EXPECT_TRUE(Frame(i) == before);
 }
 

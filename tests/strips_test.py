@@ -14,7 +14,7 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "e2e"))
-from driver import read_png  # noqa: E402
+from rig import read_png  # noqa: E402
 
 # Frame colours (RGBA): one per state, the last with a half-transparent alpha that the join
 # must keep as it is.

@@ -111,21 +111,16 @@ LOGFONTA LogFont(HFONT f) {
 // Caption resources of one record: Font, GdiFont, 8 brushes and TextFormat.
 constexpr int kCaptionObjects = 11;
 
-class Captions : public ts::TeardownChecked {
+class Captions : public ts::AttachedWindowTest {
 protected:
-    void SetUp() override {
-        TeardownChecked::SetUp();
-        ASSERT_EQ(AttachSkinor(w, 0, kBackColor & 0xFFFFFF), 1);
-    }
+    Captions() : AttachedWindowTest(300, 200, kBackColor & 0xFFFFFF) {}
     // A layer without a picture: its frame is transparent, so every pixel
     // that is not 0 belongs to the caption.
     int Blank(int width = 120, int height = 40, uint8_t kind = core::ikImage) {
-        return AddImgToLayers(w, "", 0, 0, width, height, 0, 0, 0, core::smNatural, kind, 1, 1,
+        return AddImgToLayers(*w, "", 0, 0, width, height, 0, 0, 0, core::smNatural, kind, 1, 1,
                               1.0f, nullptr);
     }
-    const core::TGPImgRec& Rec(int index) { return *core::Element(ts::UI(w), index); }
-
-    TestWindow w{300, 200};
+    const core::TGPImgRec& Rec(int index) { return *core::Element(ts::UI(*w), index); }
 };
 
 TEST_F(Captions, FontsFollowSizeAndStyle) {
@@ -149,7 +144,7 @@ TEST_F(Captions, FontsFollowSizeAndStyle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "size " << c.size << ", style " << c.style);
         Colors colors = Same(0);
-        ASSERT_EQ(Set(w, i, {.size = c.size, .style = c.style}, colors.data()), 1);
+        ASSERT_EQ(Set(*w, i, {.size = c.size, .style = c.style}, colors.data()), 1);
         const core::TGPImgRec& e = Rec(i);
         LOGFONTA lf = LogFont(e.GdiFont.get());
         EXPECT_EQ(lf.lfHeight, c.height);
@@ -202,7 +197,7 @@ TEST_F(Captions, BrushesTakeTheResolvedColourWithTheirOwnAlpha) {
     const uint32_t expected[8] = {0xFFFF0000, 0x80FF0000, 0xFF000000 | sys18, 0x40000000 | sys18,
                                   0x07112233, 0x00000000, 0xFFFF0000, 0xC80000FF};
     int i = Blank();
-    ASSERT_EQ(Set(w, i, {}, colors.data()), 1);
+    ASSERT_EQ(Set(*w, i, {}, colors.data()), 1);
     for (int k = 0; k < 8; ++k)
         EXPECT_EQ(platform::BrushColor(Rec(i).TextBrushes[size_t(k)]), expected[k]) << "entry " << k;
 }
@@ -231,8 +226,8 @@ TEST_F(Captions, CaptionIsDrawnInTheColourOfItsEntry) {
         SCOPED_TRACE(testing::Message() << (c.gdi ? "GDI" : "GDI+") << " colour 0x" << std::hex
                                         << c.color << " alpha " << std::dec << int(c.alpha));
         Colors colors = Same(c.color, c.alpha);
-        ASSERT_EQ(Set(w, i, {.text = "HHHH", .size = 16, .style = 1, .gdi = c.gdi}, colors.data()), 1);
-        Ink ink = Scan(w, i, c.full);
+        ASSERT_EQ(Set(*w, i, {.text = "HHHH", .size = 16, .style = 1, .gdi = c.gdi}, colors.data()), 1);
+        Ink ink = Scan(*w, i, c.full);
         EXPECT_GT(ink.full, 20);
         EXPECT_EQ(ink.foreign, 0) << "pixels in another colour";
         EXPECT_NEAR(double(ink.maxAlpha), double(c.maxAlpha), 1.0);
@@ -253,17 +248,17 @@ TEST_F(Captions, FrameIndexChoosesTheEntry) {
         {true, false, 1, 1},  {true, false, 2, 2},  {true, true, 1, 5},    {true, true, 2, 6},
     };
     for (bool gdiText : {false, true}) {
-        ASSERT_EQ(Set(w, i, {.text = "HHHH", .size = 16, .style = 1, .gdi = gdiText}, colors.data()), 1);
+        ASSERT_EQ(Set(*w, i, {.text = "HHHH", .size = 16, .style = 1, .gdi = gdiText}, colors.data()), 1);
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << (gdiText ? "GDI" : "GDI+") << ", entry " << c.entry);
-            SetImgEnabled(w, i, c.enabled);
-            SetImgChecked(w, i, c.checked);
+            SetImgEnabled(*w, i, c.enabled);
+            SetImgChecked(*w, i, c.checked);
             if (c.state >= 0) {
                 // Hover and pressed come from the pointer; set them as the window procedure does.
-                core::Edit(ts::UI(w), i, core::kState)->State = uint8_t(c.state);
-                render::RenderLayer(ts::UI(w), i);
+                core::Edit(ts::UI(*w), i, core::kState)->State = uint8_t(c.state);
+                render::RenderLayer(ts::UI(*w), i);
             }
-            Ink ink = Scan(w, i, Opaque(COLORREF(kStateColors[size_t(c.entry)])));
+            Ink ink = Scan(*w, i, Opaque(COLORREF(kStateColors[size_t(c.entry)])));
             EXPECT_GT(ink.full, 20);
             EXPECT_EQ(ink.foreign, 0);
         }
@@ -272,25 +267,25 @@ TEST_F(Captions, FrameIndexChoosesTheEntry) {
 
 TEST_F(Captions, BackgroundCarriesACaptionAndBadIndexesChangeNothing) {
     std::string pic = ts::WritePng("bg.png", 160, 60, [](int, int) { return 0xFF0000FFu; });
-    ASSERT_EQ(SetBGImage(w, pic.c_str(), 0, 0, 0, 0, core::smNatural, 1, 1.0f, nullptr), 1);
+    ASSERT_EQ(SetBGImage(*w, pic.c_str(), 0, 0, 0, 0, core::smNatural, 1, 1.0f, nullptr), 1);
     auto blue = [](int, int) { return 0xFF0000FFu; };
     Colors white = Same(0x00FFFFFF);
     for (bool gdiText : {true, false}) {
         SCOPED_TRACE(gdiText ? "GDI" : "GDI+");
-        ASSERT_EQ(Set(w, -1, {.text = "BG", .width = 160, .height = 60, .size = 20, .gdi = gdiText},
+        ASSERT_EQ(Set(*w, -1, {.text = "BG", .width = 160, .height = 60, .size = 20, .gdi = gdiText},
                       white.data()),
                   1);
         EXPECT_EQ(Rec(-1).Text, L"BG");
-        EXPECT_GT(Scan(w, -1, 0xFFFFFFFF, blue).full, 20);
+        EXPECT_GT(Scan(*w, -1, 0xFFFFFFFF, blue).full, 20);
     }
 
     int i = Blank();
-    ASSERT_EQ(Set(w, i, {.text = "Kept"}, white.data()), 1);
+    ASSERT_EQ(Set(*w, i, {.text = "Kept"}, white.data()), 1);
     TestWindow other;  // made first: making a window pumps messages, which may compose
     const int live = platform::LiveObjects();
-    EXPECT_EQ(Set(w, -2, {.text = "No"}, white.data()), 0);
-    EXPECT_EQ(Set(w, 1, {.text = "No"}, white.data()), 0) << "past the last layer";
-    EXPECT_EQ(Set(w, INT_MIN, {.text = "No"}, white.data()), 0);
+    EXPECT_EQ(Set(*w, -2, {.text = "No"}, white.data()), 0);
+    EXPECT_EQ(Set(*w, 1, {.text = "No"}, white.data()), 0) << "past the last layer";
+    EXPECT_EQ(Set(*w, INT_MIN, {.text = "No"}, white.data()), 0);
     EXPECT_EQ(Set(other, -1, {.text = "No"}, white.data()), 0) << "window not attached";
     EXPECT_EQ(platform::LiveObjects(), live);
     EXPECT_EQ(Rec(i).Text, L"Kept");
@@ -301,10 +296,10 @@ TEST_F(Captions, EachCallReplacesTheWholeCaptionState) {
     int i = Blank();
     Colors red = Same(255), green = Same(0x0000FF00);
     const int live = platform::LiveObjects();
-    ASSERT_EQ(Set(w, i, {.text = "One", .size = 14, .gdi = true}, red.data()), 1);
+    ASSERT_EQ(Set(*w, i, {.text = "One", .size = 14, .gdi = true}, red.data()), 1);
     EXPECT_EQ(platform::LiveObjects() - live, kCaptionObjects);
     HFONT first = Rec(i).GdiFont.get();
-    ASSERT_EQ(Set(w, i, {.text = "Two", .hAlign = 2, .vAlign = 0, .size = 20, .style = 1},
+    ASSERT_EQ(Set(*w, i, {.text = "Two", .hAlign = 2, .vAlign = 0, .size = 20, .style = 1},
                   green.data()),
               1);
     EXPECT_EQ(platform::LiveObjects() - live, kCaptionObjects) << "first call's objects released";
@@ -322,11 +317,11 @@ TEST_F(Captions, EachCallReplacesTheWholeCaptionState) {
     EXPECT_EQ(align, Gdiplus::StringAlignmentFar);
     EXPECT_EQ(lineAlign, Gdiplus::StringAlignmentNear);
     EXPECT_FLOAT_EQ(e.TextRect.Width, 120.0f);
-    EXPECT_GT(Scan(w, i, 0xFF00FF00).full, 10);
+    EXPECT_GT(Scan(*w, i, 0xFF00FF00).full, 10);
 
     // An empty text removes the caption from the picture; resources are still made.
-    ASSERT_EQ(Set(w, i, {.text = ""}, green.data()), 1);
-    EXPECT_EQ(Scan(w, i, 0).count, 0);
+    ASSERT_EQ(Set(*w, i, {.text = ""}, green.data()), 1);
+    EXPECT_EQ(Scan(*w, i, 0).count, 0);
     EXPECT_EQ(platform::LiveObjects() - live, kCaptionObjects);
 }
 
@@ -336,7 +331,7 @@ TEST_F(Captions, UnknownFamilyFallsBackToSansSerif) {
     int i = Blank(), reference = Blank();
     Colors white = Same(0x00FFFFFF);
     const int live = platform::LiveObjects();
-    ASSERT_EQ(Set(w, i, {.text = "Missing", .face = kMissingFace, .size = 14}, white.data()), 1);
+    ASSERT_EQ(Set(*w, i, {.text = "Missing", .face = kMissingFace, .size = 14}, white.data()), 1);
     ASSERT_TRUE(Rec(i).Font);
     EXPECT_EQ(platform::LiveObjects() - live, kCaptionObjects);
     ASSERT_TRUE(Rec(i).GdiFont);
@@ -347,18 +342,18 @@ TEST_F(Captions, UnknownFamilyFallsBackToSansSerif) {
         ASSERT_TRUE(generic) << "no sans-serif family installed";
         for (wchar_t c : platform::FamilyName(generic)) sans += char(c);
     }
-    ASSERT_EQ(Set(w, reference, {.text = "Missing", .face = sans.c_str(), .size = 14}, white.data()), 1);
-    EXPECT_GT(Scan(w, i, 0xFFFFFFFF).full, 20) << "the GDI+ caption is drawn";
+    ASSERT_EQ(Set(*w, reference, {.text = "Missing", .face = sans.c_str(), .size = 14}, white.data()), 1);
+    EXPECT_GT(Scan(*w, i, 0xFFFFFFFF).full, 20) << "the GDI+ caption is drawn";
     bool same = true;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 120; ++x)
-            same = same && ts::FramePixel(w, i, x, y) == ts::FramePixel(w, reference, x, y);
+            same = same && ts::FramePixel(*w, i, x, y) == ts::FramePixel(*w, reference, x, y);
     EXPECT_TRUE(same) << "drawn in " << sans;
 
-    ASSERT_EQ(Set(w, i, {.text = "Missing", .face = kMissingFace, .size = 14, .gdi = true},
+    ASSERT_EQ(Set(*w, i, {.text = "Missing", .face = kMissingFace, .size = 14, .gdi = true},
                   white.data()),
               1);
-    EXPECT_GT(Scan(w, i, 0xFFFFFFFF).full, 20) << "GDI substitutes a face";
+    EXPECT_GT(Scan(*w, i, 0xFFFFFFFF).full, 20) << "GDI substitutes a face";
 }
 
 // GDI writes no alpha. The caption must come out opaque where it covers the
@@ -369,27 +364,27 @@ TEST_F(Captions, GdiCaptionIsOpaqueAndLeavesTheRestOfTheFrameAlone) {
     // Left half transparent, right half half-transparent blue.
     auto picture = [](int x, int) { return x < 60 ? 0x00000000u : 0x800000FFu; };
     std::string pic = ts::WritePng("halves.png", 120, 40, picture);
-    int i = AddImgToLayers(w, pic.c_str(), 0, 0, 0, 0, 0, 0, 0, core::smNatural, core::ikImage, 1,
+    int i = AddImgToLayers(*w, pic.c_str(), 0, 0, 0, 0, 0, 0, 0, core::smNatural, core::ikImage, 1,
                            1, 1.0f, nullptr);
     ASSERT_EQ(i, 0);
     const Caption text{.text = "MMMMMMMMMM", .size = 14, .style = 1, .gdi = true};
     Colors white = Same(0x00FFFFFF);
-    ASSERT_EQ(Set(w, i, text, white.data()), 1);
+    ASSERT_EQ(Set(*w, i, text, white.data()), 1);
     std::vector<uint32_t> covered(120 * 40);
     for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 120; ++x) covered[size_t(y * 120 + x)] = ts::FramePixel(w, i, x, y);
-    Ink whiteInk = Scan(w, i, 0xFFFFFFFF, picture);
+        for (int x = 0; x < 120; ++x) covered[size_t(y * 120 + x)] = ts::FramePixel(*w, i, x, y);
+    Ink whiteInk = Scan(*w, i, 0xFFFFFFFF, picture);
     ASSERT_LT(whiteInk.left, 50);
     ASSERT_GT(whiteInk.right, 70);
 
     for (COLORREF c : {COLORREF(0x000D0B0C), COLORREF(0x00000000), COLORREF(0x00123456)}) {
         SCOPED_TRACE(testing::Message() << "COLORREF 0x" << std::hex << c);
         Colors colors = Same(int32_t(c), 0);
-        ASSERT_EQ(Set(w, i, text, colors.data()), 1);
+        ASSERT_EQ(Set(*w, i, text, colors.data()), 1);
         int fullLeft = 0, fullRight = 0;
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 120; ++x) {
-                uint32_t p = ts::FramePixel(w, i, x, y), white = covered[size_t(y * 120 + x)];
+                uint32_t p = ts::FramePixel(*w, i, x, y), white = covered[size_t(y * 120 + x)];
                 if (white == picture(x, y))
                     ASSERT_EQ(p, picture(x, y)) << "untouched pixel " << x << "," << y;
                 else if (white == 0xFFFFFFFF) {
@@ -401,14 +396,14 @@ TEST_F(Captions, GdiCaptionIsOpaqueAndLeavesTheRestOfTheFrameAlone) {
         EXPECT_GT(fullLeft, 20);
         EXPECT_GT(fullRight, 20);
         // Composed, the caption shows over the fill colour instead of a hole.
-        ASSERT_EQ(ApplyChanges(w), 1);
+        ASSERT_EQ(ApplyChanges(*w), 1);
         int shown = 0;
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 60; ++x) {
                 uint32_t white = covered[size_t(y * 120 + x)];
-                if (white == 0xFFFFFFFF) shown += ts::BufferPixel(w, x, y) == Opaque(c);
+                if (white == 0xFFFFFFFF) shown += ts::BufferPixel(*w, x, y) == Opaque(c);
                 if (white == 0) {
-                    ASSERT_EQ(ts::BufferPixel(w, x, y), kBackColor);
+                    ASSERT_EQ(ts::BufferPixel(*w, x, y), kBackColor);
                 }
             }
         EXPECT_EQ(shown, fullLeft);
@@ -418,23 +413,23 @@ TEST_F(Captions, GdiCaptionIsOpaqueAndLeavesTheRestOfTheFrameAlone) {
 TEST_F(Captions, CaptionStaysVisibleOnALayerOfAlphaZero) {
     auto blue = [](int, int) { return 0xFF0000FFu; };
     std::string pic = ts::WritePng("blue.png", 120, 40, blue);
-    int i = AddImgToLayers(w, pic.c_str(), 10, 10, 0, 0, 0, 0, 0, core::smNatural, core::ikImage,
+    int i = AddImgToLayers(*w, pic.c_str(), 10, 10, 0, 0, 0, 0, 0, core::smNatural, core::ikImage,
                            1, 1, 0.0f, nullptr);
     Colors white = Same(0x00FFFFFF);
     for (bool gdiText : {false, true}) {
         SCOPED_TRACE(gdiText ? "GDI" : "GDI+");
-        ASSERT_EQ(Set(w, i, {.text = "HHHH", .size = 16, .style = 1, .gdi = gdiText}, white.data()), 1);
-        EXPECT_EQ(ts::FramePixel(w, i, 1, 1), 0u) << "the picture is faded out";
-        Ink ink = Scan(w, i, 0xFFFFFFFF);
+        ASSERT_EQ(Set(*w, i, {.text = "HHHH", .size = 16, .style = 1, .gdi = gdiText}, white.data()), 1);
+        EXPECT_EQ(ts::FramePixel(*w, i, 1, 1), 0u) << "the picture is faded out";
+        Ink ink = Scan(*w, i, 0xFFFFFFFF);
         EXPECT_GT(ink.full, 20);
         EXPECT_EQ(ink.maxAlpha, 255u) << "the alpha attributes do not apply to the caption";
-        ASSERT_EQ(ApplyChanges(w), 1);
-        EXPECT_EQ(ts::BufferPixel(w, 11, 11), kBackColor);
+        ASSERT_EQ(ApplyChanges(*w), 1);
+        EXPECT_EQ(ts::BufferPixel(*w, 11, 11), kBackColor);
         int shown = 0;
         for (int y = ink.top; y <= ink.bottom; ++y)
             for (int x = ink.left; x <= ink.right; ++x)
-                shown += ts::FramePixel(w, i, x, y) == 0xFFFFFFFF &&
-                         ts::BufferPixel(w, 10 + x, 10 + y) == 0xFFFFFFFF;
+                shown += ts::FramePixel(*w, i, x, y) == 0xFFFFFFFF &&
+                         ts::BufferPixel(*w, 10 + x, 10 + y) == 0xFFFFFFFF;
         EXPECT_EQ(shown, ink.full);
     }
 }
@@ -443,8 +438,8 @@ TEST_F(Captions, GdiCaptionIsOneCentredLineClippedToItsRectangle) {
     int i = Blank(200, 80);
     Colors white = Same(0x00FFFFFF);
     auto ink = [&](const Caption& c) {
-        EXPECT_EQ(Set(w, i, c, white.data()), 1);
-        return Scan(w, i, 0xFFFFFFFF);
+        EXPECT_EQ(Set(*w, i, c, white.data()), 1);
+        return Scan(*w, i, 0xFFFFFFFF);
     };
     const Caption box{.text = "Ab", .left = 40, .top = 10, .width = 100, .height = 50, .size = 14};
 
@@ -486,12 +481,12 @@ TEST_F(Captions, GdiCaptionIsOneCentredLineClippedToItsRectangle) {
     };
     for (Clip c : {Clip{20.0f, 30.0f, 20, 49}, Clip{2.5f, 20.5f, 2, 21}, Clip{3.5f, 21.5f, 4, 25}}) {
         SCOPED_TRACE(testing::Message() << "x " << c.x << ", width " << c.width);
-        ASSERT_EQ(Set(w, i, {.text = "WWWWWWWWWWWWWWWWWWWW", .size = 10, .style = 4, .gdi = true},
+        ASSERT_EQ(Set(*w, i, {.text = "WWWWWWWWWWWWWWWWWWWW", .size = 10, .style = 4, .gdi = true},
                       white.data()),
                   1);
-        core::Edit(ts::UI(w), i, core::kLook)->TextRect = {c.x, 20.0f, c.width, 30.0f};
-        render::RenderLayer(ts::UI(w), i);
-        Ink clipped = Scan(w, i, 0xFFFFFFFF);
+        core::Edit(ts::UI(*w), i, core::kLook)->TextRect = {c.x, 20.0f, c.width, 30.0f};
+        render::RenderLayer(ts::UI(*w), i);
+        Ink clipped = Scan(*w, i, 0xFFFFFFFF);
         EXPECT_EQ(clipped.left, c.first);
         EXPECT_EQ(clipped.right, c.last);
         EXPECT_GE(clipped.top, 20);
@@ -515,29 +510,29 @@ TEST_F(Captions, NilArguments) {
     const int live = platform::LiveObjects();
 
     // Nil text is an empty caption: nothing drawn, the resources still made.
-    ASSERT_EQ(Set(w, i, {.text = nullptr, .gdi = true}, white.data()), 1);
+    ASSERT_EQ(Set(*w, i, {.text = nullptr, .gdi = true}, white.data()), 1);
     EXPECT_EQ(Rec(i).Text, L"");
-    EXPECT_EQ(Scan(w, i, 0).count, 0);
+    EXPECT_EQ(Scan(*w, i, 0).count, 0);
     EXPECT_EQ(platform::LiveObjects() - live, kCaptionObjects);
 
     // Nil face is an empty name: GDI maps it to a default face and still draws.
-    ASSERT_EQ(Set(w, i, {.text = "Face", .face = nullptr, .size = 14, .gdi = true}, white.data()), 1);
+    ASSERT_EQ(Set(*w, i, {.text = "Face", .face = nullptr, .size = 14, .gdi = true}, white.data()), 1);
     EXPECT_STREQ(LogFont(Rec(i).GdiFont.get()).lfFaceName, "");
-    EXPECT_GT(Scan(w, i, 0xFFFFFFFF).full, 10);
-    ASSERT_EQ(Set(w, i, {.text = "Face", .face = nullptr}, white.data()), 1);
+    EXPECT_GT(Scan(*w, i, 0xFFFFFFFF).full, 10);
+    ASSERT_EQ(Set(*w, i, {.text = "Face", .face = nullptr}, white.data()), 1);
 
     // Without a colour block the call is refused and changes nothing, not
     // even the rendered frame.
-    ASSERT_EQ(Set(w, i, {.text = "Kept", .gdi = true}, white.data()), 1);
+    ASSERT_EQ(Set(*w, i, {.text = "Kept", .gdi = true}, white.data()), 1);
     const int kept = platform::LiveObjects();
     const core::TGPImgRec& e = Rec(i);
-    auto frame = ts::Frames(w, i)->FrameBitmap.get();
+    auto frame = ts::Frames(*w, i)->FrameBitmap.get();
     auto font = e.Font.get();
     auto brush = e.TextBrushes[3].get();
-    EXPECT_EQ(Set(w, i, {.text = "Nil colours", .face = kMissingFace, .gdi = false}, nullptr), 0);
+    EXPECT_EQ(Set(*w, i, {.text = "Nil colours", .face = kMissingFace, .gdi = false}, nullptr), 0);
     EXPECT_EQ(e.Text, L"Kept");
     EXPECT_TRUE(e.GdiText);
-    EXPECT_EQ(ts::Frames(w, i)->FrameBitmap.get(), frame);
+    EXPECT_EQ(ts::Frames(*w, i)->FrameBitmap.get(), frame);
     EXPECT_EQ(e.Font.get(), font);
     EXPECT_EQ(e.TextBrushes[3].get(), brush);
     EXPECT_EQ(platform::LiveObjects(), kept);
@@ -571,7 +566,7 @@ TEST_F(Captions, AbsurdSizesAndRectanglesUnderTheHostsFloatingPointEnvironment) 
                               .style = 15, .gdi = gdiText};
                     ts::HostFpu host;
                     const uint16_t expectCw = host.X87();
-                    uint8_t result = Set(w, i, c, white.data());
+                    uint8_t result = Set(*w, i, c, white.data());
                     uint16_t cw = ts::GetX87ControlWord();
                     uint32_t mx = ts::GetMxcsr();
                     host.Leave();
@@ -588,7 +583,7 @@ TEST_F(Captions, AbsurdSizesAndRectanglesUnderTheHostsFloatingPointEnvironment) 
     };
     for (Height h : {Height{nan, 0}, Height{0.0f, 0}, Height{0.4f, 0},
                      Height{-12.0f, LONG(::MulDiv(12, ScreenDpi(), 72))}}) {
-        ASSERT_EQ(Set(w, i, {.size = h.size}, white.data()), 1);
+        ASSERT_EQ(Set(*w, i, {.size = h.size}, white.data()), 1);
         EXPECT_EQ(LogFont(Rec(i).GdiFont.get()).lfHeight, h.height) << "size " << h.size;
     }
 }
@@ -644,11 +639,11 @@ TEST_F(Captions, AmpersandIsAPrefixForGdiAndACharacterForGdiplus) {
     int i = Blank(width, height);
     Colors white = Same(0x00FFFFFF);
     auto draw = [&](const char* text, bool gdiText) {
-        EXPECT_EQ(Set(w, i, {.text = text, .width = width, .height = height, .size = 16,
+        EXPECT_EQ(Set(*w, i, {.text = text, .width = width, .height = height, .size = 16,
                              .gdi = gdiText},
                       white.data()),
                   1);
-        return InkMask(w, i);
+        return InkMask(*w, i);
     };
 
     struct Literal {
@@ -737,8 +732,8 @@ TEST_F(Captions, GdiplusCaptionWrapsAndStaysInsideTextRect) {
         SCOPED_TRACE(c.name);
         Caption caption = c.caption;
         caption.size = 12;
-        ASSERT_EQ(Set(w, i, caption, white.data()), 1);
-        const std::vector<bool> ink = InkMask(w, i);
+        ASSERT_EQ(Set(*w, i, caption, white.data()), 1);
+        const std::vector<bool> ink = InkMask(*w, i);
         const Ink box = Box(ink, width);
         ASSERT_GT(box.count, 50);
         int lines = 0;
@@ -767,15 +762,15 @@ TEST_F(Captions, SetImgTextRendersButLeavesCompositionToApplyChanges) {
     auto green = [](int, int) { return 0xFF00A000u; };
     std::string bg = ts::WritePng("bg160.png", 160, 60, blue);
     std::string pic = ts::WritePng("green80.png", 80, 30, green);
-    ASSERT_EQ(SetBGImage(w, bg.c_str(), 0, 0, 0, 0, core::smNatural, 1, 1.0f, nullptr), 1);
-    const int i = AddImgToLayers(w, pic.c_str(), 150, 100, 0, 0, 0, 0, 0, core::smNatural,
+    ASSERT_EQ(SetBGImage(*w, bg.c_str(), 0, 0, 0, 0, core::smNatural, 1, 1.0f, nullptr), 1);
+    const int i = AddImgToLayers(*w, pic.c_str(), 150, 100, 0, 0, 0, 0, 0, core::smNatural,
                                  core::ikImage, 1, 1, 1.0f, nullptr);
     ASSERT_EQ(i, 0);
-    ASSERT_EQ(ApplyChanges(w), 1);
+    ASSERT_EQ(ApplyChanges(*w), 1);
     auto buffer = [&] {
         std::vector<uint32_t> px;
         for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 300; ++x) px.push_back(ts::BufferPixel(w, x, y));
+            for (int x = 0; x < 300; ++x) px.push_back(ts::BufferPixel(*w, x, y));
         return px;
     };
     auto changed = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
@@ -794,15 +789,15 @@ TEST_F(Captions, SetImgTextRendersButLeavesCompositionToApplyChanges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "index " << c.index);
         const std::vector<uint32_t> before = buffer();
-        ts::ValidateAll(w);
-        ASSERT_EQ(Set(w, c.index, {.text = "HHHH", .width = 80, .height = 30, .size = 16,
+        ts::ValidateAll(*w);
+        ASSERT_EQ(Set(*w, c.index, {.text = "HHHH", .width = 80, .height = 30, .size = 16,
                                    .style = 1, .gdi = c.gdiText},
                       white.data()),
                   1);
-        EXPECT_GT(Scan(w, c.index, 0xFFFFFFFF, c.picture).full, 20) << "the frame has the caption";
+        EXPECT_GT(Scan(*w, c.index, 0xFFFFFFFF, c.picture).full, 20) << "the frame has the caption";
         EXPECT_EQ(changed(buffer(), before), 0) << "the buffer still holds the old composition";
-        EXPECT_INVALIDATED(w, c.rect);
-        ASSERT_EQ(ApplyChanges(w), 1);
+        EXPECT_INVALIDATED(*w, c.rect);
+        ASSERT_EQ(ApplyChanges(*w), 1);
         EXPECT_GT(changed(buffer(), before), 20) << "composed, the caption shows";
     }
 }
@@ -814,9 +809,9 @@ TEST_F(Captions, ComposedCaptionsSavedAsPicture) {
         return 0xFF000000u | uint32_t(40 + y / 2) << 16 | uint32_t(60 + x / 4) << 8 | 160u;
     };
     std::string bg = ts::WritePng("sky.png", 300, 200, sky);
-    ASSERT_EQ(SetBGImage(w, bg.c_str(), 0, 0, 0, 0, core::smNatural, 1, 1.0f, nullptr), 1);
+    ASSERT_EQ(SetBGImage(*w, bg.c_str(), 0, 0, 0, 0, core::smNatural, 1, 1.0f, nullptr), 1);
     Colors white = Same(0x00FFFFFF), red = Same(0x000000FF, 128), yellow = Same(0x0000FFFF);
-    ASSERT_EQ(Set(w, -1, {.text = "Background caption (GDI+)", .left = 0, .top = 0, .width = 300,
+    ASSERT_EQ(Set(*w, -1, {.text = "Background caption (GDI+)", .left = 0, .top = 0, .width = 300,
                           .height = 30, .size = 12, .style = 1},
                   white.data()),
               1);
@@ -824,27 +819,27 @@ TEST_F(Captions, ComposedCaptionsSavedAsPicture) {
         bool edge = x < 2 || y < 2 || x >= 138 || y >= 34;
         return edge ? 0xFFFFFFFFu : 0xFF2050A0u;
     });
-    int b = AddImgToLayers(w, button.c_str(), 20, 50, 0, 0, 0, 0, 0, core::smNatural,
+    int b = AddImgToLayers(*w, button.c_str(), 20, 50, 0, 0, 0, 0, 0, core::smNatural,
                            core::ikImage, 1, 1, 1.0f, nullptr);
-    ASSERT_EQ(Set(w, b, {.text = "GDI && caption", .width = 140, .height = 36, .size = 12, .style = 1,
+    ASSERT_EQ(Set(*w, b, {.text = "GDI && caption", .width = 140, .height = 36, .size = 12, .style = 1,
                          .gdi = true},
                   yellow.data()),
               1);
     int half = Blank(260, 40);
-    SetImgPosition(w, half, 20, 100);
-    ASSERT_EQ(Set(w, half, {.text = "GDI+ red at alpha 128", .width = 260, .height = 40, .size = 16,
+    SetImgPosition(*w, half, 20, 100);
+    ASSERT_EQ(Set(*w, half, {.text = "GDI+ red at alpha 128", .width = 260, .height = 40, .size = 16,
                             .style = 1},
                   red.data()),
               1);
-    int faded = AddImgToLayers(w, button.c_str(), 160, 50, 0, 0, 0, 0, 0, core::smNatural,
+    int faded = AddImgToLayers(*w, button.c_str(), 160, 50, 0, 0, 0, 0, 0, core::smNatural,
                                core::ikImage, 1, 1, 0.0f, nullptr);
-    ASSERT_EQ(Set(w, faded, {.text = "alpha 0 layer", .width = 140, .height = 36, .size = 11,
+    ASSERT_EQ(Set(*w, faded, {.text = "alpha 0 layer", .width = 140, .height = 36, .size = 11,
                              .gdi = true},
                   white.data()),
               1);
-    ASSERT_EQ(ApplyChanges(w), 1);
-    EXPECT_EQ(ts::BufferPixel(w, 21, 51), 0xFFFFFFFFu) << "button edge";
-    EXPECT_GT(Scan(w, b, 0xFFFFFF00, [&](int x, int y) {
+    ASSERT_EQ(ApplyChanges(*w), 1);
+    EXPECT_EQ(ts::BufferPixel(*w, 21, 51), 0xFFFFFFFFu) << "button edge";
+    EXPECT_GT(Scan(*w, b, 0xFFFFFF00, [&](int x, int y) {
                   bool edge = x < 2 || y < 2 || x >= 138 || y >= 34;
                   return edge ? 0xFFFFFFFFu : 0xFF2050A0u;
               }).full,
@@ -856,7 +851,7 @@ TEST_F(Captions, ComposedCaptionsSavedAsPicture) {
     dir.resize(dir.find_last_of('\\'));   // tests
     dir.resize(dir.find_last_of('\\'));   // the build folder
     std::string png = dir + "\\caption.png";
-    EXPECT_TRUE(ts::SaveBuffer(w, std::wstring(png.begin(), png.end()))) << png;
+    EXPECT_TRUE(ts::SaveBuffer(*w, std::wstring(png.begin(), png.end()))) << png;
 }
 
 }  // namespace

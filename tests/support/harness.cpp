@@ -37,22 +37,6 @@ LRESULT CALLBACK LoggingProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     return ::DefWindowProcA(wnd, msg, wp, lp);
 }
 
-const char* WindowClass() {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA wc{};
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = LoggingProc;
-        wc.hInstance = ::GetModuleHandleA(nullptr);
-        wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        wc.lpszClassName = "SkinorTestWindow";
-        ::RegisterClassA(&wc);
-        registered = true;
-    }
-    return "SkinorTestWindow";
-}
-
 // GDI+ for the rig's own pictures, independent of the library's start and stop.
 void EnsureGdiplus() {
     static ULONG_PTR token = 0;
@@ -81,8 +65,8 @@ std::function<void(HWND, UINT)>& OwnProcHook() {
 }
 
 TestWindow::TestWindow(int width, int height, bool visible, int x, int y, DWORD style) {
-    wnd_ = ::CreateWindowExA(0, WindowClass(), "Skinor test", style, x, y, width, height, nullptr,
-                             nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    wnd_ = ::CreateWindowExA(0, WindowClass(LoggingProc), "Skinor test", style, x, y, width, height,
+                             nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     Logs()[wnd_];
     if (visible) {
         ::ShowWindow(wnd_, SW_SHOWNOACTIVATE);
@@ -108,6 +92,23 @@ int TestWindow::Count(UINT msg) const {
 void TestWindow::ClearLog() { Logs()[wnd_].clear(); }
 
 WNDPROC TestWindowProc() { return LoggingProc; }
+
+const char* WindowClass(WNDPROC proc) {
+    static std::map<WNDPROC, std::string> names;
+    auto found = names.find(proc);
+    if (found != names.end()) return found->second.c_str();
+    std::string name = "SkinorTestWindow";
+    if (proc != LoggingProc) name.append("-").append(std::to_string(names.size()));
+    WNDCLASSA wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = name.c_str();
+    ::RegisterClassA(&wc);
+    return names.emplace(proc, std::move(name)).first->second.c_str();
+}
 
 void Pump() {
     MSG m;
@@ -154,6 +155,12 @@ void TeardownChecked::TearDown() {
     UninitSkinor();
     EXPECT_EQ(platform::LiveObjects(), live0) << "objects left after teardown";
     EXPECT_EQ(core::Process().UIFirst, nullptr) << "records left after teardown";
+}
+
+void AttachedWindowTest::SetUp() {
+    TeardownChecked::SetUp();
+    w = std::make_unique<TestWindow>(width_, height_);
+    ASSERT_EQ(AttachSkinor(*w, 0, backColor_), 1);
 }
 
 core::TSkinor& UI(HWND wnd) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ private:
 };
 
 WNDPROC TestWindowProc();
+// The name of a window class of the test windows' kind (CS_DBLCLKS, the arrow
+// cursor, the window colour) whose procedure is `proc`; registered once, on
+// first use. A window of the class for another procedure is no TestWindow:
+// nothing logs its messages.
+const char* WindowClass(WNDPROC proc);
 // Called by every test window's own procedure for each message it receives.
 std::function<void(HWND, UINT)>& OwnProcHook();
 
@@ -95,6 +101,22 @@ protected:
     void SetUp() override;
     void TearDown() override;
     int live0 = 0;
+};
+
+// A fixture base with one test window of the given size attached to the skin
+// with a fill colour. The window is made and attached in SetUp, once the live
+// objects are noted, and is left attached: TeardownChecked's UninitSkinor
+// releases its record before the window goes.
+class AttachedWindowTest : public TeardownChecked {
+protected:
+    AttachedWindowTest(int width, int height, COLORREF backColor = 0)
+        : width_(width), height_(height), backColor_(backColor) {}
+    void SetUp() override;
+    std::unique_ptr<TestWindow> w;
+
+private:
+    int width_, height_;
+    COLORREF backColor_;
 };
 
 // Writes `bytes` to a file of TempDir() and returns its path.

@@ -1,0 +1,397 @@
+"""The scenarios each Inno Setup host runs: the scripts built on common.iss (buttons, toggles,
+the drag, teardown without UninitSkinor, a grown wizard, Unicode captions and folders, a
+script full of mistakes, a script without callbacks) and the demo installer.
+"""
+import glob
+import os
+import re
+
+from rig import Host, over, wait_for
+
+
+def scenario_buttons(s, run):
+    h = Host(s, run)
+    h.start(r"text 1", r"layers 0 1 2 3 4 5 6 7 8 9", r"apply 1")
+
+    h.expect_button(h.BTN, 0, "button: normal frame before the pointer comes")
+    h.expect_button(h.DISABLED, 3, "disabled button: disabled frame")
+    h.click(h.BTN, h.expect_button, (1, 2, 1), "button")
+    run.next_line(r"click 0 wnd 1 checked 0")
+    h.park()
+    h.expect_button(h.BTN, 0, "button: normal frame once the pointer has left")
+
+    # A press and release on the disabled button, then a click on the first one: Wine
+    # handles them in order, so once that click is logged the disabled button has had its
+    # press and release, and neither gave a callback or another frame.
+    s.x.move(*h.at(h.DISABLED, 50, 20))
+    s.x.down()
+    s.x.up()
+    h.click(h.BTN, h.expect_button, (1, 2, 1), "button after the disabled one")
+    run.next_line(r"click 0 wnd 1 checked 0")  # not "click 5"
+    h.expect_button(h.DISABLED, 3, "disabled button kept its disabled frame under the click")
+
+    # Caption colours come from the TCaptionColor block, one per state.
+    yellow, magenta, cyan = (255, 255, 0), (255, 0, 255), (0, 255, 255)
+    rect = (*h.at(h.CAPTIONED, 0, 0), 100, 40)
+
+    def caption(state, colour, others):
+        def shows():
+            shot = s.x.grab()
+            return shot.count(rect, colour) >= 40 and all(shot.count(rect, o) < 5
+                                                          for o in others)
+        wait_for(shows, f"the {state} caption colour")
+        s.ok(True, f"caption drawn in its {state} colour only")
+    h.park()
+    caption("normal", yellow, (magenta, cyan))
+    s.x.move(*h.at(h.CAPTIONED, 5, 5))
+    caption("hover", magenta, (yellow, cyan))
+    s.x.down()
+    caption("pressed", cyan, (yellow, magenta))
+    s.x.up()
+    run.next_line(r"click 7 wnd 1 checked 0")
+
+    h.close_and_tear_down()
+
+
+def scenario_toggles(s, run):
+    h = Host(s, run)
+    h.start(r"text 1", r"layers 0 1 2 3 4 5 6 7 8 9", r"apply 1")
+
+    h.expect_toggle(h.BOX, 0, "check box: unchecked normal frame")
+    h.click(h.BOX, h.expect_toggle, (1, 2, 5), "check box, first click", 50, 15)
+    run.next_line(r"click 1 wnd 1 checked 1")
+    h.park()
+    h.expect_toggle(h.BOX, 4, "check box: checked normal frame once the pointer has left")
+    h.click(h.BOX, h.expect_toggle, (5, 6, 1), "check box, second click", 50, 15)
+    run.next_line(r"click 1 wnd 1 checked 0")
+
+    r0, r1, r2 = h.RADIOS
+    h.expect_toggle(r0, 4, "radio 0: checked by the script at start")
+    h.expect_toggle(r1, 0, "radio 1: unchecked")
+    h.click(r1, h.expect_toggle, (1, 2, 5), "radio 1", 50, 15)
+    run.next_line(r"click 3 wnd 1 checked 1")
+    run.next_line(r"radios 0 1 0")
+    h.expect_toggle(r0, 0, "radio 0: unchecked by the script's OnClick")
+    h.click(r2, h.expect_toggle, (1, 2, 5), "radio 2", 50, 15)
+    run.next_line(r"click 4 wnd 1 checked 1")
+    run.next_line(r"radios 0 0 1")
+    h.expect_toggle(r1, 0, "radio 1: unchecked by the script's OnClick")
+    h.click(r2, h.expect_toggle, (5, 6, 5), "radio 2 again", 50, 15)
+    run.next_line(r"click 4 wnd 1 checked 1")  # a checked radio button stays checked
+    run.next_line(r"radios 0 0 1")
+
+    # The faded picture: white drawn with alpha 0.5 over the background.
+    want = over((255, 255, 255, 128), h.bg.rgba(290, 50)[:3])
+    s.frame_at(*h.at(h.FADED, 30, 30), want, "faded picture: half its alpha over the background")
+
+    h.close_and_tear_down()
+
+
+def scenario_drag(s, run):
+    h = Host(s, run)
+    h.start(r"text 1", r"layers 0 1 2 3 4 5 6 7 8 9", r"apply 1")
+    start = h.origin
+
+    wizard = [w for w, n in s.x.windows().items() if n.startswith("Setup - Skinor E2E")]
+    s.ok(len(wizard) == 1, "one wizard window on the display")
+    wid = wizard[0]
+    s.ok(s.x.geometry(wid)[:2] == start, f"the X window lies where the script says, {start}")
+
+    h.drag(wid)
+    run.next_line(r"click -1 wnd 1 checked 0")  # the release on the background is a click
+    s.frame_at(start[0] + 5, start[1] + 5, (0, 0, 0), "the old place is empty")
+
+    # With the button up, moving over the background moves nothing. Hiding and showing the
+    # window (handled after that move) runs OnShow again, at the new place.
+    s.x.move(h.origin[0] + 5, h.origin[1] + 5)
+    h.click(h.HIDE_SHOW, h.expect_button, (1, 2), "hide-and-show button")
+    run.next_line(r"click 8 wnd 1 checked 0")
+    run.next_line(rf"shown 2 wnd 1 at {h.origin[0]} {h.origin[1]}")
+    s.ok(True, "OnShow ran a second time after the window was shown again")
+    s.ok(s.x.geometry(wid)[:2] == h.origin, "the window stayed where the drag left it")
+
+    h.close_and_tear_down()
+
+
+def scenario_no_uninit(s, run):
+    h = Host(s, run)
+    h.start(r"layers 0", r"apply 1")
+    h.expect_button(h.CLOSE, 0, "close button: normal frame")
+    s.only_wizard()
+    h.close(0)
+    run.next_line(r"deinit")
+    # Without UninitSkinor the skin's objects live on, but no picture file is held open:
+    # Setup removes its temporary folder all the same.
+    s.finish(run, 2)
+    run.no_more_lines()
+
+
+def scenario_resize(s, run):
+    h = Host(s, run)
+    m = run.next_line(r"init size (\d+) (\d+)")
+    init = (int(m[1]), int(m[2]))
+    rest = h.start(r"layers 0", r"apply 1")
+    m = re.fullmatch(r" size (\d+) (\d+)", rest)
+    w, hgt = int(m[1]), int(m[2])
+    s.ok(w > init[0] and hgt > init[1],
+         f"the wizard grew from {init} to {(w, hgt)} after InitializeWizard")
+    s.frame_at(*h.at((0, 0), w - 3, hgt - 3), (0, 255, 0),
+               "the fill colour reaches the corner of the grown window")
+    s.frame_at(*h.at((0, 0), 10, 10), h.bg.rgba(10, 10)[:3], "the background is drawn")
+    h.expect_button(h.CLOSE, 0, "close button: normal frame")
+    s.only_wizard()
+    h.close(0)
+    run.next_line(r"teardown 1")
+    run.next_line(r"after apply 0")
+    s.finish(run, 2)
+    run.no_more_lines()
+
+
+def scenario_unicode(s, run):
+    """Captions in Cyrillic, Greek and Chinese and a button picture from a folder named in
+    Cyrillic and Chinese, all through the include's String helpers."""
+    h = Host(s, run)
+    h.start(r"folder 1", r"button 0 text 1", r"label 1 text 1", r"label 2 text 1", r"apply 1")
+    h.park()
+    # The button's corner, away from its caption: its picture was found under the folder.
+    h.expect_button(h.BTN, 0, "button picture loaded from the Cyrillic and Chinese folder",
+                    dx=4, dy=4)
+    shot = s.x.grab()
+    yellow = (255, 255, 0)
+    for name, (lx, ly, w, hgt), least in (("Cyrillic caption (GDI+)", (20, 20, 100, 40), 40),
+                                           ("Greek caption (GDI)", (140, 80, 300, 40), 80),
+                                           ("Chinese caption (GDI+)", (140, 140, 300, 40), 80)):
+        x0, y0 = h.at((lx, ly), 0, 0)
+        n = shot.count((x0, y0, w, hgt), yellow, tol=60)
+        s.ok(n >= least, f"{name} drawn: {n} caption pixels")
+    path = os.path.join(s.config.shots or s.config.workdir, "unicode-wizard.png")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    s.x.save(path, (h.origin[0], h.origin[1], 480, 320))
+    print(f"screenshot: {path}", flush=True)
+    s.only_wizard()
+    h.close(3)
+    run.next_line(r"uninit 1")
+    s.finish(run, 2)
+    s.no_diagnostics(run)
+    run.no_more_lines()
+
+
+def scenario_broken(s, run):
+    """broken.iss: every mistake reaches the author as a result, a diagnostic line of the
+    DLL or a line of Setup's log, and the wizard still works."""
+    h = Host(s, run)
+    run.next_line(r"stray attach 0")
+    run.next_line(r"misspelled background 0")
+    run.next_line(r"folder background 0")
+    run.next_line(r"layers 0 1 2")
+    run.next_line(r"misspelled font 1")
+    run.next_line(r"caption off its element 1")
+    run.next_line(r"index 0")
+    h.start(r"apply 1")
+    s.frame_at(*h.at(h.BG_POINT, 0, 0), h.bg.rgba(*h.BG_POINT)[:3],
+               "the background is the one set before the failed calls")
+    shot = s.x.grab()
+    x0, y0 = h.at(h.CLOSE, 0, 0)
+    n = shot.count((x0, y0, 100, 40), (255, 255, 0), tol=60)
+    s.ok(n >= 40, f"the caption with the misspelled font is drawn all the same ({n} pixels)")
+    path = os.path.join(s.config.workdir, "broken-wizard.png")
+    s.x.save(path, (h.origin[0], h.origin[1], 480, 320))
+    s.only_wizard()
+    # Pressed away from the caption, whose colour covers the frame.
+    h.click(h.CLOSE, h.expect_button, (1, 2), "close button", dx=4, dy=4)
+    run.next_line(r"click 1 wnd 1 checked 0")
+    run.next_line(r"uninit 1")
+    s.finish(run, 2)
+    run.no_more_lines()
+    tmp = r'C:\\[^"]*\\is-[^"\\]+\.tmp'
+    status = r"\(GDI\+ status \d+, \w+\)"
+    expected = [
+        r"Skinor: AttachSkinor: 0x3039 names no window",
+        rf'Skinor: SetBGImage: picture "{tmp}\\e2e_gb\.png" did not load: no such file {status}; '
+        r"the call fails, the background is unchanged",
+        rf'Skinor: SetBGImage: picture "{tmp}" did not load: a folder {status}; '
+        r"the call fails, the background is unchanged",
+        rf'Skinor: AddImgToLayers: picture "{tmp}\\e2e_fade\.png" is 60 pixels high, not a whole '
+        r"number of 8 frames \(each frame 7\.50 pixels high\)",
+        rf'Skinor: AddImgToLayers: picture "{tmp}\\e2e_buton\.png" did not load: no such file '
+        rf"{status}; the layer is made without a picture",
+        r'Skinor: SetImgText: font family "Liberation Snas" is not installed; the caption is drawn '
+        r'in "Liberation Sans" instead',
+        r"Skinor: SetImgText: caption rectangle \(150, 0, 100 x 20\) lies wholly outside element 0 "
+        r"\(60 x 8\); the caption does not show",
+        r"Skinor: SetImgChecked: index 7 names no element of window 0x[0-9A-F]+ \(it has -1 and 0 "
+        r"to 2\)",
+    ]
+    lines = run.diagnostics()
+    print("diagnostics:\n  " + "\n  ".join(lines), flush=True)
+    s.ok(len(lines) == len(expected), f"{len(expected)} diagnostic lines, one per mistake "
+         f"(got {len(lines)})")
+    for pattern, line in zip(expected, lines):
+        s.ok(re.fullmatch(pattern, line), f"diagnostic: {line}")
+    with open(run.setup_log, encoding="utf-8-sig", errors="replace") as f:
+        logged = [l.split(" ", 2)[-1].strip() for l in f if "Skinor: " in l]
+    print("Setup's log:\n  " + "\n  ".join(logged), flush=True)
+    says = r"\(the DLL's debug output says why\)"
+    expected_log = [
+        rf"Skinor: SetBGImage: no such file: {tmp}\\e2e_gb\.png",
+        rf"Skinor: SetBGImage failed for {tmp}\\e2e_gb\.png {says}",
+        rf"Skinor: SetBGImage: a folder, not a picture file: {tmp}",
+        rf"Skinor: SetBGImage failed for {tmp} {says}",
+        rf"Skinor: AddImgToLayers: no such file: {tmp}\\e2e_buton\.png",
+    ]
+    s.ok(len(logged) == len(expected_log), f"{len(expected_log)} lines of the include's helpers "
+         f"in Setup's log (got {len(logged)})")
+    for pattern, line in zip(expected_log, logged):
+        s.ok(re.fullmatch(pattern, line), f"Setup's log: {line}")
+
+
+def scenario_no_callbacks(s, run):
+    """A script without callbacks, as Inno Setup 5 runs it: hover, press, toggles and the drag
+    work by themselves; the script reads GetImgChecked when the wizard's own Next button is
+    pressed, and tears down in DeinitializeSetup after the wizard's own Cancel."""
+    h = Host(s, run)
+    run.next_line(r"layers 0 1 2 3")
+    # The wizard's own buttons: left, top, width, height in client coordinates.
+    nxt, cancel = ([int(v) for v in run.next_line(what + r" at (\d+) (\d+) (\d+) (\d+)").groups()]
+                   for what in ("next", "cancel"))
+    run.next_line(r"apply 1")
+
+    def wizard():
+        return [w for w, n in s.x.windows().items()
+                if n.startswith("Setup - Skinor E2E No Callbacks")]
+    wid = wait_for(wizard, "the wizard", 30)[0]
+    h.origin = s.x.geometry(wid)[:2]
+    s.ok(True, f"the wizard is shown at {h.origin}")
+    h.park()
+
+    h.expect_button(h.BTN, 0, "button: normal frame before the pointer comes")
+    h.click(h.BTN, h.expect_button, (1, 2, 1), "button")
+    h.click(h.BOX, h.expect_toggle, (1, 2, 5), "check box", 50, 15)
+    r0, r1 = h.RADIOS[:2]
+    h.expect_toggle(r0, 4, "radio 0: checked by the script at start")
+    h.click(r1, h.expect_toggle, (1, 2, 5), "radio 1", 50, 15)
+    h.park()
+    h.expect_toggle(r0, 4, "radio 0 stays checked: without a callback nothing unchecks it")
+    h.drag(wid)
+
+    def press(rect):
+        s.x.move(*h.at(rect, rect[2] // 2, rect[3] // 2))
+        s.x.down()
+        s.x.up()
+    press(nxt)
+    run.next_line(r"next button 0 box 1 radios 1 1")
+    s.ok(True, "GetImgChecked at Next: the check box and both radio buttons checked")
+    s.only_wizard()
+    press(cancel)
+    run.next_line(r"teardown 1")
+    run.next_line(r"after apply 0")
+    s.finish(run, 2)
+    run.no_more_lines()
+
+
+def demo_wizard(s):
+    """Waits for the demo's wizard at its skin's size; returns its corner."""
+    def found():
+        for wid, name in s.x.windows().items():
+            if name.startswith("Setup - Skinor Demo"):
+                left, top, width, height = s.x.geometry(wid)
+                return (width, height) == (720, 420) and (left, top)
+    corner = wait_for(found, "the demo wizard, 720 x 420", 90)
+    s.ok(True, f"the demo wizard is shown at {corner}, 720 x 420")
+    return corner
+
+
+def scenario_demo(s, run):
+    """The demo installer: hover and press Next, change the theme, close with Cancel."""
+    x = s.x
+    left, top = demo_wizard(s)
+    rect = (left, top, 720, 420)
+    ocean, forest = s.pic("bg_ocean.png"), s.pic("bg_forest.png")
+    primary, plain = s.pic("button_primary.png", 4), s.pic("button.png", 4)
+
+    def shot(name):
+        if s.config.shots:
+            os.makedirs(s.config.shots, exist_ok=True)
+            x.save(os.path.join(s.config.shots, name), rect)
+
+    def expect(layer_at, pic, frame, bg, what, dx=8, dy=17):
+        lx, ly = layer_at
+        want = over(pic.rgba(dx, dy, frame), bg.rgba(lx + dx, ly + dy)[:3])
+        s.frame_at(left + lx + dx, top + ly + dy, want, what)
+
+    s.frame_at(left + 300, top + 5, ocean.rgba(300, 5)[:3], "demo: ocean background")
+    back, nxt, cancel = (354, 372), (472, 372), (594, 372)
+    x.move(left + 700, top + 400)
+    expect(nxt, primary, 0, ocean, "demo: Next button at rest")
+    shot("1-start.png")
+    x.move(left + nxt[0] + 55, top + nxt[1] + 17)
+    expect(nxt, primary, 1, ocean, "demo: Next button hovered")
+    shot("2-hover-next.png")
+    x.down()
+    expect(nxt, primary, 2, ocean, "demo: Next button pressed")
+    shot("3-pressed-next.png")
+    x.up()
+    # The wizard moved on: Back appears on every page after the first.
+    expect(back, plain, 0, ocean, "demo: the wizard went to the next page")
+    x.move(left + 700, top + 400)
+    shot("4-ready-page.png")
+    x.move(left + 16 + 11, top + 272 + 25 + 12)
+    x.down()
+    x.up()
+    s.frame_at(left + 300, top + 5, forest.rgba(300, 5)[:3], "demo: forest theme chosen")
+    x.move(left + 700, top + 400)
+    shot("5-forest-theme.png")
+    s.only_wizard()
+    x.move(left + cancel[0] + 55, top + cancel[1] + 17)
+    expect(cancel, plain, 1, forest, "demo: Cancel button hovered")
+    x.down()
+    x.up()
+    s.finish(run, 2)
+    s.no_diagnostics(run)
+
+
+def scenario_demo_install(s, run):
+    """The demo installer all the way, with its check box cleared first: Next, Install. The
+    [Files] entry of the README asks GetImgChecked, so the README stays out."""
+    x = s.x
+    left, top = demo_wizard(s)
+    ocean, plain = s.pic("bg_ocean.png"), s.pic("button.png", 4)
+    check = s.pic("check.png", 8)
+    back, nxt, box = (354, 372), (472, 372), (16, 218)
+    s.frame_at(left + 300, top + 5, ocean.rgba(300, 5)[:3], "demo: ocean background")
+    x.move(left + box[0] + 11, top + box[1] + 12)
+    x.down()
+    x.up()
+    want = over(check.rgba(5, 12, 1), ocean.rgba(box[0] + 5, box[1] + 12)[:3])
+    s.frame_at(left + box[0] + 5, top + box[1] + 12, want, "demo: README check box cleared")
+    want = over(plain.rgba(8, 17, 0), ocean.rgba(back[0] + 8, back[1] + 17)[:3])
+    x.move(left + nxt[0] + 55, top + nxt[1] + 17)
+    x.down()
+    x.up()
+    # Back shows from the second page on; there the same button is Install.
+    s.frame_at(left + back[0] + 8, top + back[1] + 17, want, "demo: on the Ready page")
+    x.move(left + 700, top + 400)
+    x.move(left + nxt[0] + 55, top + nxt[1] + 17)
+    x.down()
+    x.up()
+    s.finish(run, 0)
+    s.no_diagnostics(run)
+    app = glob.glob(os.path.join(s.config.prefix, "drive_c", "users", "*", "AppData", "Local",
+                                 "Programs", "Skinor Demo"))
+    s.ok(len(app) == 1, "Setup made the application folder")
+    s.ok(not os.path.exists(os.path.join(app[0], "README.md")),
+         "the README was left out, as the cleared check box asked")
+
+
+SCENARIOS = {
+    "buttons": scenario_buttons,
+    "toggles": scenario_toggles,
+    "drag": scenario_drag,
+    "no_uninit": scenario_no_uninit,
+    "no_callbacks": scenario_no_callbacks,
+    "resize": scenario_resize,
+    "unicode": scenario_unicode,
+    "broken": scenario_broken,
+    "demo": scenario_demo,
+    "demo_install": scenario_demo_install,
+}

@@ -1,0 +1,567 @@
+"""The rig of the end-to-end tests: a private Xvfb display and its pointer (xdotool), a Wine
+prefix, one run of an installer and the lines its script logs, the session that counts checks,
+the layout of the scripts built on common.iss, PNG pictures and screenshots, and waits with a
+deadline. The scenarios that use it are in host_scenarios.py and toolkit_scenarios.py;
+driver.py runs one of them.
+"""
+import contextlib
+import dataclasses
+import os
+import re
+import struct
+import subprocess
+import time
+import zlib
+
+DEFAULT_SCREEN = (1280, 1024)
+DEBUG_STRING = re.compile(r'OutputDebugStringA "(.*)"\s*$')
+CRASH_MARKERS = ("Unhandled exception", "Unhandled page fault", "starting debugger",
+                 "wine: Call from", "Backtrace:")
+
+
+@dataclasses.dataclass(frozen=True)
+class Config:
+    """What one run is given on its command line; paths are absolute."""
+    scenario: str
+    installer: str
+    prefix: str
+    workdir: str
+    pictures: str
+    repo: str
+    shots: str | None = None   # a second folder for the screenshots taken for the eye
+    dpi: int | None = None     # LogPixels of the prefix (96 when not given)
+    screen: tuple = DEFAULT_SCREEN  # the display's width and height
+    grown: bool = False        # the host grows the wizard
+    setup_args: tuple = ()     # more command-line arguments for Setup
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(pred, what, timeout=20.0):
+    """Polls pred until it returns a true value, which is returned; fails at the deadline."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = pred()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(0.05)
+
+
+# ---- pictures ----------------------------------------------------------------------------
+
+def read_png(path):
+    """Decodes an 8-bit RGB or RGBA PNG (what GDI+ writes) into (width, height, RGBA rows)."""
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise Failure(f"{path}: not a PNG")
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+    width, height, depth, ctype, _, _, interlace = header
+    if depth != 8 or ctype not in (2, 6) or interlace:
+        raise Failure(f"{path}: unsupported PNG layout {header}")
+    bpp = 4 if ctype == 6 else 3
+    raw = zlib.decompress(idat)
+    stride = width * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 0xFF
+        prev = line
+        if bpp == 3:
+            line = bytearray(b for i in range(width)
+                             for b in (*line[i * 3:i * 3 + 3], 255))
+        rows.append(bytes(line))
+    return width, height, rows
+
+
+class Picture:
+    def __init__(self, path, frames=1):
+        self.width, self.height, self.rows = read_png(path)
+        self.frames = frames
+
+    def rgba(self, x, y, frame=0):
+        """Pixel (x, y) of frame `frame` of the strip."""
+        row = self.rows[int(frame * self.height / self.frames) + y]
+        return tuple(row[x * 4:x * 4 + 4])
+
+
+class StatePictures:
+    """The frames of a strip read from the separate state pictures it was joined from."""
+
+    def __init__(self, paths):
+        self.frames = [Picture(p) for p in paths]
+
+    def rgba(self, x, y, frame=0):
+        return self.frames[frame].rgba(x, y)
+
+
+def over(src, dst):
+    """src (RGBA) blended over the opaque dst (RGB)."""
+    a = src[3] / 255.0
+    return tuple(round(s * a + d * (1 - a)) for s, d in zip(src[:3], dst))
+
+
+def close_to(a, b, tol=3):
+    return all(abs(x - y) <= tol for x, y in zip(a, b))
+
+
+# ---- the X side: display, screen, pointer ------------------------------------------------
+
+class Display:
+    def __init__(self, screen):
+        read_fd, write_fd = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+             f"{screen[0]}x{screen[1]}x24", "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            number = f.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start")
+        self.name = ":" + number
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+
+class Shot:
+    def __init__(self, raw, width):
+        self.raw, self.width = raw, width
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.raw[i:i + 3])
+
+    def count(self, rect, color, tol=40):
+        """Pixels of rect (x, y, w, h) within tol of color on every channel."""
+        x0, y0, w, h = rect
+        return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+                   if close_to(self.pixel(x, y), color, tol))
+
+
+class X:
+    def __init__(self, display, workdir, screen):
+        self.env = dict(os.environ, DISPLAY=display)
+        self.workdir, self.screen = workdir, screen
+
+    def run(self, *args):
+        return subprocess.run(args, env=self.env, check=True, capture_output=True,
+                              text=True).stdout
+
+    def grab(self):
+        path = os.path.join(self.workdir, "screen.rgb")
+        self.run("import", "-window", "root", "-depth", "8", "rgb:" + path)
+        with open(path, "rb") as f:
+            return Shot(f.read(), self.screen[0])
+
+    def save(self, path, rect=None):
+        args = ["import", "-window", "root"]
+        if rect:
+            args += ["-crop", "%dx%d+%d+%d" % (rect[2], rect[3], rect[0], rect[1]), "+repage"]
+        self.run(*args, path)
+
+    def move(self, x, y):
+        self.run("xdotool", "mousemove", str(x), str(y))
+
+    def down(self):
+        self.run("xdotool", "mousedown", "1")
+
+    def up(self):
+        self.run("xdotool", "mouseup", "1")
+
+    def key(self, *keys):
+        """Keys go to the window under the pointer (no window manager, no focus of X's own)."""
+        self.run("xdotool", "key", "--delay", "60", *keys)
+
+    def windows(self):
+        """Visible top-level windows that have a name: {id: name}."""
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
+                             env=self.env, capture_output=True, text=True).stdout
+        found = {}
+        for wid in out.split():
+            name = subprocess.run(["xdotool", "getwindowname", wid], env=self.env,
+                                  capture_output=True, text=True).stdout.strip()
+            if name:
+                found[wid] = name
+        return found
+
+    def geometry(self, wid):
+        out = self.run("xdotool", "getwindowgeometry", "--shell", wid)
+        values = dict(line.split("=", 1) for line in out.split())
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+# ---- the Wine side: prefix and installer run ---------------------------------------------
+
+class Wine:
+    def __init__(self, prefix, repo, display):
+        self.prefix = prefix
+        self.env = dict(os.environ, DISPLAY=display, WINEPREFIX=prefix, WINEARCH="win32",
+                        WINEDEBUG="-all,+debugstr", WINEDLLOVERRIDES="mscoree,mshtml=")
+        self.wine_env = os.path.join(repo, "scripts", "wine-env.sh")
+
+    def prepare(self):
+        # The project's prefix recipe (unmanaged windows, no crash dialog), made once.
+        subprocess.run(["bash", "-c", 'source "$1" "$2"', "_", self.wine_env, self.prefix],
+                       env=self.env, check=True)
+        self.kill()
+
+    def set_dpi(self, dpi):
+        """The screen's dpi for this prefix's programs, as Windows' display setting keeps it."""
+        subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                        "/t", "REG_DWORD", "/d", str(dpi), "/f"], env=self.env, check=True,
+                       capture_output=True)
+        self.kill()
+
+    def kill(self):
+        # -k only signals the server; a run started before it is gone connects to a dying
+        # server and Setup fails at once ("A call to an OS function failed"). -w waits.
+        subprocess.run(["wineserver", "-k"], env=self.env, stderr=subprocess.DEVNULL)
+        with contextlib.suppress(subprocess.TimeoutExpired):
+            subprocess.run(["wineserver", "-w"], env=self.env, stderr=subprocess.DEVNULL,
+                           timeout=30)
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class Installer:
+    """One run of Setup.exe; the script appends lines to the log named by /e2elog."""
+
+    def __init__(self, wine, exe, workdir, extra=()):
+        self.log_path = os.path.join(workdir, "script.log")
+        for name in ("script.log", "setup.log", "wine.out", "wine.err"):
+            with contextlib.suppress(FileNotFoundError):
+                os.remove(os.path.join(workdir, name))
+        self.err_path = os.path.join(workdir, "wine.err")
+        self.setup_log = os.path.join(workdir, "setup.log")
+        self.proc = subprocess.Popen(
+            ["wine", exe, "/e2elog=" + windows_path(self.log_path),
+             "/LOG=" + windows_path(self.setup_log), *extra],
+            env=wine.env, stdin=subprocess.DEVNULL,
+            stdout=open(os.path.join(workdir, "wine.out"), "w"),
+            stderr=open(self.err_path, "w"))
+        self.seen = 0
+
+    def lines(self):
+        try:
+            with open(self.log_path, encoding="latin-1") as f:
+                return [line.rstrip("\r\n") for line in f]
+        except FileNotFoundError:
+            return []
+
+    def next_line(self, pattern, timeout=20.0):
+        """The next line the script logged, which must match pattern; returns the match."""
+        lines = wait_for(lambda: (l := self.lines()) and len(l) > self.seen and l,
+                         f"the script to log /{pattern}/", timeout)
+        line = lines[self.seen]
+        self.seen += 1
+        m = re.fullmatch(pattern, line)
+        if not m:
+            raise Failure(f"script logged {line!r}, expected /{pattern}/")
+        return m
+
+    def no_more_lines(self):
+        extra = self.lines()[self.seen:]
+        if extra:
+            raise Failure(f"unexpected script log lines {extra}")
+
+    def stderr(self):
+        with open(self.err_path, errors="replace") as f:
+            return f.read()
+
+    def diagnostics(self):
+        """The DLL's debug-output lines ("Skinor: ..."), which WINEDEBUG=+debugstr puts in
+        Wine's output, unescaped."""
+        lines = []
+        for line in self.stderr().splitlines():
+            m = DEBUG_STRING.search(line)
+            if m:
+                text = re.sub(r"\\(x[0-9a-fA-F]{2}|.)", lambda e: chr(int(e[1][1:], 16))
+                              if e[1][0] == "x" and len(e[1]) == 3 else
+                              {"n": "\n", "t": "\t", "r": "\r"}.get(e[1], e[1]), m[1])
+                if text.startswith("Skinor: "):
+                    lines.append(text)
+        return lines
+
+
+def log_lines(run, patterns, timeout=20.0):
+    """The next len(patterns) lines, in any order, each matching one pattern; returns the
+    matches in the order of the patterns."""
+    found = [None] * len(patterns)
+    for _ in patterns:
+        lines = wait_for(lambda: (l := run.lines()) and len(l) > run.seen and l,
+                         f"the script to log one of {patterns}", timeout)
+        line = lines[run.seen]
+        run.seen += 1
+        for i, pattern in enumerate(patterns):
+            m = re.fullmatch(pattern, line)
+            if m and found[i] is None:
+                found[i] = m
+                break
+        else:
+            raise Failure(f"script logged {line!r}, expected one of {patterns}")
+    return found
+
+
+def until_line(run, pattern, timeout=30.0):
+    """Skips logged lines up to the first that matches pattern; returns the match."""
+    deadline = time.monotonic() + timeout
+    while True:
+        m = re.fullmatch(pattern, run.next_line(r".*", max(0.1, deadline - time.monotonic()))[0])
+        if m:
+            return m
+
+
+# ---- checks ------------------------------------------------------------------------------
+
+class Session:
+    """One run's configuration, its display's X side and the count of checks passed."""
+
+    def __init__(self, config, x):
+        self.config, self.x = config, x
+        self.checks = 0
+
+    def ok(self, cond, message):
+        if not cond:
+            raise Failure(message)
+        self.checks += 1
+        print(f"ok {self.checks} - {message}", flush=True)
+
+    def pic(self, name, frames=1):
+        return Picture(os.path.join(self.config.pictures, name), frames)
+
+    def frame_at(self, x, y, want, what, tol=3):
+        """Waits until screen pixel (x, y) shows colour want."""
+        got = []
+
+        def matches():
+            got[:] = [self.x.grab().pixel(x, y)]
+            return close_to(got[0], want, tol)
+        try:
+            wait_for(matches, what, timeout=10)
+        except Failure as e:
+            raise Failure(f"{e}: pixel ({x}, {y}) is {got[0]}, expected {want}")
+        self.ok(True, what)
+
+    def only_wizard(self):
+        """No message box or error window next to the wizard (a script error or an access
+        violation caught by Setup shows one). Hosts before Inno Setup 6.4 also map their
+        application window (the hidden owner of the wizard, "Setup") at 1 x 1 pixel: it shows
+        nothing and is set aside."""
+        others, hidden = {}, []
+        for w, n in self.x.windows().items():
+            if n.startswith("Setup - "):
+                continue
+            if self.x.geometry(w)[2:] == (1, 1):
+                hidden.append(n)
+            else:
+                others[w] = n
+        aside = f"; the host's 1 x 1 application window {hidden} set aside" if hidden else ""
+        self.ok(not others, f"no other window is open ({sorted(others.values())}){aside}")
+
+    def no_diagnostics(self, run):
+        lines = run.diagnostics()
+        self.ok(not lines, "the DLL wrote no diagnostic" + (f": {lines}" if lines else ""))
+
+    def finish(self, run, code, timeout=30):
+        """Setup's exit: its code, Wine's output and Setup's own log, which names a
+        temporary folder it could not remove: a picture file held open would keep it."""
+        try:
+            rc = run.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"Setup did not exit within {timeout} s; windows open: "
+                          f"{sorted(self.x.windows().values())}")
+        self.ok(rc == code, f"Setup exits with code {code} (got {rc})")
+        err = run.stderr()
+        crash = [m for m in CRASH_MARKERS if m in err]
+        self.ok(not crash, "no crash or unhandled exception in Wine's output"
+                + (f": {crash}\n{err}" if crash else ""))
+        with open(run.setup_log, encoding="utf-8-sig", errors="replace") as f:
+            kept = [l.strip() for l in f if "Failed to remove temporary directory" in l]
+        self.ok(not kept, "Setup removed its temporary folder: no picture file was held open"
+                + (f" ({kept})" if kept else ""))
+
+
+# ---- the scripts built on common.iss -----------------------------------------------------
+
+class Host:
+    """The layout of the scripts built on common.iss: layer corners in client coordinates."""
+    BTN = (20, 20)
+    BOX = (20, 80)
+    RADIOS = [(140, 20), (140, 60), (140, 100)]
+    DISABLED = (20, 130)
+    FADED = (260, 20)
+    CAPTIONED = (260, 100)
+    HIDE_SHOW = (140, 160)
+    CLOSE = (260, 200)
+    BG_POINT = (400, 280)  # on the background, away from every layer
+
+    def __init__(self, s, run):
+        self.s, self.run = s, run
+        # The button's strip is joined by the strip tool at build time: what the screen
+        # shows is compared with the four pictures it was joined from.
+        self.button = StatePictures([os.path.join(s.config.pictures, f"e2e_button_{state}.png")
+                                     for state in ("normal", "hover", "pressed", "disabled")])
+        self.toggle = s.pic("e2e_toggle.png", 8)
+        self.bg = s.pic("e2e_bg.png")
+        run.next_line(r"attach 1", timeout=90)  # Setup unpacks itself first
+        run.next_line(r"background 1")
+        self.origin = (0, 0)
+
+    def start(self, *lines):
+        """Reads what the script logs up to the first showing of the wizard."""
+        for pattern in lines:
+            self.run.next_line(pattern)
+        m = self.run.next_line(r"shown 1 wnd 1 at (-?\d+) (-?\d+)(.*)")
+        self.origin = (int(m[1]), int(m[2]))
+        self.s.ok(True, f"OnShow ran once with the wizard's handle, at {self.origin}")
+        # Wine believes the cursor is in the middle of the screen until the pointer moves
+        # over one of its windows, and a new window is hit-tested there.
+        self.park()
+        return m[3]
+
+    def at(self, layer, dx, dy):
+        return self.origin[0] + layer[0] + dx, self.origin[1] + layer[1] + dy
+
+    def expect_button(self, layer, frame, what, dx=50, dy=20):
+        self.s.frame_at(*self.at(layer, dx, dy), self.button.rgba(dx, dy, frame)[:3], what)
+
+    def expect_toggle(self, layer, frame, what, dx=50, dy=15):
+        self.s.frame_at(*self.at(layer, dx, dy), self.toggle.rgba(dx, dy, frame)[:3], what)
+
+    def park(self):
+        """Moves the pointer onto the background, away from every layer."""
+        self.s.x.move(*self.at(self.BG_POINT, 0, 0))
+
+    def click(self, layer, expect, frames, name, dx=50, dy=20):
+        """Hover, press, release on `layer`, checking the frame under the pointer at each
+        step (frames: hover, pressed and, if given, after the release)."""
+        s = self.s
+        s.x.move(*self.at(layer, dx, dy))
+        expect(layer, frames[0], f"{name}: hover frame under the pointer", dx, dy)
+        s.x.down()
+        expect(layer, frames[1], f"{name}: pressed frame under the pointer", dx, dy)
+        s.x.up()
+        if len(frames) > 2:
+            expect(layer, frames[2], f"{name}: frame after the release", dx, dy)
+
+    def drag(self, wid):
+        """Drags the window `wid` by the background, 80 right and 40 down, in four steps."""
+        s, start = self.s, self.origin
+        # Bring the pointer onto the background: the button it leaves shows when Wine has
+        # seen it.
+        s.x.move(*self.at(self.BTN, 50, 20))
+        self.expect_button(self.BTN, 1, "pointer over the button before the drag")
+        self.park()
+        self.expect_button(self.BTN, 0, "pointer on the background")
+        s.x.down()
+        # The DLL reads the cursor position when it handles the press, so the press must be
+        # handled before the pointer moves on. The pace is not checked: the positions are.
+        time.sleep(0.3)
+        px, py = self.at(self.BG_POINT, 0, 0)
+        for step in range(1, 5):
+            s.x.move(px + 20 * step, py + 10 * step)
+            want = (start[0] + 20 * step, start[1] + 10 * step)
+            wait_for(lambda: s.x.geometry(wid)[:2] == want, f"the window to reach {want}")
+        s.ok(True, "the window follows the pointer while the background is dragged")
+        s.x.up()
+        self.origin = (start[0] + 80, start[1] + 40)
+        self.expect_button(self.BTN, 0, "the skin is painted at the new place")
+
+    def close(self, index):
+        self.click(self.CLOSE, self.expect_button, (1, 2), "close button")
+        self.run.next_line(rf"click {index} wnd 1 checked 0")
+
+    def close_and_tear_down(self):
+        """The end of a skin_host.iss run: no other window, the close button (layer 9),
+        the script's UninitSkinor in DeinitializeSetup, and Setup's exit."""
+        self.s.only_wizard()
+        self.close(9)
+        self.run.next_line(r"uninit 1")
+        self.run.next_line(r"after apply 0 checked 0")
+        self.s.finish(self.run, 2)
+        self.run.no_more_lines()
+
+
+# ---- scaled layouts, windows and screenshots --------------------------------------------
+
+class Scaled:
+    """A skin laid out in design pixels (96 dpi) and scaled by the wizard's factor."""
+
+    def __init__(self, s, origin, scale):
+        self.s, self.origin, self.k = s, origin, scale / 1000.0
+
+    def px(self, v):
+        return int(v * self.k + 0.5)
+
+    def at(self, x, y):
+        return self.origin[0] + self.px(x), self.origin[1] + self.px(y)
+
+    def frame(self, x, y, want, what, tol=12):
+        self.s.frame_at(*self.at(x, y), want, what, tol)
+
+
+def shot(s, name, rect=None):
+    """A screenshot for the eye: in the run's folder, and in --shots when given."""
+    for folder in filter(None, (s.config.workdir, s.config.shots)):
+        os.makedirs(folder, exist_ok=True)
+        s.x.save(os.path.join(folder, name), rect)
+
+
+def find_window(s, prefix, size, what, timeout=20.0):
+    """The corner of the visible top-level window whose name starts with prefix, once it
+    has the given size."""
+    def found():
+        for wid, name in s.x.windows().items():
+            if name.startswith(prefix):
+                left, top, width, height = s.x.geometry(wid)
+                if (width, height) == size:
+                    return wid, (left, top)
+    wid, corner = wait_for(found, f"{what} at {size}", timeout)
+    s.ok(True, f"{what} is shown at {corner}, {size[0]} x {size[1]}")
+    return wid, corner
+
+
+def changes_in(s, rect, what, act, least=10):
+    """Runs act; at least `least` pixels of rect must then change."""
+    before = s.x.grab()
+    act()
+    x0, y0, w, h = rect
+
+    def changed():
+        now = s.x.grab()
+        return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+                   if not close_to(now.pixel(x, y), before.pixel(x, y), 20)) >= least
+    wait_for(changed, what, 10)
+    s.ok(True, what)
+

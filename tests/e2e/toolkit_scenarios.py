@@ -1,0 +1,294 @@
+"""The scenarios of the include's toolkit, in the default host: the wizard recipe (tests/e2e/
+wizard.iss) per style and dpi, the About form of examples/SkinorAbout.iss, the demo at a high
+dpi and the minimal example.
+"""
+import time
+
+from rig import Scaled, changes_in, close_to, find_window, log_lines, shot, until_line, wait_for
+
+# tests/e2e/wizard.iss: its colours and its layers' corners in design pixels.
+WIZ_RED, WIZ_GREEN, WIZ_BLUE, WIZ_GREY = (192, 48, 48), (48, 192, 48), (48, 48, 192), (128,) * 3
+WIZ_BG = (32, 64, 96)
+WIZ_BACK, WIZ_NEXT, WIZ_CANCEL = (150, 270), (260, 270), (370, 270)
+WIZ_RADIOS = [(20, 20), (20, 60), (20, 100)]
+WIZ_TOGGLE = [(208, 32, 32), (32, 208, 32), (32, 32, 208), (144,) * 3, (224, 224, 32),
+              (32, 224, 224), (224, 32, 224), (80,) * 3]
+
+
+def scenario_wizard(s, run):
+    """tests/e2e/wizard.iss: the Welcome page, Enter, a radio group, a drag from a label,
+    the skinned Next, Shift+Tab and Space on the stock Back, the Alt+N mnemonic, Enter to
+    install, the Finished page, Enter to finish; at the prefix's dpi."""
+    x = s.x
+    init = run.next_line(r"init size (\d+) (\d+)", timeout=90)
+    run.next_line(r"layers 2 3 4 5")
+    page, shown = log_lines(run, [r"page 1 size (\d+) (\d+) restored (\d+) next (.*)",
+                                  r"shown wnd 1 at (-?\d+) (-?\d+) size (\d+) (\d+) scale (\d+)"])
+    w = Scaled(s, (int(shown[1]), int(shown[2])), int(shown[5]))
+    size = (int(shown[3]), int(shown[4]))
+    s.ok(size == (w.px(480), w.px(320)),
+         f"the wizard is shown at the skin's size {size} (at InitializeWizard "
+         f"{init[1]} x {init[2]}, scale {w.k})")
+    if s.config.grown:
+        s.ok(page[3] == "1", "the host grew the wizard after InitializeWizard; the recipe "
+             "gave it its size back before the first page showed")
+    rect = (*w.origin, *size)
+    x.move(*w.at(470, 5))
+    w.frame(30, 300, WIZ_BG, "the background covers the skin")
+    w.frame(WIZ_NEXT[0] + 5, WIZ_NEXT[1] + 5, WIZ_RED, "Welcome: skinned Next in its normal frame")
+    w.frame(WIZ_BACK[0] + 5, WIZ_BACK[1] + 5, WIZ_BG, "Welcome: skinned Back hidden, as the stock one")
+    shot(s, "wizard-welcome.png", rect)
+
+    x.key("Return")
+    run.next_line(r"page 6 size \d+ \d+ restored \d+ next Next")
+    s.ok(True, "Enter on the Welcome page went to the next page (Select Destination)")
+    w.frame(WIZ_BACK[0] + 5, WIZ_BACK[1] + 5, WIZ_RED, "skinned Back shown with the stock one")
+
+    r0, r1, r2 = WIZ_RADIOS
+    w.frame(r0[0] + 50, r0[1] + 15, WIZ_TOGGLE[4], "radio 0 checked at start")
+    for radio, index, checked in ((r1, 4, "0 1 0"), (r2, 5, "0 0 1"), (r0, 3, "1 0 0")):
+        x.move(*w.at(radio[0] + 50, radio[1] + 15))
+        x.down()
+        x.up()
+        run.next_line(rf"radio {index} checked {checked}")
+        s.ok(True, f"radio group: a click on layer {index} leaves {checked}")
+    x.move(*w.at(470, 5))
+    w.frame(r1[0] + 50, r1[1] + 15, WIZ_TOGGLE[0], "radio 1 drawn unchecked again")
+    shot(s, "wizard-select-dir.png", rect)
+
+    # The label's letters: a white pixel inside the caption, pressed and dragged.
+    grab = x.grab()
+    x0, y0 = w.at(10, 220)
+    letters = [(px, py) for py in range(y0, y0 + w.px(40)) for px in range(x0, x0 + w.px(130))
+               if close_to(grab.pixel(px, py), (255, 255, 255), 10)]
+    s.ok(len(letters) > 50, f"the label's caption is drawn ({len(letters)} white pixels)")
+    px, py = letters[len(letters) // 2]
+    x.move(px, py)
+    x.down()
+    time.sleep(0.3)  # the press is handled before the pointer moves on (see scenario_drag)
+    wid = [wd for wd, n in x.windows().items() if n.startswith("Setup - Skinor E2E Wizard")][0]
+    for step in range(1, 4):
+        x.move(px + 20 * step, py + 10 * step)
+        want = (w.origin[0] + 20 * step, w.origin[1] + 10 * step)
+        wait_for(lambda: x.geometry(wid)[:2] == want, f"the window to reach {want}")
+    x.up()
+    s.ok(True, "pressing on a label's letters drags the window")
+    w.origin = (w.origin[0] + 60, w.origin[1] + 30)
+    rect = (*w.origin, *size)
+
+    x.move(*w.at(WIZ_NEXT[0] + 50, WIZ_NEXT[1] + 20))
+    w.frame(WIZ_NEXT[0] + 5, WIZ_NEXT[1] + 5, WIZ_GREEN, "skinned Next hovered")
+    x.down()
+    x.up()
+    run.next_line(r"page 10 size \d+ \d+ restored \d+ next Install")
+    s.ok(True, "the skinned Next pressed the stock one: Ready page, its caption is Install")
+    x.move(*w.at(470, 5))
+    shot(s, "wizard-ready.png", rect)
+
+    # The stock buttons are parked, not gone: Shift+Tab from the default Next reaches Back.
+    x.key("shift+Tab", "space")
+    run.next_line(r"page 6 size \d+ \d+ restored \d+ next Next")
+    s.ok(True, "Shift+Tab and Space pressed the stock Back")
+    x.key("alt+n")
+    run.next_line(r"page 10 size \d+ \d+ restored \d+ next Install")
+    s.ok(True, "the mnemonic Alt+N pressed the stock Next")
+    x.key("Return")
+    run.next_line(r"page 11 size \d+ \d+ restored \d+ next .*")  # Preparing
+    run.next_line(r"page 12 size \d+ \d+ restored \d+ next .*")  # Installing
+    run.next_line(r"page 14 size \d+ \d+ restored \d+ next Finish", timeout=60)
+    s.ok(True, "Enter installed: the Finished page")
+    x.move(*w.at(470, 5))
+    w.frame(WIZ_NEXT[0] + 5, WIZ_NEXT[1] + 5, WIZ_RED, "Finished: skinned Finish button")
+    w.frame(WIZ_CANCEL[0] + 5, WIZ_CANCEL[1] + 5, WIZ_BG, "Finished: no Cancel")
+    shot(s, "wizard-finished.png", rect)
+    s.only_wizard()
+    x.key("Return")
+    run.next_line(r"deinit apply 0")
+    s.finish(run, 0)
+    run.no_more_lines()
+    other = [l for l in run.diagnostics() if "ApplyChanges: window 0x" not in l]
+    s.ok(not other, f"the DLL refused no call of the helpers, only the test's probe ({other})")
+
+
+def scenario_wizard_esc(s, run):
+    """Esc on the skinned wizard is the stock Cancel's: Setup ends (the script asks for no
+    confirmation)."""
+    run.next_line(r"init size \d+ \d+", timeout=90)
+    run.next_line(r"layers 2 3 4 5")
+    _, shown = log_lines(run, [r"page 1 .*", r"shown wnd 1 at (-?\d+) (-?\d+) .*"])
+    w = Scaled(s, (int(shown[1]), int(shown[2])), 1000)
+    s.x.move(*w.at(470, 5))
+    w.frame(WIZ_NEXT[0] + 5, WIZ_NEXT[1] + 5, WIZ_RED, "the skinned wizard is shown")
+    s.x.key("Escape")
+    run.next_line(r"deinit apply 0")
+    s.finish(run, 2)
+    run.no_more_lines()
+
+
+
+def scenario_about(s, run):
+    """examples/SkinorAbout.iss: the About form opened from a skinned button, dragged by its
+    text, closed with its button; opened again, closed with Esc; each time its skin is torn
+    down with it. Then the installation, with the skinned progress bar growing."""
+    x = s.x
+    k = int(run.next_line(r"wizard scale (\d+)", timeout=90)[1])
+    until_line(run, r"page 1")
+    size = (int(720 * k / 1000 + 0.5), int(420 * k / 1000 + 0.5))
+    wid, corner = find_window(s, "Setup - Skinor Toolkit Example", size, "the wizard")
+    w = Scaled(s, corner, k)
+    x.move(*w.at(230, 400))
+    shot(s, "about-1-welcome.png", (*corner, *size))
+    about_size = (w.px(360), w.px(220))
+    variant = {1000: "", 1500: "@1.5x", 2000: "@2x"}.get(k)
+    for turn in (1, 2):
+        x.move(*w.at(55 + 55, 220 + 17))
+        x.down()
+        x.up()
+        run.next_line(r"about open 1")
+        aid, acorner = find_window(s, "About Skinor", about_size, f"About, opening {turn}")
+        a = Scaled(s, acorner, k)
+        if variant is not None:
+            bg = s.pic(f"about_bg{variant}.png")
+            s.frame_at(*a.at(200, 150), bg.rgba(a.px(200), a.px(150))[:3],
+                       "About: its skinned background", tol=8)
+        x.move(*a.at(350, 210))
+        shot(s, f"about-{turn + 1}-form.png", (*acorner, *about_size))
+        if turn == 1:
+            # Pressing on the text label (decoration) drags the form.
+            px, py = a.at(180, 100)
+            x.move(px, py)
+            x.down()
+            time.sleep(0.3)
+            for step in range(1, 4):
+                x.move(px - 20 * step, py + 10 * step)
+                want = (acorner[0] - 20 * step, acorner[1] + 10 * step)
+                wait_for(lambda: x.geometry(aid)[:2] == want, f"About to reach {want}")
+            x.up()
+            s.ok(True, "About follows the pointer dragged from its text")
+            a.origin = (acorner[0] - 60, acorner[1] + 30)
+            x.move(*a.at(125 + 55, 166 + 17))
+            x.down()
+            x.up()
+        else:
+            x.key("Escape")
+        run.next_line(r"about closed 2 apply 0 detach 0")
+        s.ok(True, f"About closed ({'its Close button' if turn == 1 else 'Esc'}), mrCancel; "
+                   "its skin went with the form")
+        wait_for(lambda: not any(n.startswith("About Skinor") for n in x.windows().values()),
+                 "About to vanish")
+    s.only_wizard()
+
+    # Through the skinned Next, each press once its hover frame shows (keys are the wizard
+    # scenario's: a key that comes while a page is still being changed may be lost).
+    for page in (6, 10, 12):
+        x.move(*w.at(230, 400))
+        changes_in(s, (*w.at(472, 372), w.px(110), w.px(34)), f"Next hovered for page {page}",
+                   lambda: x.move(*w.at(472 + 55, 372 + 17)))
+        x.down()
+        x.up()
+        until_line(run, rf"page {page}")
+    m = until_line(run, r"progress (\d+)")
+    while not 30 <= int(m[1]) < 100:
+        m = until_line(run, r"progress (\d+)")
+    shot(s, "about-4-progress.png", (*corner, *size))
+    s.ok(True, f"the progress bar grows during the installation ({m[1]} %)")
+    until_line(run, r"page 14", 60)
+    x.move(*w.at(230, 400))
+    shot(s, "about-5-finished.png", (*corner, *size))
+    x.key("Return")
+    s.finish(run, 0)
+    # The helpers make no call the DLL refuses; the test's own probes of the freed form do.
+    probes = ("Skinor: ApplyChanges: window 0x", "Skinor: DetachSkinor: window 0x")
+    other = [l for l in run.diagnostics() if not (l.startswith(probes) and
+                                                  l.endswith("is not attached"))]
+    s.ok(not other, f"the DLL refused no call of the helpers ({other})")
+
+
+
+def scaled_wizard(s, title, what):
+    """The first window whose title starts with `title`, once it has its size (wider than
+    100 pixels), checked to be the 720 x 420 layout times the dpi's scale. Returns the
+    layout's coordinates on it (Scaled), its screen rectangle and the dpi's tag."""
+    def found():
+        for wid, name in s.x.windows().items():
+            if name.startswith(title):
+                geometry = s.x.geometry(wid)
+                return geometry[2] > 100 and geometry
+    left, top, width, height = wait_for(found, what, 90)
+    k = width / 720.0
+    s.ok(abs(height - 420 * k) <= 1, f"{what} is {width} x {height}: its layout times {k:.3f}")
+    return Scaled(s, (left, top), int(k * 1000 + 0.5)), (left, top, width, height), \
+        s.config.dpi or 96
+
+
+def scenario_demo_dpi(s, run):
+    """The demo at the prefix's dpi, for the screenshots: its layout scaled, the @1.5x and
+    @2x pictures taken where they fit. Hover and press Next, choose a theme, Cancel."""
+    x = s.x
+    w, rect, tag = scaled_wizard(s, "Setup - Skinor Demo", "the demo wizard")
+
+    def changes(at, what, *steps):
+        """Runs the pointer steps (x.move arguments, "click", "up"); pixel at must change."""
+        before = x.grab().pixel(*at)
+        for step in steps:
+            if step == "click":
+                x.down()
+                x.up()
+            elif step == "up":
+                x.up()
+            else:
+                x.move(*step)
+        wait_for(lambda: not close_to(x.grab().pixel(*at), before, 20), what, 10)
+        s.ok(True, what)
+
+    x.move(*w.at(230, 400))
+    # Where a picture file fits the scale it is drawn at its own size, pixel for pixel.
+    variant = {1000: "", 1500: "@1.5x", 2000: "@2x"}.get(int(w.k * 1000 + 0.5))
+    if variant is not None:
+        ocean = s.pic(f"bg_ocean{variant}.png")
+        s.frame_at(*w.at(300, 5), ocean.rgba(w.px(300), w.px(5))[:3],
+                   f"demo: bg_ocean{variant}.png drawn at its own size")
+    shot(s, f"demo-{tag}-1-start.png", rect)
+    changes(w.at(472 + 8, 372 + 8), "demo: Next hovered", w.at(472 + 55, 372 + 17))
+    shot(s, f"demo-{tag}-2-hover-next.png", rect)
+    changes(w.at(354 + 8, 372 + 17), "demo: the skinned Next went on, Back shows", "click")
+    # The press waits for the hover frame, as a user's would.
+    radio = (*w.at(16, 297), w.px(24), w.px(24))
+    changes_in(s, radio, "demo: Forest hovered", lambda: x.move(*w.at(16 + 11, 272 + 25 + 12)))
+    changes_in(s, radio, "demo: Forest pressed", x.down)
+    changes(w.at(300, 5), "demo: forest theme chosen", "up", w.at(230, 400))
+    shot(s, f"demo-{tag}-3-forest-ready.png", rect)
+    s.only_wizard()
+    x.move(*w.at(594 + 55, 372 + 17))
+    x.down()
+    x.up()
+    s.finish(run, 2)
+    s.no_diagnostics(run)
+
+
+def scenario_minimal(s, run):
+    """examples/SkinorMinimal.iss, the smallest skinned wizard: Enter goes on (the skinned
+    Back appears with the stock one), Esc ends Setup."""
+    x = s.x
+    w, rect, tag = scaled_wizard(s, "Setup - Skinor Minimal", "the minimal wizard")
+    x.move(*w.at(230, 400))
+    changes_in(s, (*w.at(354, 372), w.px(110), w.px(34)), "Enter: the skinned Back appears",
+               lambda: (shot(s, f"minimal-{tag}-1.png", rect), x.key("Return")))
+    shot(s, f"minimal-{tag}-2.png", rect)
+    s.only_wizard()
+    x.key("Escape")
+    # Setup asks before it ends: its own message box, answered from the keyboard.
+    wait_for(lambda: "Exit Setup" in x.windows().values(), "Setup's exit question")
+    s.ok(True, "Esc asks Setup's exit question")
+    x.key("y")
+    s.finish(run, 2)
+    s.no_diagnostics(run)
+
+
+SCENARIOS = {
+    "minimal": scenario_minimal,
+    "demo_dpi": scenario_demo_dpi,
+    "wizard": scenario_wizard,
+    "wizard_esc": scenario_wizard_esc,
+    "about": scenario_about,
+}
