@@ -300,14 +300,15 @@ TEST_F(Loader, BooleanArgumentsReadOnlyTheLowByteAndResultsAreOne) {
     ::DeleteFileA(strip.c_str());
 }
 
-// The host's floating-point words around one call. A Delphi host may run with
-// invalid operation unmasked; x87 0x1332 reads back as 0x1372 (bit 6 always
-// reads as 1).
+// The host's floating-point words around one call: as a Delphi program may run
+// (invalid operation, zero divide and overflow unmasked; bit 6 of the x87 word
+// always reads as 1), and with every exception but precision unmasked, the
+// denormal operand too.
 struct Words {
     uint16_t x87;
     uint32_t mxcsr;
 };
-const Words kUnmaskedHosts[] = {{0x1372, 0x1900}, {0x1332, 0x1900}};
+const Words kUnmaskedHosts[] = {{0x1372, 0x1900}, {0x1360, 0x1000}};
 
 Words WordsNow() {
     Words w;
@@ -352,7 +353,8 @@ LONG WINAPI NameTheCrash(EXCEPTION_POINTERS* e) {
     ::ExitProcess(3);
 }
 
-// Single arguments as bits: each signalling NaN, with the quiet NaN it becomes.
+// Single arguments as bits: signalling and quiet NaNs, infinities, denormals,
+// -0, and two ordinary values.
 struct Pattern {
     uint32_t bits;
     const char* what;
@@ -402,7 +404,7 @@ TEST_F(Loader, SingleArgumentsOfAnyBitsKeepTheHostsUnmaskedWords) {
                 struct Case {
                     const char* name;
                     std::vector<uint32_t> args;
-                    uint32_t expected;
+                    uint32_t expected;  // the low byte of a Boolean, a whole Integer
                 };
                 const Case cases[] = {
                     {"SetImgAlpha", {t.wnd, 0, p.bits}, skinned ? 1u : 0u},
@@ -425,12 +427,12 @@ TEST_F(Loader, SingleArgumentsOfAnyBitsKeepTheHostsUnmaskedWords) {
                                   unsigned(host.mxcsr));
                     crashCase = where;
                     HostCall r = CallAsHost(host, Proc(c.name), c.args);
-                    uint32_t result = std::string(c.name) == "AddImgToLayers" ? r.result : r.result & 0xFF;
-                    EXPECT_EQ(result, c.expected) << where;
+                    const bool integer = std::string(c.name) == "AddImgToLayers";
+                    EXPECT_EQ(integer ? r.result : r.result & 0xFF, c.expected) << where;
                     EXPECT_EQ(r.espDelta, 0) << where;
                     EXPECT_EQ(r.after.x87, r.host.x87) << where;
                     EXPECT_EQ(r.after.mxcsr, r.host.mxcsr) << where;
-                    if (skinned && std::string(c.name) == "AddImgToLayers") ++layers;
+                    if (skinned && integer) ++layers;
                 }
             }
     ::SetUnhandledExceptionFilter(previous);
