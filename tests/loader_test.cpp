@@ -300,6 +300,197 @@ TEST_F(Loader, BooleanArgumentsReadOnlyTheLowByteAndResultsAreOne) {
     ::DeleteFileA(strip.c_str());
 }
 
+// The host's floating-point words around one call: as a Delphi program may run
+// (invalid operation, zero divide and overflow unmasked; bit 6 of the x87 word
+// always reads as 1), and with every exception but precision unmasked, the
+// denormal operand too.
+struct Words {
+    uint16_t x87;
+    uint32_t mxcsr;
+};
+const Words kUnmaskedHosts[] = {{0x1372, 0x1900}, {0x1360, 0x1000}};
+
+Words WordsNow() {
+    Words w;
+    __asm__ volatile("fnstcw %0" : "=m"(w.x87));
+    __asm__ volatile("stmxcsr %0" : "=m"(w.mxcsr));
+    return w;
+}
+
+// Flags are cleared first: a raised flag under an unmasked word traps at the
+// next x87 instruction.
+void LoadWords(Words w) {
+    __asm__ volatile("fnclex\n\tfldcw %0" ::"m"(w.x87) : "memory");
+    __asm__ volatile("ldmxcsr %0" ::"m"(w.mxcsr) : "memory");
+}
+
+struct HostCall {
+    uint32_t result;
+    int32_t espDelta;
+    Words host;   // as they read back once set
+    Words after;  // what the call gave back
+};
+
+// Only the call runs under the host's words; the test's own are back before
+// anything else, assertions included, runs.
+HostCall CallAsHost(Words host, void* fn, const std::vector<uint32_t>& args) {
+    const Words own = WordsNow();
+    HostCall c{};
+    LoadWords(host);
+    c.host = WordsNow();
+    c.result = CallStdcall(fn, args, &c.espDelta);
+    c.after = WordsNow();
+    LoadWords(own);
+    return c;
+}
+
+// A crash names the call it happened in before the process ends.
+std::string crashCase;
+LONG WINAPI NameTheCrash(EXCEPTION_POINTERS* e) {
+    std::fprintf(stderr, "exception 0x%08lX in %s\n", e->ExceptionRecord->ExceptionCode,
+                 crashCase.c_str());
+    std::fflush(stderr);
+    ::ExitProcess(3);
+}
+
+// Single arguments as bits: signalling and quiet NaNs, infinities, denormals,
+// -0, and two ordinary values.
+struct Pattern {
+    uint32_t bits;
+    const char* what;
+};
+const Pattern kSingles[] = {
+    {0x7F800001u, "signalling NaN"},  {0xFF800001u, "negative signalling NaN"},
+    {0x7FBFFFFFu, "signalling NaN, all payload"}, {0x7FC00000u, "quiet NaN"},
+    {0xFFC00000u, "negative quiet NaN"}, {0x7F800000u, "infinity"},
+    {0xFF800000u, "-infinity"},       {0x00000001u, "smallest denormal"},
+    {0x807FFFFFu, "largest negative denormal"}, {0x80000000u, "-0"},
+    {0x7E967699u, "1e38"},            {0x3F000000u, "0.5"},
+};
+
+// The 8 caption colours (TColor, alpha and 3 fill bytes each), opaque white.
+const uint32_t* WhiteCaption() {
+    static uint32_t colors[16];
+    for (int i = 0; i < 8; ++i) colors[2 * i] = 0x00FFFFFF, colors[2 * i + 1] = 0xFF;
+    return colors;
+}
+
+// Every export that takes a Single, with each pattern in it, under each
+// unmasked host: on a window with a skin, on nil and on a handle that names
+// no window. None raises, each answers as for any other value, and the
+// caller's words come back exactly.
+TEST_F(Loader, SingleArgumentsOfAnyBitsKeepTheHostsUnmaskedWords) {
+    HWND w = MakeWindow();
+    const uint32_t hw = uint32_t(reinterpret_cast<uintptr_t>(w));
+    const std::string strip = WriteStrip();
+    const uint32_t file = uint32_t(reinterpret_cast<uintptr_t>(strip.c_str()));
+    const uint32_t text = uint32_t(reinterpret_cast<uintptr_t>("Go"));
+    const uint32_t face = uint32_t(reinterpret_cast<uintptr_t>("Liberation Sans"));
+    const uint32_t colors = uint32_t(reinterpret_cast<uintptr_t>(WhiteCaption()));
+    ASSERT_EQ(Call("AttachSkinor", {hw, 1, 0x00FF00}) & 0xFF, 1u);
+    ASSERT_EQ(Call("AddImgToLayers", {hw, file, 10, 10, 30, 20, 0, 0, 0, 1, 2, 1, 1, Bits(1.0f), 0}),
+              0u);
+    struct Target {
+        uint32_t wnd;
+        const char* what;
+    };
+    const Target targets[] = {{hw, "a skinned window"}, {0, "nil"}, {0x4321, "no window"}};
+    LPTOP_LEVEL_EXCEPTION_FILTER previous = ::SetUnhandledExceptionFilter(NameTheCrash);
+    int32_t layers = 1;
+    for (const Words& host : kUnmaskedHosts)
+        for (const Target& t : targets)
+            for (const Pattern& p : kSingles) {
+                const bool skinned = t.wnd == hw;
+                struct Case {
+                    const char* name;
+                    std::vector<uint32_t> args;
+                    uint32_t expected;  // the low byte of a Boolean, a whole Integer
+                };
+                const Case cases[] = {
+                    {"SetImgAlpha", {t.wnd, 0, p.bits}, skinned ? 1u : 0u},
+                    {"SetImgAlpha", {t.wnd, uint32_t(-1), p.bits}, skinned ? 1u : 0u},
+                    {"SetBGImage", {t.wnd, file, 0, 0, 100, 50, 1, 1, p.bits, 0}, skinned ? 1u : 0u},
+                    {"AddImgToLayers",
+                     {t.wnd, file, 50, 10, 30, 20, 0, 0, 0, 1, 0, 1, 1, p.bits, 0},
+                     skinned ? uint32_t(layers) : uint32_t(-1)},
+                    {"SetImgText",
+                     {t.wnd, 0, text, 0, 0, 30, 20, 1, 1, face, p.bits, 1, colors, 0},
+                     skinned ? 1u : 0u},
+                    {"SetImgText",
+                     {t.wnd, uint32_t(-1), text, 0, 0, 100, 50, 1, 1, face, p.bits, 0, colors, 1},
+                     skinned ? 1u : 0u},
+                };
+                for (const Case& c : cases) {
+                    char where[200];
+                    std::snprintf(where, sizeof where, "%s on %s with %s (0x%08X), host 0x%04X/0x%04X",
+                                  c.name, t.what, p.what, unsigned(p.bits), unsigned(host.x87),
+                                  unsigned(host.mxcsr));
+                    crashCase = where;
+                    HostCall r = CallAsHost(host, Proc(c.name), c.args);
+                    const bool integer = std::string(c.name) == "AddImgToLayers";
+                    EXPECT_EQ(integer ? r.result : r.result & 0xFF, c.expected) << where;
+                    EXPECT_EQ(r.espDelta, 0) << where;
+                    EXPECT_EQ(r.after.x87, r.host.x87) << where;
+                    EXPECT_EQ(r.after.mxcsr, r.host.mxcsr) << where;
+                    if (skinned && integer) ++layers;
+                }
+            }
+    ::SetUnhandledExceptionFilter(previous);
+    EXPECT_EQ(Call("ApplyChanges", {hw}) & 0xFF, 1u);
+    EXPECT_EQ(Call("DetachSkinor", {hw}) & 0xFF, 1u);
+    ::DestroyWindow(w);
+    ::DeleteFileA(strip.c_str());
+}
+
+// A signalling NaN in every Single paints what the quiet NaN it becomes
+// paints: a background, a layer and its caption, drawn with GDI+ and with GDI.
+TEST_F(Loader, SignallingNaNsPaintAsTheirQuietNaNs) {
+    const std::string strip = WriteStrip();
+    const uint32_t file = uint32_t(reinterpret_cast<uintptr_t>(strip.c_str()));
+    const uint32_t text = uint32_t(reinterpret_cast<uintptr_t>("Wg"));
+    const uint32_t face = uint32_t(reinterpret_cast<uintptr_t>("Liberation Sans"));
+    const uint32_t colors = uint32_t(reinterpret_cast<uintptr_t>(WhiteCaption()));
+    auto paint = [&](uint32_t bits, uint32_t gdiText) {
+        HWND w = MakeWindow();
+        const uint32_t hw = uint32_t(reinterpret_cast<uintptr_t>(w));
+        const Words host = kUnmaskedHosts[0];
+        struct Step {
+            const char* name;
+            std::vector<uint32_t> args;
+            uint32_t expected;
+        };
+        const Step steps[] = {
+            {"AttachSkinor", {hw, 0, 0x00FF00}, 1},
+            {"SetBGImage", {hw, file, 0, 0, 200, 120, 1, 1, bits, 0}, 1},
+            {"AddImgToLayers", {hw, file, 20, 20, 100, 60, 0, 0, 0, 1, 0, 1, 1, bits, 0}, 0},
+            {"SetImgText", {hw, 0, text, 0, 0, 100, 60, 1, 1, face, bits, 0, colors, gdiText}, 1},
+            {"SetImgAlpha", {hw, 0, bits}, 1},
+            {"ApplyChanges", {hw}, 1},
+        };
+        for (const Step& s : steps)
+            EXPECT_EQ(CallAsHost(host, Proc(s.name), s.args).result & 0xFF, s.expected) << s.name;
+        std::vector<uint32_t> px = PaintErase(w, 200, 120);
+        Call("DetachSkinor", {hw});
+        ::DestroyWindow(w);
+        return px;
+    };
+    auto differing = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        size_t n = 0;
+        for (size_t k = 0; k < a.size() && k < b.size(); ++k) n += a[k] != b[k];
+        return n + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+    };
+    // The scene shows its Singles: half and full opacity paint differently.
+    EXPECT_NE(differing(paint(0x3F000000u, 0), paint(0x3F800000u, 0)), 0u);
+    for (uint32_t gdiText : {0u, 1u})
+        for (uint32_t signalling : {0x7F800001u, 0xFF800001u, 0x7FBFFFFFu}) {
+            const uint32_t quiet = signalling | 0x00400000u;
+            EXPECT_EQ(differing(paint(signalling, gdiText), paint(quiet, gdiText)), 0u)
+                << std::hex << "pixels of 0x" << signalling << " and 0x" << quiet
+                << ", GDI caption " << gdiText;
+        }
+    ::DeleteFileA(strip.c_str());
+}
+
 TEST_F(Loader, FreeLibraryGivesAttachedWindowsTheirProcedureBack) {
     HWND w = MakeWindow();
     LONG own = ::GetWindowLongA(w, GWL_WNDPROC);

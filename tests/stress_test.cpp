@@ -378,17 +378,24 @@ int32_t IndexFor(HWND h) {
 
 bool ValidIndex(HWND h, int32_t i) { return M(h).attached && i >= -1 && i < M(h).layers; }
 
+// Single arguments that no script means but any may pass: signalling NaNs
+// (which raise invalid operation when loaded under the host's words, if
+// anything loads them before the library masks), quiet NaNs, infinities,
+// denormals and -0.
+const uint32_t kOddSingles[] = {0x7F800001u, 0xFF800001u, 0x7FBFFFFFu, 0x7FC00000u, 0xFFC00000u,
+                                0x7F800000u, 0xFF800000u, 0x00000001u, 0x807FFFFFu, 0x80000000u};
+
 uint32_t AlphaBits() {
     const uint32_t bits[] = {0x3F800000u, 0x3F000000u, 0x00000000u, 0x3E800000u, 0x40000000u,
                              0xBF800000u, 0x7FC00000u, 0x7F800000u, 0xFF800000u};
-    return rng.Pick(bits);
+    return rng.Chance(25) ? rng.Pick(kOddSingles) : rng.Pick(bits);
 }
 
 uint32_t FontSizeBits() {
     const uint32_t bits[] = {0x41100000u /*9*/, 0x41400000u /*12*/, 0x42000000u /*32*/,
                              0x00000000u,       0xC0A00000u /*-5*/, 0x7FC00000u,
                              0x7F800000u};
-    return rng.Pick(bits);
+    return rng.Chance(25) ? rng.Pick(kOddSingles) : rng.Pick(bits);
 }
 
 HCURSOR CursorArg() {
@@ -654,6 +661,53 @@ void Apply(HWND h) {
     if (r) M(h).buffer = true;
 }
 
+// Every odd Single in every Single argument, under both host words that
+// unmask invalid operation, on an attached window, on nil and on a handle that
+// names no window: whatever the seed picks, each run passes them all, to the
+// linked library and to the DLL. The window goes when the sweep is done.
+void OddSingles() {
+    const Words saved = host;
+    HWND w = NewWindow();
+    Attach(w);
+    TCaptionColor colors[8];
+    for (auto& c : colors) c = {0x00FFFFFF, 255, {0, 0, 0}};
+    const HWND unknown = reinterpret_cast<HWND>(uintptr_t(0x7FFE0002u));
+    int gdi = 0;
+    for (const Words& words : {kWords[1], kWords[2]}) {
+        SetHostWords(words);
+        for (HWND h : {w, HWND(nullptr), unknown}) {
+            const bool attached = M(h).attached;
+            for (uint32_t bits : kOddSingles) {
+                char what[80];
+                std::snprintf(what, sizeof what, "odd single 0x%08x on %p", unsigned(bits), (void*)h);
+                where.action = what;
+                PictureChoice pic = PictureArg();
+                ExpectBackground(d.api.SetBG(h, pic.path, 0, 0, 200, 150, 1, 1, bits, nullptr),
+                                 attached, pic);
+                int32_t i = d.api.Add(h, PictureArg().path, 10, 10, 40, 30, 0, 0, 0, 1,
+                                      uint8_t(rng.Below(5)), 1, 1, bits, nullptr);
+                Expect(i == (attached ? M(h).layers : -1), "AddImgToLayers", i);
+                if (attached) {
+                    M(h).layers++;
+                    M(h).buffer = true;
+                }
+                ExpectBool("SetImgAlpha", d.api.Alpha(h, i, bits), attached);
+                ExpectBool("SetImgAlpha", d.api.Alpha(h, -1, bits), attached);
+                for (int32_t index : {i, -1})
+                    ExpectBool("SetImgText",
+                               d.api.Text(h, index, "Go", 0, 0, 40, 30, 1, 1, "Liberation Sans", bits,
+                                          rng.Below(16), colors, uint8_t(gdi++ % 2)),
+                               attached);
+                CheckInvariants();
+            }
+        }
+    }
+    Apply(w);
+    SetHostWords(saved);
+    ::DestroyWindow(w);
+    CheckInvariants();
+}
+
 // ---------------------------------------------------------------------------
 // Window messages
 
@@ -894,6 +948,8 @@ void Cycle(int cycle, bool loaded) {
     }
     const int live0 = platform::LiveObjects();
     for (int i = rng.Range(2, 4); i-- > 0;) Populate(NewWindow());
+    // The first cycle of each library: cycle 0 links it, cycle 2 loads it.
+    if (cycle == (loaded ? 2 : 0)) OddSingles();
     for (int s = 0; s < opt.steps; ++s) {
         where.step = s;
         Step();

@@ -1,4 +1,5 @@
-// The extern "C" shims; names and ordinals are in Skinor.def.
+// The extern "C" shims; names and ordinals are in Skinor.def. Single arguments
+// become floats inside the guarded bodies only.
 #include "api/exports.h"
 
 #include "api/boundary.h"
@@ -33,9 +34,10 @@ uint8_t __stdcall SetImgBounds(HWND wnd, int32_t index, int32_t left, int32_t to
     });
 }
 
-uint8_t __stdcall SetImgAlpha(HWND wnd, int32_t index, float alpha) {
-    return Guarded<uint8_t>("SetImgAlpha", 0,
-                            [&] { return AsBool(layers::SetImgAlpha(wnd, index, alpha)); });
+uint8_t __stdcall SetImgAlpha(HWND wnd, int32_t index, api::Single alpha) {
+    return Guarded<uint8_t>("SetImgAlpha", 0, [&] {
+        return AsBool(layers::SetImgAlpha(wnd, index, alpha.Value()));
+    });
 }
 
 uint8_t __stdcall SetImgPosition(HWND wnd, int32_t index, int32_t left, int32_t top) {
@@ -70,32 +72,34 @@ uint8_t __stdcall SetImgEvents(HWND wnd, int32_t index, core::ClickProc callback
 
 uint8_t __stdcall SetImgText(HWND wnd, int32_t index, const char* text, int32_t textLeft,
                              int32_t textTop, int32_t textWidth, int32_t textHeight,
-                             int32_t hAlign, int32_t vAlign, const char* fontName, float fontSize,
-                             int32_t style, const core::TCaptionColor* colors, uint8_t gdiText) {
+                             int32_t hAlign, int32_t vAlign, const char* fontName,
+                             api::Single fontSize, int32_t style, const core::TCaptionColor* colors,
+                             uint8_t gdiText) {
     return Guarded<uint8_t>("SetImgText", 0, [&] {
         return AsBool(layers::SetImgText(wnd, index, text, textLeft, textTop, textWidth,
-                                         textHeight, hAlign, vAlign, fontName, fontSize, style,
-                                         colors, gdiText != 0));
+                                         textHeight, hAlign, vAlign, fontName, fontSize.Value(),
+                                         style, colors, gdiText != 0));
     });
 }
 
 int32_t __stdcall AddImgToLayers(HWND wnd, const char* fileName, int32_t left, int32_t top,
                                  int32_t width, int32_t height, int32_t srcLeft, int32_t srcTop,
                                  int32_t hitMargin, uint8_t sizeMode, uint8_t kind,
-                                 uint8_t visible, uint8_t enabled, float alpha, HCURSOR cursor) {
+                                 uint8_t visible, uint8_t enabled, api::Single alpha,
+                                 HCURSOR cursor) {
     return Guarded<int32_t>("AddImgToLayers", -1, [&] {
         return layers::AddImgToLayers(wnd, fileName, left, top, width, height, srcLeft, srcTop,
                                       hitMargin, sizeMode, kind, visible != 0, enabled != 0,
-                                      alpha, cursor);
+                                      alpha.Value(), cursor);
     });
 }
 
 uint8_t __stdcall SetBGImage(HWND wnd, const char* fileName, int32_t left, int32_t top,
                              int32_t width, int32_t height, uint8_t sizeMode, uint8_t visible,
-                             float alpha, HCURSOR cursor) {
+                             api::Single alpha, HCURSOR cursor) {
     return Guarded<uint8_t>("SetBGImage", 0, [&] {
         return AsBool(layers::SetBGImage(wnd, fileName, left, top, width, height, sizeMode,
-                                         visible != 0, alpha, cursor));
+                                         visible != 0, alpha.Value(), cursor));
     });
 }
 
