@@ -1,7 +1,15 @@
-# The release package, Skinor-<version>.zip in the build folder: the DLL, the include, the
-# reference, the examples with their pictures, the strip tool, a read-me for authors and the
-# change log.
+# The release package, Skinor-<version>.zip in the build folder: the DLL, the include's two
+# files, the reference, the examples with their pictures, the strip tool, a read-me for
+# authors and the change log.
 include(${PROJECT_SOURCE_DIR}/tools/inno.cmake)
+
+# SkinorApi.iss, which a script may include alone, carries its own copy of the version
+# (CMakeLists.txt checks Skinor.iss's).
+file(STRINGS ${PROJECT_SOURCE_DIR}/SkinorApi.iss api_version REGEX "^#define SkinorApiVersion ")
+if(NOT api_version STREQUAL "#define SkinorApiVersion \"${PROJECT_VERSION}\"")
+  message(FATAL_ERROR "SkinorApi.iss says '${api_version}', the project is ${PROJECT_VERSION}: "
+                      "set #define SkinorApiVersion \"${PROJECT_VERSION}\" in SkinorApi.iss")
+endif()
 set(SKINOR_PACKAGE_NAME Skinor-${PROJECT_VERSION})
 set(SKINOR_PACKAGE ${CMAKE_BINARY_DIR}/${SKINOR_PACKAGE_NAME}.zip)
 configure_file(${PROJECT_SOURCE_DIR}/package/README.md.in
@@ -16,7 +24,8 @@ add_custom_command(OUTPUT ${SKINOR_PACKAGE}
           -DPICTURES=${SKINOR_PICTURES_DIR}
           -P ${PROJECT_SOURCE_DIR}/cmake/make_package.cmake
   DEPENDS Skinor skinor-strips ${SKINOR_PICTURES_DIR}/.done ${CMAKE_BINARY_DIR}/package-README.md
-          ${PROJECT_SOURCE_DIR}/Skinor.iss ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+          ${PROJECT_SOURCE_DIR}/Skinor.iss ${PROJECT_SOURCE_DIR}/SkinorApi.iss
+          ${PROJECT_SOURCE_DIR}/CHANGELOG.md
           ${PROJECT_SOURCE_DIR}/cmake/make_package.cmake ${package_sources}
   COMMENT "Packing ${SKINOR_PACKAGE_NAME}.zip"
   VERBATIM)

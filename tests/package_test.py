@@ -189,7 +189,7 @@ def check_package(args):
         print("package contents:\n  " + "\n  ".join(sorted(names)))
         c.ok(all(n.startswith(top) for n in names), f"every file lies under {top}")
         files = {n[len(top):] for n in names if not n.endswith("/")}
-        needed = {"Skinor.dll", "Skinor.iss", "README.md", "CHANGELOG.md",
+        needed = {"Skinor.dll", "Skinor.iss", "SkinorApi.iss", "README.md", "CHANGELOG.md",
                   "examples/SkinorDemo.iss", "tools/skinor-strips.exe"}
         needed |= {"docs/" + os.path.relpath(os.path.join(d, f), os.path.join(args.repo, "docs"))
                    for d, _, fs in os.walk(os.path.join(args.repo, "docs")) for f in fs}

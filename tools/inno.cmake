@@ -66,8 +66,8 @@ function(skinor_installer)
     COMMAND ${CMAKE_COMMAND} -E make_directory "${out_dir}"
     COMMAND ${SKINOR_RUN_WINDOWS} "${iscc}" /Q "/O${w_out}" "/F${out_name}"
             "/DSkinorDll=${w_dll}" "/DSkinorPictures=${w_pictures}" ${I_DEFINES} "${w_script}"
-    DEPENDS "${I_SCRIPT}" "${PROJECT_SOURCE_DIR}/Skinor.iss" Skinor skinor_pictures
-            "${SKINOR_PICTURES_DIR}/.done" ${I_DEPENDS}
+    DEPENDS "${I_SCRIPT}" "${PROJECT_SOURCE_DIR}/Skinor.iss" "${PROJECT_SOURCE_DIR}/SkinorApi.iss"
+            Skinor skinor_pictures "${SKINOR_PICTURES_DIR}/.done" ${I_DEPENDS}
     COMMENT "Compiling ${out_name}.exe with Inno Setup"
     VERBATIM)
   add_custom_target(${I_TARGET} ALL DEPENDS "${I_OUTPUT}")
