@@ -32,7 +32,8 @@ add_custom_command(OUTPUT ${SKINOR_PACKAGE}
 add_custom_target(skinor_package ALL DEPENDS ${SKINOR_PACKAGE})
 add_dependencies(skinor_package Skinor skinor-strips skinor_pictures)
 
-# The package's contents and its DLL as Windows reads it; the demo compiled from the package.
+# The package's contents and its DLL as Windows reads it; every example compiled from the
+# unpacked package with a plain command line.
 if(BUILD_TESTING)
   find_program(SKINOR_PYTHON python3 REQUIRED)
   set(compile_demo)

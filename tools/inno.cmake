@@ -47,8 +47,9 @@ endfunction()
 # skinor_installer(TARGET name SCRIPT file.iss OUTPUT dir/Name.exe [HOST version]
 #                  [DEPENDS files...] [DEFINES /DName=value...])
 # compiles SCRIPT with SkinorDll set to the built DLL and SkinorPictures to the generated
-# pictures, and the DEFINES given, with the compiler of HOST (one of SKINOR_HOSTS) or
-# SKINOR_ISCC; the target is part of ALL.
+# pictures (the examples' own defaults are the release package's layout), and the DEFINES
+# given, with the compiler of HOST (one of SKINOR_HOSTS) or SKINOR_ISCC; the target is part
+# of ALL.
 function(skinor_installer)
   cmake_parse_arguments(I "" "TARGET;SCRIPT;OUTPUT;HOST" "DEPENDS;DEFINES" ${ARGN})
   set(iscc "${SKINOR_ISCC}")
