@@ -14,7 +14,8 @@ set(SKINOR_PACKAGE_NAME Skinor-${PROJECT_VERSION})
 set(SKINOR_PACKAGE ${CMAKE_BINARY_DIR}/${SKINOR_PACKAGE_NAME}.zip)
 configure_file(${PROJECT_SOURCE_DIR}/package/README.md.in
   ${CMAKE_BINARY_DIR}/package-README.md @ONLY)
-# Everything in docs/ and examples/ goes in, so the package follows new files there.
+# Everything in docs/ (but the maintainers' design.md and testing.md, which make_package.cmake
+# leaves out) and examples/ goes in, so the package follows new files there.
 file(GLOB_RECURSE package_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/docs/* ${PROJECT_SOURCE_DIR}/examples/*)
 add_custom_command(OUTPUT ${SKINOR_PACKAGE}

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks the release package: the files it holds, and its DLL read as Windows reads it (a 32-bit PE DLL, stripped,
+"""Checks the release package: the files it holds, that every path its read-me and its
+reference name is in it, and its DLL read as Windows reads it (a 32-bit PE DLL, stripped,
 importing only system DLLs, exporting the sixteen functions of Skinor.def by name and
 ordinal, with a version resource that names the project's version). Then, from the unpacked
 package: compiles the demo with the command its read-me gives and every example with a plain
@@ -22,6 +23,10 @@ import zipfile
 
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "gdiplus.dll", "msvcrt.dll"}
 RT_VERSION = 16
+# The maintainers' docs describe the source tree and stay out of the package.
+MAINTAINER_DOCS = {"docs/design.md", "docs/testing.md"}
+# The documents of the package whose paths must all be in it.
+AUTHOR_DOCS = ["README.md", "docs/reference.md"]
 
 
 class Failure(Exception):
@@ -195,8 +200,10 @@ def check_package(args):
                   "examples/SkinorDemo.iss", "tools/skinor-strips.exe"}
         docs = {"docs/" + os.path.relpath(os.path.join(d, f), os.path.join(args.repo, "docs"))
                 for d, _, fs in os.walk(os.path.join(args.repo, "docs")) for f in fs}
-        needed |= docs
+        needed |= docs - MAINTAINER_DOCS
         c.ok(needed <= files, f"holds {sorted(needed)} (missing {sorted(needed - files)})")
+        c.ok(not files & MAINTAINER_DOCS, f"leaves the maintainers' docs out "
+             f"({sorted(files & MAINTAINER_DOCS)} packed)")
         examples = sorted(f for f in files if re.fullmatch(r"examples/[^/]+\.iss", f))
         for example in examples:
             script = z.read(top + example).decode("latin-1")
@@ -207,6 +214,12 @@ def check_package(args):
             c.ok(pictures and not missing,
                  f"the {len(pictures)} pictures {example} names are in examples/pictures "
                  f"(missing {missing})")
+        top_names = {f.split("/")[0] for f in files} | set(os.listdir(args.repo)) | {"out", "build"}
+        for doc in AUTHOR_DOCS:
+            named = named_paths(z.read(top + doc).decode("utf-8"), doc, top_names)
+            missing = sorted(p for p in named if not in_package(files, p))
+            c.ok(named and not missing, f"every path {doc} names is in the package: "
+                 f"{sorted(named)} (missing {missing})")
         c.ok(not any(re.search(r"(^|/)e2e_", f) for f in files), "no test pictures")
         include = z.read(top + "Skinor.iss").decode("latin-1")
         c.ok(f'#define SkinorVersion "{args.version}"' in include,
@@ -228,6 +241,44 @@ def check_package(args):
                 compile_includes(c, args, unpacked)
                 compile_demo(c, args, unpacked, readme)
     print(f"package: {c.count} checks")
+
+
+def named_paths(text, doc, top_names):
+    """The package paths a document names, relative to the package's top: the targets of its
+    links and pictures (relative to the document's folder); every word that begins with a
+    top-level name of the package or of the source tree (`docs/`, `tools\\skinor-strips.exe`,
+    `tests/e2e`); the top-level files by name (`CHANGELOG.md`); and the project's own file
+    names (`SkinorDemo.iss`), wherever they are in the package. Placeholders
+    (`path\\to\\Skinor.dll`, `{tmp}\\bg.png`, `name@2x.png`) and the installers a compile
+    makes (`SkinorDemoSetup.exe`) are no paths of the package."""
+    folder = os.path.dirname(doc)
+    found = set()
+    for target in re.findall(r"\]\(([^)\s]+)\)", text):
+        if not re.match(r"[a-z]+:|#", target):
+            found.add(os.path.normpath(os.path.join(folder, target.split("#")[0])))
+    for word in re.split(r"[\s`\"'(),;=|]+", text):
+        word = word.replace("\\", "/").rstrip(".:")
+        if not word or re.search(r"[<>{}*?%@$]|path/to|^[A-Za-z]:/", word):
+            continue
+        first = word.split("/")[0]
+        if "/" in word and first in top_names:
+            found.add(word)
+        elif re.fullmatch(r"(Skinor|skinor-)[\w-]*\.(iss|dll|exe|md)", word) and \
+                not word.endswith("Setup.exe"):
+            found.add(word)
+        elif word in top_names and "." in word[1:]:
+            found.add(word)
+        elif word in top_names and word in ("docs", "examples", "tools"):
+            found.add(word + "/")
+    return found
+
+
+def in_package(files, path):
+    """Whether the package holds path: a file, a folder (`docs/`, `tests/e2e`), or a bare
+    file name of the project anywhere in it."""
+    if "/" not in path:
+        return any(f.split("/")[-1] == path for f in files)
+    return path in files or any(f.startswith(path.rstrip("/") + "/") for f in files)
 
 
 def iscc(args, folder, words):
