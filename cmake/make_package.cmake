@@ -4,11 +4,14 @@ set(stage ${BUILD}/package)
 set(top ${stage}/${NAME})
 file(REMOVE_RECURSE ${stage})
 file(MAKE_DIRECTORY ${top}/examples/pictures ${top}/tools)
-file(COPY ${DLL} ${SOURCE}/Skinor.iss ${SOURCE}/CHANGELOG.md DESTINATION ${top})
+file(COPY ${DLL} ${SOURCE}/Skinor.iss ${SOURCE}/SkinorApi.iss ${SOURCE}/CHANGELOG.md
+  DESTINATION ${top})
 file(COPY ${STRIPS} DESTINATION ${top}/tools)
 file(COPY_FILE ${BUILD}/package-README.md ${top}/README.md)
+# The docs for authors: the maintainers' two describe the source tree, which is not packed.
 if(EXISTS ${SOURCE}/docs)
-  file(COPY ${SOURCE}/docs DESTINATION ${top})
+  file(COPY ${SOURCE}/docs DESTINATION ${top}
+    PATTERN design.md EXCLUDE PATTERN testing.md EXCLUDE)
 endif()
 file(GLOB examples ${SOURCE}/examples/*)
 file(COPY ${examples} DESTINATION ${top}/examples)

@@ -1,12 +1,21 @@
-# The release package, Skinor-<version>.zip in the build folder: the DLL, the include, the
-# reference, the examples with their pictures, the strip tool, a read-me for authors and the
-# change log.
+# The release package, Skinor-<version>.zip in the build folder: the DLL, the include's two
+# files, the reference, the examples with their pictures, the strip tool, a read-me for
+# authors and the change log.
 include(${PROJECT_SOURCE_DIR}/tools/inno.cmake)
+
+# SkinorApi.iss, which a script may include alone, carries its own copy of the version
+# (CMakeLists.txt checks Skinor.iss's).
+file(STRINGS ${PROJECT_SOURCE_DIR}/SkinorApi.iss api_version REGEX "^#define SkinorApiVersion ")
+if(NOT api_version STREQUAL "#define SkinorApiVersion \"${PROJECT_VERSION}\"")
+  message(FATAL_ERROR "SkinorApi.iss says '${api_version}', the project is ${PROJECT_VERSION}: "
+                      "set #define SkinorApiVersion \"${PROJECT_VERSION}\" in SkinorApi.iss")
+endif()
 set(SKINOR_PACKAGE_NAME Skinor-${PROJECT_VERSION})
 set(SKINOR_PACKAGE ${CMAKE_BINARY_DIR}/${SKINOR_PACKAGE_NAME}.zip)
 configure_file(${PROJECT_SOURCE_DIR}/package/README.md.in
   ${CMAKE_BINARY_DIR}/package-README.md @ONLY)
-# Everything in docs/ and examples/ goes in, so the package follows new files there.
+# Everything in docs/ (but the maintainers' design.md and testing.md, which make_package.cmake
+# leaves out) and examples/ goes in, so the package follows new files there.
 file(GLOB_RECURSE package_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/docs/* ${PROJECT_SOURCE_DIR}/examples/*)
 add_custom_command(OUTPUT ${SKINOR_PACKAGE}
@@ -16,14 +25,16 @@ add_custom_command(OUTPUT ${SKINOR_PACKAGE}
           -DPICTURES=${SKINOR_PICTURES_DIR}
           -P ${PROJECT_SOURCE_DIR}/cmake/make_package.cmake
   DEPENDS Skinor skinor-strips ${SKINOR_PICTURES_DIR}/.done ${CMAKE_BINARY_DIR}/package-README.md
-          ${PROJECT_SOURCE_DIR}/Skinor.iss ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+          ${PROJECT_SOURCE_DIR}/Skinor.iss ${PROJECT_SOURCE_DIR}/SkinorApi.iss
+          ${PROJECT_SOURCE_DIR}/CHANGELOG.md
           ${PROJECT_SOURCE_DIR}/cmake/make_package.cmake ${package_sources}
   COMMENT "Packing ${SKINOR_PACKAGE_NAME}.zip"
   VERBATIM)
 add_custom_target(skinor_package ALL DEPENDS ${SKINOR_PACKAGE})
 add_dependencies(skinor_package Skinor skinor-strips skinor_pictures)
 
-# The package's contents and its DLL as Windows reads it; the demo compiled from the package.
+# The package's contents and its DLL as Windows reads it; every example compiled from the
+# unpacked package with a plain command line.
 if(BUILD_TESTING)
   find_program(SKINOR_PYTHON python3 REQUIRED)
   set(compile_demo)

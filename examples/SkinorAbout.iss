@@ -1,13 +1,20 @@
 ; A second example of the include's toolkit: the wizard recipe, a skinned custom form (an
 ; About window: modal, draggable, closed with its own button or with Esc, opened as often as
 ; you like) and a progress bar drawn by the skin while Setup installs.
-; Build it with scripts/build.sh, or with the Inno Setup compiler and these defines:
+; In the release package, compile it in this folder with the Inno Setup 6 compiler:
+;   ISCC SkinorAbout.iss
+; Elsewhere, say where the DLL and the pictures are:
 ;   ISCC /DSkinorDll=path\to\Skinor.dll /DSkinorPictures=path\to\pictures SkinorAbout.iss
 ; Command line: /pause=MS waits MS milliseconds after each installed file (to watch the
 ; bar); /e2elog=FILE logs what happens, for the end-to-end test.
 
+; Where the DLL and the pictures are: as the release package lays them out (Skinor.dll one
+; folder up, the pictures in pictures\ beside this script) unless the command line says.
+#ifndef SkinorDll
+  #define SkinorDll AddBackslash(SourcePath) + "..\Skinor.dll"
+#endif
 #ifndef SkinorPictures
-  #define SkinorPictures AddBackslash(SourcePath) + "..\build\pictures"
+  #define SkinorPictures AddBackslash(SourcePath) + "pictures"
 #endif
 #include "..\Skinor.iss"
 

@@ -1,7 +1,8 @@
 ; A skinned Inno Setup wizard: every element of the window is drawn by Skinor.dll.
-; Build it with scripts/build.sh, or with the Inno Setup compiler and these defines:
+; In the release package, compile it in this folder with the Inno Setup 6 compiler:
+;   ISCC SkinorDemo.iss
+; Elsewhere, say where the DLL and the pictures are:
 ;   ISCC /DSkinorDll=path\to\Skinor.dll /DSkinorPictures=path\to\pictures SkinorDemo.iss
-; (the pictures are drawn by tools/skinor-pictures).
 ;
 ; What it shows: the include's wizard recipe (SkinorWizard: the pages on a card, the stock
 ; buttons mirrored by skinned ones), a background that the script swaps (a radio group kept
@@ -10,8 +11,13 @@
 ; window be dragged from them, and pictures laid out at 96 dpi and scaled with the wizard
 ; (the @1.5x and @2x files are taken on high dpi screens).
 
+; Where the DLL and the pictures are: as the release package lays them out (Skinor.dll one
+; folder up, the pictures in pictures\ beside this script) unless the command line says.
+#ifndef SkinorDll
+  #define SkinorDll AddBackslash(SourcePath) + "..\Skinor.dll"
+#endif
 #ifndef SkinorPictures
-  #define SkinorPictures AddBackslash(SourcePath) + "..\build\pictures"
+  #define SkinorPictures AddBackslash(SourcePath) + "pictures"
 #endif
 #include "..\Skinor.iss"
 

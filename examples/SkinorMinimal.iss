@@ -1,7 +1,16 @@
 ; The smallest skinned wizard: the include's recipe, a title and three buttons.
+; In the release package, compile it in this folder with the Inno Setup 6 compiler:
+;   ISCC SkinorMinimal.iss
+; Elsewhere, say where the DLL and the pictures are:
 ;   ISCC /DSkinorDll=path\to\Skinor.dll /DSkinorPictures=path\to\pictures SkinorMinimal.iss
+
+; Where the DLL and the pictures are: as the release package lays them out (Skinor.dll one
+; folder up, the pictures in pictures\ beside this script) unless the command line says.
+#ifndef SkinorDll
+  #define SkinorDll AddBackslash(SourcePath) + "..\Skinor.dll"
+#endif
 #ifndef SkinorPictures
-  #define SkinorPictures AddBackslash(SourcePath) + "..\build\pictures"
+  #define SkinorPictures AddBackslash(SourcePath) + "pictures"
 #endif
 #include "..\Skinor.iss"
 

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Checks the release package: the files it holds, and its DLL read as Windows reads it
-(a 32-bit PE DLL, stripped, importing only system DLLs, exporting the sixteen functions of
-Skinor.def by name and ordinal, with a version resource that names the project's version).
-Then compiles the demo from the unpacked package with the command its read-me gives.
+"""Checks the release package: the files it holds, that every path its read-me and its
+reference name is in it, and its DLL read as Windows reads it (a 32-bit PE DLL, stripped,
+importing only system DLLs, exporting the sixteen functions of Skinor.def by name and
+ordinal, with a version resource that names the project's version). Then, from the unpacked
+package: compiles the demo with the command its read-me gives and every example with a plain
+`ISCC Name.iss`, compiles a script that includes SkinorApi.iss alone and one that includes
+the include twice, and sees a DLL of another version stop the compile.
 
 usage: package_test.py --zip Skinor-X.Y.Z.zip --version X.Y.Z --repo DIR
                        [--iscc ISCC.exe --wine-run scripts/wine-run.sh --prefix DIR]
@@ -20,6 +23,10 @@ import zipfile
 
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "gdiplus.dll", "msvcrt.dll"}
 RT_VERSION = 16
+# The maintainers' docs describe the source tree and stay out of the package.
+MAINTAINER_DOCS = {"docs/design.md", "docs/testing.md"}
+# The documents of the package whose paths must all be in it.
+AUTHOR_DOCS = ["README.md", "docs/reference.md"]
 
 
 class Failure(Exception):
@@ -189,19 +196,30 @@ def check_package(args):
         print("package contents:\n  " + "\n  ".join(sorted(names)))
         c.ok(all(n.startswith(top) for n in names), f"every file lies under {top}")
         files = {n[len(top):] for n in names if not n.endswith("/")}
-        needed = {"Skinor.dll", "Skinor.iss", "README.md", "CHANGELOG.md",
+        needed = {"Skinor.dll", "Skinor.iss", "SkinorApi.iss", "README.md", "CHANGELOG.md",
                   "examples/SkinorDemo.iss", "tools/skinor-strips.exe"}
-        needed |= {"docs/" + os.path.relpath(os.path.join(d, f), os.path.join(args.repo, "docs"))
-                   for d, _, fs in os.walk(os.path.join(args.repo, "docs")) for f in fs}
+        docs = {"docs/" + os.path.relpath(os.path.join(d, f), os.path.join(args.repo, "docs"))
+                for d, _, fs in os.walk(os.path.join(args.repo, "docs")) for f in fs}
+        needed |= docs - MAINTAINER_DOCS
         c.ok(needed <= files, f"holds {sorted(needed)} (missing {sorted(needed - files)})")
-        demo = z.read(top + "examples/SkinorDemo.iss").decode("latin-1")
-        # Each name may be a wildcard ([Files] takes "bg_*.png"): it must match a file.
-        pictures = {"examples/pictures/" + p for p in re.findall(r"\{#SkinorPictures\}\\(\S+?)\"",
-                                                                 demo)}
-        missing = sorted(p for p in pictures if not fnmatch.filter(files, p))
-        c.ok(pictures and not missing,
-             f"the {len(pictures)} pictures the demo names are in examples/pictures "
-             f"(missing {missing})")
+        c.ok(not files & MAINTAINER_DOCS, f"leaves the maintainers' docs out "
+             f"({sorted(files & MAINTAINER_DOCS)} packed)")
+        examples = sorted(f for f in files if re.fullmatch(r"examples/[^/]+\.iss", f))
+        for example in examples:
+            script = z.read(top + example).decode("latin-1")
+            # Each name may be a wildcard ([Files] takes "bg_*.png"): it must match a file.
+            pictures = {"examples/pictures/" + p
+                        for p in re.findall(r"\{#SkinorPictures\}\\(\S+?)\"", script)}
+            missing = sorted(p for p in pictures if not fnmatch.filter(files, p))
+            c.ok(pictures and not missing,
+                 f"the {len(pictures)} pictures {example} names are in examples/pictures "
+                 f"(missing {missing})")
+        top_names = {f.split("/")[0] for f in files} | set(os.listdir(args.repo)) | {"out", "build"}
+        for doc in AUTHOR_DOCS:
+            named = named_paths(z.read(top + doc).decode("utf-8"), doc, top_names)
+            missing = sorted(p for p in named if not in_package(files, p))
+            c.ok(named and not missing, f"every path {doc} names is in the package: "
+                 f"{sorted(named)} (missing {missing})")
         c.ok(not any(re.search(r"(^|/)e2e_", f) for f in files), "no test pictures")
         include = z.read(top + "Skinor.iss").decode("latin-1")
         c.ok(f'#define SkinorVersion "{args.version}"' in include,
@@ -218,19 +236,148 @@ def check_package(args):
         if args.iscc:
             with tempfile.TemporaryDirectory() as tmp:
                 z.extractall(tmp)
-                compile_demo(c, args, os.path.join(tmp, top), readme)
+                unpacked = os.path.join(tmp, top)
+                compile_examples(c, args, unpacked, examples)
+                compile_includes(c, args, unpacked)
+                compile_demo(c, args, unpacked, readme)
     print(f"package: {c.count} checks")
 
 
-def iscc(args, examples, words):
-    """ISCC's exit code and output. The output goes through a file: a pipe would stay open
-    until the wineserver that inherited it exits."""
-    log = os.path.join(examples, "..", "iscc.log")
+def named_paths(text, doc, top_names):
+    """The package paths a document names, relative to the package's top: the targets of its
+    links and pictures (relative to the document's folder); every word that begins with a
+    top-level name of the package or of the source tree (`docs/`, `tools\\skinor-strips.exe`,
+    `tests/e2e`); the top-level files by name (`CHANGELOG.md`); and the project's own file
+    names (`SkinorDemo.iss`), wherever they are in the package. Placeholders
+    (`path\\to\\Skinor.dll`, `{tmp}\\bg.png`, `name@2x.png`) and the installers a compile
+    makes (`SkinorDemoSetup.exe`) are no paths of the package."""
+    folder = os.path.dirname(doc)
+    found = set()
+    for target in re.findall(r"\]\(([^)\s]+)\)", text):
+        if not re.match(r"[a-z]+:|#", target):
+            found.add(os.path.normpath(os.path.join(folder, target.split("#")[0])))
+    for word in re.split(r"[\s`\"'(),;=|]+", text):
+        word = word.replace("\\", "/").rstrip(".:")
+        if not word or re.search(r"[<>{}*?%@$]|path/to|^[A-Za-z]:/", word):
+            continue
+        first = word.split("/")[0]
+        if "/" in word and first in top_names:
+            found.add(word)
+        elif re.fullmatch(r"(Skinor|skinor-)[\w-]*\.(iss|dll|exe|md)", word) and \
+                not word.endswith("Setup.exe"):
+            found.add(word)
+        elif word in top_names and "." in word[1:]:
+            found.add(word)
+        elif word in top_names and word in ("docs", "examples", "tools"):
+            found.add(word + "/")
+    return found
+
+
+def in_package(files, path):
+    """Whether the package holds path: a file, a folder (`docs/`, `tests/e2e`), or a bare
+    file name of the project anywhere in it."""
+    if "/" not in path:
+        return any(f.split("/")[-1] == path for f in files)
+    return path in files or any(f.startswith(path.rstrip("/") + "/") for f in files)
+
+
+def iscc(args, folder, words):
+    """ISCC's exit code and output for `ISCC words...` run in folder. The output goes through
+    a file: a pipe would stay open until the wineserver that inherited it exits."""
+    log = os.path.join(folder, "..", "iscc.log")
     with open(log, "w") as f:
-        rc = subprocess.run(["bash", args.wine_run, args.prefix, args.iscc, "/Q",
-                             "/O" + "Z:" + examples.replace("/", "\\")] + words, cwd=examples,
+        rc = subprocess.run(["bash", args.wine_run, args.prefix, args.iscc] + words, cwd=folder,
                             stdin=subprocess.DEVNULL, stdout=f, stderr=subprocess.STDOUT).returncode
     return rc, open(log, errors="replace").read()
+
+
+def installer(script_path):
+    """Where a plain compile of the script puts its installer: Output\\<OutputBaseFilename>."""
+    name = re.search(r"^OutputBaseFilename=(\S+)", open(script_path, errors="replace").read(), re.M)
+    return os.path.join(os.path.dirname(script_path), "Output",
+                        (name.group(1) if name else "mysetup") + ".exe")
+
+
+def compile_examples(c, args, top, examples):
+    """Every example, compiled in the package's examples folder with a plain command line."""
+    for example in examples:
+        name = os.path.basename(example)
+        rc, out = iscc(args, os.path.join(top, "examples"), [name])
+        made = installer(os.path.join(top, example))
+        c.ok(rc == 0 and os.path.exists(made),
+             f"`ISCC {name}` compiles {example} in the unpacked package"
+             + ("" if rc == 0 else f": {out[-3000:]}"))
+
+
+API_ONLY = r"""; The raw interface alone: the toolkit's names are free for the script's own.
+#include "SkinorApi.iss"
+[Setup]
+AppName=Api Only
+AppVersion=1
+DefaultDirName={tmp}\api-only
+OutputBaseFilename=ApiOnly
+[Code]
+function SkinorWizard: HWND;
+var
+  Colors: TCaptionColors;
+begin
+  Result := WizardForm.Handle;
+  AttachSkinor(Result, True, clBlack);
+  SetBGImage(Result, SkinorUtf8(ExpandConstant('{tmp}\bg.png')), 0, 0, 0, 0, smNatural, True,
+    1.0, SkinorCursor(IDC_ARROW));
+  SkinorStateColors(Colors, clWhite, clYellow, clSilver, clGray);
+  SetImgText(Result, -1, 'x', 0, 0, 10, 10, saCenter, saCenter, 'Arial', 10, fsBoldBit, Colors,
+    False);
+end;
+
+procedure InitializeWizard;
+begin
+  SkinorWizard;
+end;
+
+procedure DeinitializeSetup;
+begin
+  UninitSkinor;
+end;
+"""
+
+TWICE = r"""; The include twice and its raw interface again: the later includes change nothing.
+#include "Skinor.iss"
+#include "Skinor.iss"
+#include "SkinorApi.iss"
+[Setup]
+AppName=Twice
+AppVersion=1
+DefaultDirName={tmp}\twice
+OutputBaseFilename=Twice
+[Code]
+procedure InitializeWizard;
+var
+  White: TCaptionColors;
+  Wnd: HWND;
+begin
+  SkinorFillColors(White, clWhite, 255);
+  Wnd := SkinorWizard(720, 420, clBlack, 'bg_ocean.png', 240, 80, 464, 262);
+  SkinorWizardTitle(SkinorLabel(Wnd, '', 236, 8, 440, 30, saNear, 15, fsBoldBit, White), -2);
+end;
+[Files]
+Source: "examples\pictures\bg_ocean.png"; Flags: dontcopy
+"""
+
+
+def compile_includes(c, args, top):
+    """Scripts beside the include in the unpacked package: one that includes SkinorApi.iss
+    alone (and may then name its own function SkinorWizard), one that includes it twice."""
+    for name, text, what in (("api_only.iss", API_ONLY, "a script that includes SkinorApi.iss "
+                              "alone compiles, the toolkit's names free"),
+                             ("twice.iss", TWICE, "a script that includes Skinor.iss twice "
+                              "and SkinorApi.iss again compiles")):
+        path = os.path.join(top, name)
+        with open(path, "w") as f:
+            f.write(text)
+        rc, out = iscc(args, top, [name])
+        c.ok(rc == 0 and os.path.exists(installer(path)),
+             what + ("" if rc == 0 else f": {out[-3000:]}"))
 
 
 def compile_demo(c, args, top, readme):
@@ -238,8 +385,10 @@ def compile_demo(c, args, top, readme):
     line = next(l.strip() for l in readme.splitlines() if l.strip().startswith("ISCC "))
     words = line.split()[1:]
     examples = os.path.join(top, "examples")
+    made = installer(os.path.join(examples, "SkinorDemo.iss"))
+    if os.path.exists(made):
+        os.remove(made)
     rc, out = iscc(args, examples, words)
-    made = os.path.join(examples, "SkinorDemoSetup.exe")
     c.ok(rc == 0 and os.path.exists(made),
          f"`{line}` compiles the demo from the package" + ("" if rc == 0 else f": {out[-3000:]}"))
     # The include refuses a DLL of another version.

@@ -47,8 +47,9 @@ endfunction()
 # skinor_installer(TARGET name SCRIPT file.iss OUTPUT dir/Name.exe [HOST version]
 #                  [DEPENDS files...] [DEFINES /DName=value...])
 # compiles SCRIPT with SkinorDll set to the built DLL and SkinorPictures to the generated
-# pictures, and the DEFINES given, with the compiler of HOST (one of SKINOR_HOSTS) or
-# SKINOR_ISCC; the target is part of ALL.
+# pictures (the examples' own defaults are the release package's layout), and the DEFINES
+# given, with the compiler of HOST (one of SKINOR_HOSTS) or SKINOR_ISCC; the target is part
+# of ALL.
 function(skinor_installer)
   cmake_parse_arguments(I "" "TARGET;SCRIPT;OUTPUT;HOST" "DEPENDS;DEFINES" ${ARGN})
   set(iscc "${SKINOR_ISCC}")
@@ -66,8 +67,8 @@ function(skinor_installer)
     COMMAND ${CMAKE_COMMAND} -E make_directory "${out_dir}"
     COMMAND ${SKINOR_RUN_WINDOWS} "${iscc}" /Q "/O${w_out}" "/F${out_name}"
             "/DSkinorDll=${w_dll}" "/DSkinorPictures=${w_pictures}" ${I_DEFINES} "${w_script}"
-    DEPENDS "${I_SCRIPT}" "${PROJECT_SOURCE_DIR}/Skinor.iss" Skinor skinor_pictures
-            "${SKINOR_PICTURES_DIR}/.done" ${I_DEPENDS}
+    DEPENDS "${I_SCRIPT}" "${PROJECT_SOURCE_DIR}/Skinor.iss" "${PROJECT_SOURCE_DIR}/SkinorApi.iss"
+            Skinor skinor_pictures "${SKINOR_PICTURES_DIR}/.done" ${I_DEPENDS}
     COMMENT "Compiling ${out_name}.exe with Inno Setup"
     VERBATIM)
   add_custom_target(${I_TARGET} ALL DEPENDS "${I_OUTPUT}")

@@ -93,7 +93,7 @@ end;
 
 procedure DeinitializeSetup;
 begin
-  Say(Format('uninit %d', [Ord(SkinorTeardown(Wnd, Missing + 1))]));
+  Say(Format('uninit %d', [Ord(SkinorEnd)]));
 end;
 
 procedure CancelButtonClick(CurPageID: Integer; var Cancel, Confirm: Boolean);

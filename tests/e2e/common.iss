@@ -1,7 +1,9 @@
-; Shared by the end-to-end scripts: a log the driver reads, the pictures, and a wizard that
-; shows nothing but its skin. The driver passes /e2elog=<file>.
-
 [Setup]
+; Shared by the end-to-end scripts: a log the driver reads, the pictures, and a wizard that
+; shows nothing but its skin. The driver passes /e2elog=<file>. A script that defines
+; SkinorRawInterface before it includes this file gets the raw interface alone
+; (SkinorApi.iss), as an author who wants no toolkit includes it. These comments stand in
+; [Setup], so a script may include this file after a [Code] section.
 AppVersion=1
 DefaultDirName={tmp}\skinor-e2e
 Uninstallable=no
@@ -21,9 +23,12 @@ begin
   SaveStringToFile(ExpandConstant('{param:e2elog}'), S + #13#10, True);
 end;
 
-{ The include starts with ';' comment lines, which [Code] does not take. }
-[Files]
-#include "..\..\Skinor.iss"
+{ The include may follow a [Code] section: its comments stand in a section of their own. }
+#ifdef SkinorRawInterface
+  #include "..\..\SkinorApi.iss"
+#else
+  #include "..\..\Skinor.iss"
+#endif
 
 [Code]
 function Pic(const Name: String): String;

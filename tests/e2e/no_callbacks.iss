@@ -1,6 +1,9 @@
 ; A script without callbacks, as a host without CreateCallback (Inno Setup 5) runs it: the
 ; skin follows the pointer and drags the window by itself, and the script reads the states
-; with GetImgChecked when the wizard's own Next button is pressed.
+; with GetImgChecked when the wizard's own Next button is pressed. It includes the raw
+; interface first and then, through common.iss, Skinor.iss, which includes it again: the
+; second include changes nothing (in every host, Inno Setup 5.6 too).
+#include "..\..\SkinorApi.iss"
 #include "common.iss"
 
 [Setup]
@@ -50,6 +53,6 @@ end;
 
 procedure DeinitializeSetup;
 begin
-  Log(Format('teardown %d', [Ord(SkinorTeardown(Wnd, 4))]));
+  Log(Format('teardown %d', [Ord(SkinorEnd)]));
   Log(Format('after apply %d', [Ord(ApplyChanges(Wnd))]));
 end;

@@ -1,5 +1,5 @@
 ; The modern wizard style resizes the wizard after InitializeWizard has built the skin; the
-; skin must cover the size the wizard is shown at. Ends with the include's SkinorTeardown.
+; skin must cover the size the wizard is shown at. Ends with the include's SkinorEnd.
 #include "common.iss"
 
 [Setup]
@@ -36,6 +36,6 @@ end;
 
 procedure DeinitializeSetup;
 begin
-  Log(Format('teardown %d', [Ord(SkinorTeardown(Wnd, 1))]));
+  Log(Format('teardown %d', [Ord(SkinorEnd)]));
   Log(Format('after apply %d', [Ord(ApplyChanges(Wnd))]));
 end;

@@ -1,5 +1,7 @@
 ; The end-to-end script: every kind of element, callbacks that log what the DLL reports, and
-; the conventional teardown in DeinitializeSetup.
+; the conventional teardown in DeinitializeSetup. It uses the raw interface alone: the
+; sixteen functions and SkinorApi.iss's argument helpers, without Skinor.iss's toolkit.
+#define SkinorRawInterface
 #include "common.iss"
 
 [Setup]

@@ -59,5 +59,5 @@ end;
 
 procedure DeinitializeSetup;
 begin
-  Log(Format('uninit %d', [Ord(SkinorTeardown(Wnd, CloseBtn + 1))]));
+  Log(Format('uninit %d', [Ord(SkinorEnd)]));
 end;

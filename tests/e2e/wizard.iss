@@ -8,6 +8,8 @@
 #ifndef Grow
   #define Grow "100"
 #endif
+; Included twice: the second include changes nothing (the event handlers, too, are there once).
+#include "..\..\Skinor.iss"
 #include "..\..\Skinor.iss"
 
 [Setup]
@@ -85,10 +87,11 @@ begin
   Note(Format('layers %d %d %d %d', [Drag, Radios[0], Radios[1], Radios[2]]));
 end;
 
+{ _SkinorWizardRestored is the include's own count, read here for the test. }
 procedure CurPageChanged(CurPageID: Integer);
 begin
   Note(Format('page %d size %d %d restored %d next %s', [CurPageID, WizardForm.ClientWidth,
-    WizardForm.ClientHeight, SkinorWizardRestored,
+    WizardForm.ClientHeight, _SkinorWizardRestored,
     SkinorNoPrefix(WizardForm.NextButton.Caption)]));
 end;
 
