@@ -651,6 +651,73 @@ TEST_F(InputTest, LeavingAnElementDisabledMeanwhile) {
     EXPECT_EQ(ComposedFrame(b.w, Board::C), core::isHover);
 }
 
+// At most one element shows a hover or pressed frame, the one the window
+// notes as hovered, whatever brings the pointer onto another element; a leave
+// puts every element back to its resting frame.
+TEST_F(InputTest, OnlyTheHoveredElementShowsAPointerFrame) {
+    Board b;
+    // A picture over B whose right half is transparent: a press there falls
+    // through to B.
+    static const std::string half =
+        ts::WritePng("half.png", kW, kH, [](int x, int) { return x < kW / 2 ? 0xFF808080u : 0u; });
+    const int32_t glass = AddImgToLayers(b.w, half.c_str(), 100, 20, 0, 0, 0, 0, 0, core::smNatural,
+                                         core::ikImage, 1, 1, 1.0f, nullptr);
+    ASSERT_EQ(glass, 4);
+    ASSERT_EQ(ApplyChanges(b.w), 1);
+    auto pointerFrames = [&] {
+        std::vector<int32_t> shown;
+        const TSkinor& ui = ts::UI(b.w);
+        for (size_t i = 0; i < ui.Layers.size(); ++i)
+            if (ui.Layers[i].State == core::isHover || ui.Layers[i].State == core::isPressed)
+                shown.push_back(int32_t(i));
+        return shown;
+    };
+    auto onlyHovered = [&](const char* when) {
+        const std::vector<int32_t> shown = pointerFrames();
+        const int32_t hover = ts::Pointer(b.w).HoverIndex;
+        EXPECT_LE(shown.size(), 1u) << when;
+        if (!shown.empty()) {
+            EXPECT_EQ(shown[0], hover) << when;
+        }
+    };
+    struct Step {
+        const char* what;
+        UINT msg;
+        POINT at;
+    };
+    const std::vector<std::vector<Step>> sequences = {
+        // Onto the glass, then a press and release where it is transparent.
+        {{"onto the glass", WM_MOUSEMOVE, {110, 30}},
+         {"press through it", WM_LBUTTONDOWN, {130, 30}},
+         {"release through it", WM_LBUTTONUP, {130, 30}}},
+        // A click, a leave, then a double-click with no move before it.
+        {{"onto A", WM_MOUSEMOVE, Board::At('A')},
+         {"press A", WM_LBUTTONDOWN, Board::At('A')},
+         {"release A", WM_LBUTTONUP, Board::At('A')},
+         {"leave", WM_MOUSELEAVE, {}},
+         {"double-click A", WM_LBUTTONDBLCLK, Board::At('A')},
+         {"release A again", WM_LBUTTONUP, Board::At('A')}},
+        // A press on C while B is hovered, released over the background.
+        {{"onto B", WM_MOUSEMOVE, Board::At('B')},
+         {"press C", WM_LBUTTONDOWN, Board::At('C')},
+         {"release over the background", WM_LBUTTONUP, Board::At('x')}},
+    };
+    for (const std::vector<Step>& steps : sequences) {
+        SCOPED_TRACE(steps[0].what);
+        for (const Step& s : steps) {
+            if (s.msg == WM_MOUSELEAVE)
+                ::SendMessageA(b.w, WM_MOUSELEAVE, 0, 0);
+            else
+                ts::SendPointer(b.w, s.msg, s.at.x, s.at.y);
+            onlyHovered(s.what);
+        }
+        ::SendMessageA(b.w, WM_MOUSELEAVE, 0, 0);
+        EXPECT_TRUE(pointerFrames().empty()) << "a leave puts every element back";
+        for (int32_t i : {int32_t(Board::A), int32_t(Board::B), int32_t(Board::C)})
+            EXPECT_EQ(RenderedFrame(b.w, i) % 4, core::isNormal) << "layer " << i;
+    }
+}
+
 // Only 0x0200 to 0x020A are hit-tested: a disabled layer in State isNormal
 // shows whether a message ran the hit test. None but the left button acts.
 TEST_F(InputTest, OtherButtonsAndWheelsChangeNothing) {

@@ -137,15 +137,23 @@ void RequestLeaveTracking(HWND wnd) {
     track(&t);
 }
 
+// The pointer is over the enabled element `index`, which is not the one the
+// window notes as hovered: the old one goes back to its resting frame and the
+// new one shows its pointer frame, so that no element other than the hovered
+// one ever shows a hover or pressed frame.
+void HoverOnto(TSkinor& ui, int32_t index) {
+    Pointer& p = PointerOf(ui);
+    LeaveHover(ui, p.HoverIndex);
+    if (index >= 0) SetState(ui, index, p.PressIndex == index ? core::isPressed : core::isHover);
+    render::Compose(ui);
+    RequestLeaveTracking(ui.Wnd);
+    p.HoverIndex = index;
+}
+
 void Move(TSkinor& ui, int32_t index, platform::FpuShield& fpu) {
     Pointer& p = PointerOf(ui);
     if (p.HoverIndex != index) {
-        LeaveHover(ui, p.HoverIndex);
-        if (index >= 0)
-            SetState(ui, index, p.PressIndex == index ? core::isPressed : core::isHover);
-        render::Compose(ui);
-        RequestLeaveTracking(ui.Wnd);
-        p.HoverIndex = index;
+        HoverOnto(ui, index);
     } else if (const TGPImgRec* layer = core::Layer(ui, index);
                layer && layer->State == core::isNormal) {
         // Still over the hovered layer, but a setter (SetImgEnabled,
@@ -186,9 +194,16 @@ Outcome OnPointer(TSkinor& ui, UINT msg, platform::FpuShield& fpu) {
     switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+        // A press may land on another element than the hovered one without a
+        // move between: where the hovered layer's frame is transparent it
+        // falls through to the layer below, and a double-click's second press
+        // may come while nothing is noted as hovered. The hover moves first,
+        // or the pressed element would keep its pointer frame after a leave.
+        if (PointerOf(ui).HoverIndex != index) HoverOnto(ui, index);
         Press(ui, index, msg, fpu);
         break;
     case WM_LBUTTONUP:
+        if (PointerOf(ui).HoverIndex != index) HoverOnto(ui, index);
         Release(ui, index, fpu);
         break;
     case WM_MOUSEMOVE:
@@ -231,10 +246,20 @@ Outcome OnCaptureChanged(TSkinor& ui, HWND gaining) {
     return kPassOn;
 }
 
+// Every element goes back to its resting frame, not only the one noted as
+// hovered.
 Outcome OnMouseLeave(TSkinor& ui) {
     Pointer& p = PointerOf(ui);
-    if (LeaveHover(ui, p.HoverIndex)) render::Compose(ui);
+    bool compose = LeaveHover(ui, p.HoverIndex);
     p.HoverIndex = core::kNoIndex;
+    for (size_t i = 0; i < ui.Layers.size(); ++i) {
+        const uint8_t state = ui.Layers[i].State;
+        if (state == core::isHover || state == core::isPressed) {
+            SetState(ui, int32_t(i), core::isNormal);
+            compose = true;
+        }
+    }
+    if (compose) render::Compose(ui);
     return kPassOn;
 }
 
