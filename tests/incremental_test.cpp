@@ -25,6 +25,8 @@
 #include "render/compose.h"
 #include "render/frame.h"
 #include "render/geometry.h"
+#include "render/kept.h"
+#include "support/debug_output.h"
 #include "support/harness.h"
 
 namespace {
@@ -356,6 +358,113 @@ TEST_F(Incremental, FramesOfShownStatesAreReusedNotRendered) {
     EXPECT_EQ(ts::FramePixel(*w, i, 2, 2), kFrame[1]);
     EXPECT_EQ(e.FrameCache.get(), hover);
     EXPECT_EQ(Kept(e), 2) << "normal and hover checked";
+}
+
+// The kept frames of every window together stay within the budget: past it,
+// hidden elements' kept frames go first, then the ones put aside longest ago;
+// every element keeps its current frame, and a teardown leaves nothing kept.
+TEST_F(Incremental, KeptFramesStayWithinTheBudget) {
+    // Eight-state check boxes stretched to 200 x 200: each frame 160 KB, seven
+    // kept once every state has shown, under a budget of eight.
+    constexpr int kSide = 200;
+    const uint64_t frame = uint64_t(kSide) * kSide * 4;
+    struct Budget {
+        explicit Budget(uint64_t b) { render::SetKeptBudget(b); }
+        ~Budget() { render::SetKeptBudget(render::kKeptBudgetBytes); }
+    } budget(8 * frame + frame / 2);
+    TestWindow big(400, 300);
+    ASSERT_EQ(AttachSkinor(big, 0, 0), 1);
+    auto add = [&](int left) {
+        return AddImgToLayers(big, P().strip8.c_str(), left, 0, kSide, kSide, 0, 0, 0,
+                              core::smStretch, core::ikCheckBox, 1, 1, 1.0f, nullptr);
+    };
+    const int32_t hidden = add(0), older = add(50), newer = add(100);
+    ASSERT_EQ(newer, 2);
+    auto showEveryState = [&](int32_t i) {
+        for (int f : {1, 2, 3, 4, 5, 6, 7, 0}) {
+            {
+                core::Edit e(ts::UI(big), i, core::kState);
+                e->State = uint8_t(f % 4), e->Checked = f >= 4;
+            }
+            render::RenderLayer(ts::UI(big), i);
+            ASSERT_EQ(ApplyChanges(big), 1);
+        }
+    };
+    auto kept = [&](int32_t i) { return Kept(*ts::Frames(big, i)); };
+    showEveryState(hidden);
+    EXPECT_EQ(kept(hidden), 7) << "within the budget";
+    ASSERT_EQ(SetImgVisible(big, hidden, 0), 1);
+    showEveryState(older);
+    EXPECT_LE(render::KeptBytes(), render::KeptBudget());
+    EXPECT_EQ(kept(hidden), 1) << "the hidden element's frames went first, as many as needed";
+    EXPECT_EQ(kept(older), 7);
+    showEveryState(newer);
+    EXPECT_LE(render::KeptBytes(), render::KeptBudget());
+    EXPECT_EQ(kept(hidden), 0);
+    EXPECT_EQ(kept(newer), 7) << "the frames just put aside stay";
+    EXPECT_LT(kept(older), 7) << "the ones put aside longest ago went";
+    for (int32_t i : {hidden, older, newer})
+        EXPECT_TRUE(ts::Frames(big, i)->FrameBitmap) << "every current frame stays, " << i;
+    // What is kept is what the account says: the figure and the slots agree.
+    uint64_t slots = 0;
+    for (int32_t i : {hidden, older, newer})
+        for (size_t f = 0; f < 8; ++f) slots += ts::Frames(big, i)->KeptBytes[f];
+    EXPECT_EQ(slots, render::KeptBytes());
+    ASSERT_EQ(DetachSkinor(big), 1);
+    EXPECT_EQ(render::KeptBytes(), 0u) << "detaching gives every kept frame back";
+}
+
+// A frame that cannot be made gives up the kept frames and tries again; one
+// that still cannot be made fails the call with a diagnostic and leaves no
+// half-made layer behind.
+Gdiplus::GpStatus WINGDIPAPI FailingScan0(INT, INT, INT, Gdiplus::PixelFormat, BYTE*,
+                                          Gdiplus::GpBitmap**) {
+    return Gdiplus::OutOfMemory;
+}
+
+int scan0Failures = 0;
+Gdiplus::GpStatus(WINGDIPAPI* realScan0)(INT, INT, INT, Gdiplus::PixelFormat, BYTE*,
+                                         Gdiplus::GpBitmap**) = nullptr;
+Gdiplus::GpStatus WINGDIPAPI FailingScan0Once(INT w, INT h, INT stride, Gdiplus::PixelFormat f,
+                                              BYTE* px, Gdiplus::GpBitmap** out) {
+    if (scan0Failures > 0 && !px) {
+        --scan0Failures;
+        return Gdiplus::OutOfMemory;
+    }
+    return realScan0(w, h, stride, f, px, out);
+}
+
+TEST_F(Incremental, AFrameWithoutMemoryFailsTheCallAndLeavesNothingHalfMade) {
+    const int32_t box = Add(*w, P().strip8, 0, 0, core::ikCheckBox);
+    ASSERT_EQ(ApplyChanges(*w), 1);
+    Show(*w, box, core::isHover);
+    ASSERT_EQ(Kept(*ts::Frames(*w, box)), 1);
+    {
+        ts::DebugOutput out;
+        ts::ImportHook hook("gdiplus.dll", "GdipCreateBitmapFromScan0",
+                            reinterpret_cast<const void*>(&FailingScan0));
+        ASSERT_TRUE(hook);
+        EXPECT_EQ(Add(*w, P().strip8, 50, 0, core::ikCheckBox), -1);
+        EXPECT_EQ(UI().Layers.size(), 1u) << "the layer is taken back";
+        EXPECT_NE(out.Text().find("no memory for a 40 x 20 frame"), std::string::npos) << out.Text();
+        EXPECT_EQ(Kept(*ts::Frames(*w, box)), 0) << "the kept frames were given up first";
+    }
+    {
+        // Failing once: the second try, after the kept frames went, succeeds.
+        Show(*w, box, core::isNormal);
+        Show(*w, box, core::isHover);
+        ASSERT_EQ(Kept(*ts::Frames(*w, box)), 1);
+        ts::ImportHook hook("gdiplus.dll", "GdipCreateBitmapFromScan0",
+                            reinterpret_cast<const void*>(&FailingScan0Once));
+        realScan0 = hook.Original<decltype(realScan0)>();
+        scan0Failures = 1;
+        EXPECT_EQ(Add(*w, P().strip8, 50, 0, core::ikCheckBox), 1);
+        EXPECT_EQ(scan0Failures, 0);
+        EXPECT_EQ(Kept(*ts::Frames(*w, box)), 0);
+        EXPECT_EQ(ts::FramePixel(*w, 1, 2, 2), kFrame[0]);
+    }
+    ASSERT_EQ(ApplyChanges(*w), 1);
+    EXPECT_EQ(ts::BufferPixel(*w, 52, 2), kFrame[0]);
 }
 
 // Every change that shapes an element's frames drops the kept ones: the

@@ -23,6 +23,10 @@ struct ElementFrames {
     // the bitmap.
     std::array<platform::Bitmap, 8> KeptBitmaps;
     std::array<platform::FrameCache, 8> KeptCaches;
+    // What each kept slot holds in bytes (0 for an empty slot) and when it was
+    // put aside, for the process's budget of kept frames (render/kept.h).
+    std::array<uint32_t, 8> KeptBytes{};
+    std::array<uint32_t, 8> KeptSince{};
     // The element's LookStamp the frames were drawn for (0: none) and the
     // frame index FrameBitmap holds (-1: none).
     uint32_t Look = 0;
@@ -80,7 +84,10 @@ inline ElementFrames* FramesOf(core::TSkinor& ui, const core::TGPImgRec& e) noex
 // Releases the element's frames in the order detaching and teardown use:
 // FrameCache, FrameBitmap, then the kept frames.
 void ReleaseFrames(core::TSkinor& ui, int32_t index) noexcept;
-// Releases the back buffer, the GDI+ bitmap first.
+void ReleaseFrames(ElementFrames& fr) noexcept;
+// Releases what is left of the canvas after its elements' frames: frames of
+// layers taken back since (a creation that failed halfway), then the back
+// buffer, its GDI+ bitmap first.
 void ReleaseBackBuffer(core::TSkinor& ui) noexcept;
 
 }  // namespace render

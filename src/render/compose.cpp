@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "core/edit.h"
 #include "render/canvas.h"
+#include "platform/diagnostics.h"
 #include "render/frame_cache.h"
+#include "render/kept.h"
 
 namespace render {
 namespace {
@@ -116,9 +119,22 @@ void FillAndDrawBackgroundIn(uint32_t* buffer, int32_t width, int32_t height, ui
 
 namespace {
 
+// The element's frame cache, made when missing. Without memory for it every
+// kept frame of the process is given up and the cache made once more; a
+// cache that still cannot be made fails the composition with a diagnostic
+// (the next one composes the whole buffer).
 const platform::FrameCacheData* ReadyFrame(const core::TGPImgRec& e, ElementFrames* fr) {
     if (!fr || !e.Visible || !fr->FrameBitmap) return nullptr;
-    if (!fr->FrameCache) fr->FrameCache = MakeFrameCache(fr->FrameBitmap);
+    if (fr->FrameCache) return fr->FrameCache.get();
+    fr->FrameCache = MakeFrameCache(fr->FrameBitmap);
+    if (!fr->FrameCache) {
+        DropEveryKeptFrame();
+        fr->FrameCache = MakeFrameCache(fr->FrameBitmap);
+    }
+    if (!fr->FrameCache) {
+        platform::Diagnose("no memory to compose a %d x %d frame", int(e.Width), int(e.Height));
+        throw std::bad_alloc();
+    }
     return fr->FrameCache.get();
 }
 
@@ -218,6 +234,7 @@ void RebuildBackBuffer(core::TSkinor& ui) {
 
 void ReleaseBackBuffer(core::TSkinor& ui) noexcept {
     Canvas& c = CanvasOf(ui);
+    for (size_t i = ui.Layers.size(); i < c.Layers.size(); ++i) ReleaseFrames(c.Layers[i]);
     c.BackBuffer.reset();
     c.BackPixels.reset();
 }

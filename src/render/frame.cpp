@@ -3,10 +3,13 @@
 #include "render/frame.h"
 
 #include <cmath>
+#include <new>
 #include <string>
 
+#include "platform/diagnostics.h"
 #include "render/canvas.h"
 #include "render/geometry.h"
+#include "render/kept.h"
 #include "render/text_draw.h"
 
 namespace render {
@@ -43,9 +46,32 @@ void PaintFrame(const core::TGPImgRec& e, ElementFrames& fr, int f) {
 
 void DropKept(ElementFrames& fr) noexcept {
     for (size_t i = 0; i < fr.KeptCaches.size(); ++i) {
+        NoteUnkept(fr, i);
         fr.KeptCaches[i].reset();
         fr.KeptBitmaps[i].reset();
     }
+}
+
+// Draws the frame; when memory for it cannot be had, every kept frame of the
+// process is given up and the frame drawn once more. A frame that still
+// cannot be made is reported and fails the call: an element without its
+// current frame would show nothing without a word.
+void PaintCurrentFrame(const core::TGPImgRec& e, ElementFrames& fr, int f) {
+    auto made = [&] {
+        return fr.FrameBitmap || e.Width <= 0 || e.Height <= 0 ||
+               int64_t(e.Width) * int64_t(e.Height) > int64_t(INT32_MAX) / 4;
+    };
+    try {
+        PaintFrame(e, fr, f);
+        if (made()) return;
+    } catch (const std::bad_alloc&) {
+    }
+    fr.FrameBitmap.reset();
+    DropEveryKeptFrame();
+    PaintFrame(e, fr, f);
+    if (made()) return;
+    platform::Diagnose("no memory for a %d x %d frame", int(e.Width), int(e.Height));
+    throw std::bad_alloc();
 }
 
 void DropAll(ElementFrames& fr) noexcept {
@@ -72,9 +98,11 @@ void SwapFrame(const core::TGPImgRec& e, ElementFrames& fr, int f) {
         fr.KeptCaches[c] = std::move(fr.FrameCache);
     else
         fr.KeptBitmaps[c] = std::move(fr.FrameBitmap);
+    NoteKept(fr, c);
     fr.FrameCache.reset();
     fr.FrameBitmap.reset();
     size_t n = size_t(f);
+    NoteUnkept(fr, n);
     if (fr.KeptCaches[n]) {
         fr.FrameBitmap = platform::BitmapFromFrameCache(fr.KeptCaches[n]);
         if (fr.FrameBitmap) fr.FrameCache = std::move(fr.KeptCaches[n]);
@@ -83,7 +111,8 @@ void SwapFrame(const core::TGPImgRec& e, ElementFrames& fr, int f) {
         fr.FrameBitmap = std::move(fr.KeptBitmaps[n]);
     }
     fr.Current = int8_t(f);
-    if (!fr.FrameBitmap) PaintFrame(e, fr, f);
+    if (!fr.FrameBitmap) PaintCurrentFrame(e, fr, f);
+    EnforceKeptBudget();
 }
 
 }  // namespace
@@ -104,6 +133,8 @@ void ReleaseFrames(core::TSkinor& ui, int32_t index) noexcept {
     if (ElementFrames* fr = FramesOf(ui, index)) DropAll(*fr);
 }
 
+void ReleaseFrames(ElementFrames& fr) noexcept { DropAll(fr); }
+
 void RenderLayer(core::TSkinor& ui, int32_t index) {
     const core::TGPImgRec* e = core::Element(ui, index);
     if (!e) return;
@@ -115,7 +146,7 @@ void RenderLayer(core::TSkinor& ui, int32_t index) {
     const int f = FrameIndex(e->State, e->Checked);
     if (fr.Look != e->LookStamp || fr.Current < 0 || !fr.FrameBitmap) {
         DropAll(fr);
-        PaintFrame(*e, fr, f);
+        PaintCurrentFrame(*e, fr, f);
         fr.Current = int8_t(f);
         fr.Look = e->LookStamp;
         return;
@@ -125,7 +156,7 @@ void RenderLayer(core::TSkinor& ui, int32_t index) {
         fr.FrameCache.reset();
         fr.FrameBitmap.reset();
         fr.Current = -1;
-        PaintFrame(*e, fr, f);
+        PaintCurrentFrame(*e, fr, f);
         fr.Current = int8_t(f);
         return;
     }
