@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@
 #include "core/registry.h"
 #include "input/hit_index.h"
 #include "render/compose.h"
+#include "render/frame.h"
+#include "render/kept.h"
 #include "render/geometry.h"
 #include "render/text_draw.h"
 
@@ -534,11 +537,83 @@ void RunStartup() {
 
 }  // namespace
 
+// 200 eight-state 1000 x 1000 check boxes (natural size, one shared 1000 x
+// 8000 strip) in a 1280 x 800 window, every state of each shown once: the
+// private bytes before and after, and what the kept frames hold against their
+// budget. The states are shown as the window procedure shows them (an edit,
+// a render, a composition).
+void RunKeptFrames() {
+    std::fprintf(stderr, "goals: kept frames of 200 eight-state 1000 x 1000 layers\n");
+    constexpr int kLayers = 200, kSide = 1000;
+    const std::string strip = StripPicture("kept-strip.png", kSide, kSide, 8, 0x3060A0);
+    HWND wnd = CreateBenchWindow(0, 0, 1280, 800);
+    AttachSkinor(wnd, 0, 0);
+    const MemorySample m0 = SampleMemory();
+    int made = 0, failedCalls = 0;
+    double longest = 0;
+    for (int i = 0; i < kLayers; ++i) {
+        const int32_t index = AddImgToLayers(wnd, strip.c_str(), (i % 20) * 14, (i / 20) * 14, 0, 0,
+                                             0, 0, 0, core::smNatural, core::ikCheckBox, 1, 1, 1.0f,
+                                             nullptr);
+        if (index < 0) {
+            ++failedCalls;
+            continue;
+        }
+        ++made;
+    }
+    ApplyChanges(wnd);
+    const MemorySample m1 = SampleMemory();
+    core::TSkinor& ui = *core::FindUI(wnd);
+    for (int i = 0; i < int(ui.Layers.size()); ++i)
+        for (int f : {1, 2, 3, 4, 5, 6, 7, 0}) {
+            const auto t0 = std::chrono::steady_clock::now();
+            {
+                core::Edit e(ui, i, core::kState);
+                e->State = uint8_t(f % 4), e->Checked = f >= 4;
+            }
+            try {
+                render::RenderLayer(ui, i);
+                render::Compose(ui);
+            } catch (...) {
+                ++failedCalls;
+            }
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(
+                                            std::chrono::steady_clock::now() - t0).count());
+        }
+    Settle(wnd);
+    const MemorySample m2 = SampleMemory();
+    const uint64_t kept = render::KeptBytes();
+    DetachSkinor(wnd);
+    ::DestroyWindow(wnd);
+    Settle(nullptr);
+    const MemorySample m3 = SampleMemory();
+    auto mb = [](double b) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.1f MB", b / 1048576.0);
+        return std::string(buf);
+    };
+    std::printf("\nKept frames: %d eight-state %d x %d layers, every state shown once (1280x800)\n",
+                kLayers, kSide, kSide);
+    Table t({"", "value", ""});
+    t.Row("layers made", {std::to_string(made), ""});
+    t.Row("calls that failed", {std::to_string(failedCalls), ""});
+    t.Row("private bytes, layers made and composed", {mb(double(m1.privateBytes - m0.privateBytes)), ""});
+    t.Row("private bytes, every state shown", {mb(double(m2.privateBytes - m0.privateBytes)), ""});
+    t.Row("held in kept frames", {mb(double(kept)), "budget " + mb(double(render::KeptBudget()))});
+    t.Row("private bytes after detaching", {mb(double(m3.privateBytes - m0.privateBytes)), ""});
+    char ms[32];
+    std::snprintf(ms, sizeof ms, "%.1f ms", longest);
+    t.Row("longest state change (edit, render, compose)", {ms, ""});
+    t.Print();
+}
+
 void RunGoals(const std::string& only) {
     if (only.empty() || only == "wizard") RunWizardHover();
     if (only.empty() || only == "startup") RunStartup();
     if (only.empty() || only == "hit") RunHitTest();
     if (only.empty() || only == "sweep") RunSweep();
+    // Minutes of work and most of the address space: only when named.
+    if (only == "kept") RunKeptFrames();
 }
 
 }  // namespace bench

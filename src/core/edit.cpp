@@ -46,9 +46,11 @@ Edit::~Edit() {
         log.HitGeneration = log.Stamp;
     }
     if (!(changes_ & ~kEvents)) return;
+    // An empty rectangle invalidates nothing, but asking costs a round trip
+    // to the window manager.
     const RECT after = ElementRect(e_);
-    if (!::EqualRect(&before_, &after)) platform::Invalidate(ui_.Wnd, &before_);
-    platform::Invalidate(ui_.Wnd, &after);
+    if (!Empty(before_) && !::EqualRect(&before_, &after)) platform::Invalidate(ui_.Wnd, &before_);
+    if (!Empty(after)) platform::Invalidate(ui_.Wnd, &after);
     if (index_ == kBackgroundIndex && (changes_ & kLook) && !e_.SourceImage)
         platform::Invalidate(ui_.Wnd, nullptr);
     if (visibleBefore_) log.Note(before_);
