@@ -240,6 +240,7 @@ struct Model {
     bool attached = false;
     int layers = 0;
     bool buffer = false;  // a back buffer was made since attaching
+    bool wide = false;    // a Unicode window, of HostProcW
 };
 
 struct Driver {
@@ -260,7 +261,7 @@ struct Driver {
 // What the random steps reached, so that a run shows it was not idle.
 struct Counts {
     long clicks = 0, shows = 0, reentered = 0, hostMessages = 0, destroyedAttached = 0,
-         unloadedAttached = 0, accepted = 0, refused = 0;
+         unloadedAttached = 0, accepted = 0, refused = 0, wideTexts = 0;
 } counts;
 
 // The callbacks as Inno Setup 7 makes them: thunks in one VirtualAlloc block
@@ -274,9 +275,9 @@ struct Thunks {
 
 bool Linked() { return d.dll == nullptr; }
 
-// Every host window's own procedure: host code, so it must see the host's
-// words, and never the library's private notification.
-LRESULT CALLBACK HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+// What every host window's own procedure checks and counts: host code, so it
+// must see the host's words, and never the library's private notification.
+void HostMessage(HWND w, UINT msg) {
     if (!HostWordsNow())
         Fail("own procedure got message 0x%04x with x87 0x%04x MXCSR 0x%04x, host has 0x%04x/0x%04x",
              msg, ts::GetX87ControlWord(), ts::GetMxcsr(), host.x87, host.mxcsr);
@@ -294,19 +295,44 @@ LRESULT CALLBACK HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
                 break;
             }
     }
+}
+
+LRESULT CALLBACK HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    HostMessage(w, msg);
     return ::DefWindowProcA(w, msg, wp, lp);
 }
+
+// The own procedure of Unicode windows: the host's forms are Unicode windows.
+LRESULT CALLBACK HostProcW(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    HostMessage(w, msg);
+    return ::DefWindowProcW(w, msg, wp, lp);
+}
+
+// A window's procedure as its character set gives it: GetWindowLongA of a
+// Unicode window's wide procedure is a handle of a thunk, not the procedure.
+LONG ProcOf(HWND w) {
+    return ::IsWindowUnicode(w) ? ::GetWindowLongW(w, GWL_WNDPROC) : ::GetWindowLongA(w, GWL_WNDPROC);
+}
+
+LONG OwnProc(HWND w) {
+    return reinterpret_cast<LONG>(d.model[w].wide ? &HostProcW : &HostProc);
+}
+
 
 HWND NewWindow() {
     int slot = int(d.windows.size() + d.dead.size()) % 4;
     DWORD style = rng.Chance(20) ? WS_POPUP | WS_CAPTION : WS_POPUP;
-    HWND w = ::CreateWindowExA(0, ts::WindowClass(HostProc), "stress", style, 40 + 300 * slot,
-                               60 + 40 * slot, rng.Range(120, 320), rng.Range(90, 260), nullptr,
-                               nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    const bool wide = rng.Chance(40);
+    const int x = 40 + 300 * slot, y = 60 + 40 * slot, cx = rng.Range(120, 320), cy = rng.Range(90, 260);
+    HWND w = wide ? ::CreateWindowExW(0, ts::WideWindowClass(HostProcW), L"stress", style, x, y, cx,
+                                      cy, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr)
+                  : ::CreateWindowExA(0, ts::WindowClass(HostProc), "stress", style, x, y, cx, cy,
+                                      nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     if (!w) Fail("CreateWindowEx failed: %lu", ::GetLastError());
+    d.model[w] = Model{};
+    d.model[w].wide = wide;
     if (rng.Chance(85)) ::ShowWindow(w, SW_SHOWNOACTIVATE);
     d.windows.push_back(w);
-    d.model[w] = Model{};
     return w;
 }
 
@@ -326,10 +352,12 @@ void CheckInvariants() {
              ts::GetX87ControlWord(), ts::GetMxcsr(), host.x87, host.mxcsr);
     for (HWND w : d.windows) {
         if (!::IsWindow(w)) Fail("window %p went away unnoticed", (void*)w);
-        LONG proc = ::GetWindowLongA(w, GWL_WNDPROC);
+        if (bool(::IsWindowUnicode(w)) != d.model[w].wide)
+            Fail("window %p is %s a Unicode window", (void*)w, d.model[w].wide ? "no longer" : "now");
+        LONG proc = ProcOf(w);
         bool skinned = IsSkinProc(proc);
         if (d.model[w].attached && !skinned) Fail("attached window %p lacks the skin's procedure", (void*)w);
-        if (!d.model[w].attached && proc != reinterpret_cast<LONG>(&HostProc))
+        if (!d.model[w].attached && proc != OwnProc(w))
             Fail("window %p not attached but its procedure is 0x%08lx", (void*)w, proc);
     }
     if (Linked()) {
@@ -491,7 +519,7 @@ void Attach(HWND h) {
     const bool window = h && ::IsWindow(h);
     uint8_t r = d.api.Attach(h, uint8_t(rng.Pick({0, 1, 0x100 + 1, 2})), rng.Pick({0, 0x00336699, -16, int32_t(0xFF00000F)}));
     ExpectBool("AttachSkinor", r, window);
-    if (window && !M(h).attached) M(h) = Model{true, 0, false};
+    if (window && !M(h).attached) M(h) = Model{true, 0, false, M(h).wide};
 }
 
 void Detach(HWND h) {
@@ -849,6 +877,27 @@ void __stdcall OnShow(HWND w) {
 
 void Unload();
 
+// Window text with letters outside every ANSI code page goes through the
+// window's messages (WM_SETTEXT, WM_GETTEXT), attached or not: a Unicode
+// window gives it back whole.
+void WideText(HWND w) {
+    static const wchar_t* const kTexts[] = {
+        L"Setup - \x041F\x0440\x043E\x0435\x043A\x0442 \x9879\x76EE",
+        L"\x65E5\x672C\x8A9E \xD55C\xAD6D\xC5B4 \x0395\x03BB\x03BB\x03B7\x03BD\x03B9\x03BA\x03AC",
+        L"\xD83D\xDE00 \x05E2\x05D1\x05E8\x05D9\x05EA \x0627\x0644\x0639\x0631\x0628\x064A\x0629",
+        L"",
+    };
+    const wchar_t* text = kTexts[rng.Below(4)];
+    ::SetWindowTextW(w, text);
+    if (!::IsWindow(w) || !d.model[w].wide) return;
+    wchar_t back[128] = {};
+    ::GetWindowTextW(w, back, 128);
+    if (std::wcscmp(back, text) != 0)
+        Fail("window text of Unicode window %p came back changed (attached %d)", (void*)w,
+             int(d.model[w].attached));
+    ++counts.wideTexts;
+}
+
 void Step() {
     HWND w = LiveWindow();
     int r = rng.Below(1000);
@@ -873,6 +922,8 @@ void Step() {
         where.action = "text", Text(h);
     } else if (r < 450) {
         where.action = "apply", Apply(h);
+    } else if (r < 465) {
+        if (w) where.action = "wide text", WideText(w);
     } else if (r < 780) {
         if (w) where.action = "message", Message(w);
     } else if (r < 810) {
@@ -915,7 +966,7 @@ void Unload() {
     d.unloaded = true;
     for (auto& [h, m] : d.model) m.attached = false;
     for (HWND w : d.windows)
-        if (::GetWindowLongA(w, GWL_WNDPROC) != reinterpret_cast<LONG>(&HostProc))
+        if (ProcOf(w) != OwnProc(w))
             Fail("window %p kept a procedure of the unloaded library", (void*)w);
     // Windows keep working: a repaint and a pointer message through the own procedure.
     for (HWND w : d.windows) {
@@ -975,7 +1026,7 @@ void Cycle(int cycle, bool loaded) {
         }
     }
     for (HWND w : d.windows)
-        if (::GetWindowLongA(w, GWL_WNDPROC) != reinterpret_cast<LONG>(&HostProc))
+        if (ProcOf(w) != OwnProc(w))
             Fail("after teardown window %p lacks its own procedure", (void*)w);
     if (!loaded) {
         if (core::Process().UIFirst) Fail("a record survived teardown");
@@ -1183,6 +1234,7 @@ int main(int argc, char** argv) {
     api::OnProcessAttach();
     // The host windows' class, registered before the driver first sets the host's words.
     ts::WindowClass(HostProc);
+    ts::WideWindowClass(HostProcW);
     MakeThunks();
     where.seed = opt.seed;
     rng.s = opt.seed;
@@ -1218,10 +1270,10 @@ int main(int argc, char** argv) {
         std::printf("seed %u: %d cycles, %ld random steps in %.1f s, invariants held; %ld results "
                     "accepted and %ld refused as the model expected, %ld clicks and %ld showings "
                     "called back (%ld re-entered), %ld messages to own procedures, %ld attached "
-                    "windows destroyed, %ld attached at FreeLibrary\n",
+                    "windows destroyed, %ld attached at FreeLibrary, %ld wide texts back whole\n",
                     opt.seed, opt.cycles, steps, (t1 - t0) / 1000.0, counts.accepted, counts.refused,
                     counts.clicks, counts.shows, counts.reentered, counts.hostMessages,
-                    counts.destroyedAttached, counts.unloadedAttached);
+                    counts.destroyedAttached, counts.unloadedAttached, counts.wideTexts);
     if (opt.soak > 0) Soak();
     std::printf("PASS seed=%u cycles=%d steps=%ld soak=%d time=%.1fs\n", opt.seed, opt.cycles, steps, opt.soak,
                 (::GetTickCount() - t0) / 1000.0);

@@ -110,6 +110,22 @@ const char* WindowClass(WNDPROC proc) {
     return names.emplace(proc, std::move(name)).first->second.c_str();
 }
 
+const wchar_t* WideWindowClass(WNDPROC proc) {
+    static std::map<WNDPROC, std::wstring> names;
+    auto found = names.find(proc);
+    if (found != names.end()) return found->second.c_str();
+    std::wstring name = L"SkinorWideTestWindow-" + std::to_wstring(names.size());
+    WNDCLASSW wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = name.c_str();
+    ::RegisterClassW(&wc);
+    return names.emplace(proc, std::move(name)).first->second.c_str();
+}
+
 void Pump() {
     MSG m;
     while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {

@@ -46,6 +46,10 @@ WNDPROC TestWindowProc();
 // first use. A window of the class for another procedure is no TestWindow:
 // nothing logs its messages.
 const char* WindowClass(WNDPROC proc);
+// The same for a Unicode window class (RegisterClassW): its windows are
+// Unicode windows, whose procedure is replaced and called with the wide
+// functions.
+const wchar_t* WideWindowClass(WNDPROC proc);
 // Called by every test window's own procedure for each message it receives.
 std::function<void(HWND, UINT)>& OwnProcHook();
 
