@@ -151,7 +151,8 @@ def scenario_unicode(s, run):
     """Captions in Cyrillic, Greek and Chinese and a button picture from a folder named in
     Cyrillic and Chinese, all through the include's String helpers."""
     h = Host(s, run)
-    h.start(r"folder 1", r"button 0 text 1", r"label 1 text 1", r"label 2 text 1", r"apply 1")
+    h.start(r"folder 1", r"button 0 text 1", r"label 1 text 1", r"label 2 text 1", r"apply 1",
+            r"wide attached 1 unicode 1")
     h.park()
     # The button's corner, away from its caption: its picture was found under the folder.
     h.expect_button(h.BTN, 0, "button picture loaded from the Cyrillic and Chinese folder",
@@ -170,6 +171,9 @@ def scenario_unicode(s, run):
     print(f"screenshot: {path}", flush=True)
     s.only_wizard()
     h.close(3)
+    # The wizard's text came back whole through the skin's procedure and after it went.
+    run.next_line(r"detach 1")
+    run.next_line(r"wide detached 1 unicode 1")
     run.next_line(r"uninit 1")
     s.finish(run, 2)
     s.no_diagnostics(run)

@@ -12,6 +12,33 @@ var
   Wnd: HWND;
   Btn, Greek, Cjk, CloseBtn: Integer;
 
+function GetWindowTextW(W: HWND; Buf: String; MaxCount: Integer): Integer;
+  external 'GetWindowTextW@user32.dll stdcall';
+function SetWindowTextW(W: HWND; Text: String): BOOL;
+  external 'SetWindowTextW@user32.dll stdcall';
+function IsWindowUnicode(W: HWND): BOOL;
+  external 'IsWindowUnicode@user32.dll stdcall';
+
+{ Window text in Cyrillic, Chinese and Greek through the wizard's own messages
+  (WM_SETTEXT, WM_GETTEXT), which pass the skin's window procedure while it is
+  attached: a Unicode window gives it back whole. }
+procedure LogWideText(const When: String);
+var
+  Text, Back, Before: String;
+  N: Integer;
+begin
+  Before := StringOfChar(' ', 200);
+  Before := Copy(Before, 1, GetWindowTextW(Wnd, Before, 200));
+  Text := 'Установка 安装 Εγκατάσταση';
+  SetWindowTextW(Wnd, Text);
+  Back := StringOfChar(' ', 100);
+  N := GetWindowTextW(Wnd, Back, 100);
+  Back := Copy(Back, 1, N);
+  { The driver finds the wizard by its own title. }
+  SetWindowTextW(Wnd, Before);
+  Log(Format('wide %s %d unicode %d', [When, Ord(Back = Text), Ord(IsWindowUnicode(Wnd))]));
+end;
+
 procedure Shown(W: HWND);
 begin
   Log(Format('shown 1 wnd %d at %d %d', [Ord(W = Wnd), WizardForm.Left, WizardForm.Top]));
@@ -20,8 +47,11 @@ end;
 procedure Clicked(W: HWND; Index: Integer);
 begin
   Log(Format('click %d wnd %d checked %d', [Index, Ord(W = Wnd), Ord(GetImgChecked(W, Index))]));
-  if Index = CloseBtn then
+  if Index = CloseBtn then begin
+    Log(Format('detach %d', [Ord(DetachSkinor(Wnd))]));
+    LogWideText('detached');
     WizardForm.Close;
+  end;
 end;
 
 function TextLayer(Top: Integer; const Text, Face: String; GdiText: Boolean): Integer;
@@ -55,6 +85,7 @@ begin
   CloseBtn := Button(Wnd, 260, 200, True, CreateCallback(@Clicked));
   SetSkinorEvents(Wnd, CreateCallback(@Shown));
   Log(Format('apply %d', [Ord(ApplyChanges(Wnd))]));
+  LogWideText('attached');
 end;
 
 procedure DeinitializeSetup;
