@@ -67,7 +67,7 @@ begin
 end;
 
 { The one line a helper writes to Setup's log (/LOG) about a picture: Helper is the helper
-  the script called, File the name or path it was given. }
+  the script called, FileName the name or path it was given. }
 procedure _SkinorLogPicture(const Helper, FileName, What: String);
 begin
   Log('Skinor: ' + Helper + ': ' + FileName + ': ' + What);
