@@ -19,6 +19,8 @@
 ;
 ; Every host: the String helpers SkinorSetBGImage, SkinorAddImgToLayers and SkinorSetImgText
 ; (file names and text in any language, failures written to Setup's log, /LOG) and SkinorEnd.
+; Every helper that takes a picture writes one line to Setup's log when it is missing (from
+; [Files] or from the disk) or does not load, naming the helper and the file.
 ; Inno Setup 6 (callbacks, event attributes): the rest of the toolkit. In Inno Setup 5.6 the
 ; include declares the sixteen functions, those helpers and SkinorEnd only.
 
@@ -31,40 +33,99 @@
 [Code]
 { ---- Every host: the String helpers ---- }
 
-{ Writes to Setup's log when a picture file is not there to hand over. }
-procedure _SkinorCheckFile(const Caller, FileName: String);
+{ True when Path begins as a format GDI+ decodes: PNG, JPEG, GIF, BMP, TIFF, an icon, EMF or
+  WMF. Reads the first four bytes only; a file that begins right and is damaged further on
+  passes. }
+function _SkinorPictureBytes(const Path: String): Boolean;
+var
+  Handle, Done: Longword;
+  S: AnsiString;
+  Sig: String;
 begin
-  if FileName = '' then
+  Result := False;
+  { Read with kernel32 into the string's own bytes: TStream.Read of Inno Setup 6.0.5 fills a
+    copy of its buffer, not the caller's. Shared for reading, writing and deleting, so a
+    file that another program holds open is read all the same. }
+  Handle := _SkinorCreateFile(Path, $80000000 { GENERIC_READ }, 7, 0, 3 { OPEN_EXISTING },
+    0, 0);
+  if Handle = $FFFFFFFF then
     Exit;
-  if DirExists(FileName) then
-    Log('Skinor: ' + Caller + ': a folder, not a picture file: ' + FileName)
-  else if not FileExists(FileName) then
-    Log('Skinor: ' + Caller + ': no such file: ' + FileName);
+  SetLength(S, 4);
+  Done := 0;
+  if _SkinorReadFile(Handle, S, 4, Done, 0) = 0 then
+    Done := 0;
+  _SkinorCloseHandle(Handle);
+  if Done < 4 then
+    Exit;
+  { Compared as hex: an AnsiString compared with a String goes through the ANSI code page,
+    which makes other characters of some bytes above 127. }
+  Sig := Format('%.2x%.2x%.2x%.2x', [Ord(S[1]), Ord(S[2]), Ord(S[3]), Ord(S[4])]);
+  Result := (Sig = '89504E47') or (Copy(Sig, 1, 6) = 'FFD8FF') or (Sig = '47494638') or
+    (Copy(Sig, 1, 4) = '424D') or (Sig = '49492A00') or (Sig = '4D4D002A') or
+    (Sig = '00000100') or (Sig = '01000000') or (Sig = 'D7CDC69A') or (Sig = '01000900') or
+    (Sig = '02000900');
 end;
 
-{ SetBGImage with a file name in any language (see SkinorUtf8). Writes to Setup's log (/LOG)
-  when the file is not there and when the call fails (the background then stays as it was). }
+{ The one line a helper writes to Setup's log (/LOG) about a picture: Helper is the helper
+  the script called, FileName the name or path it was given. }
+procedure _SkinorLogPicture(const Helper, FileName, What: String);
+begin
+  Log('Skinor: ' + Helper + ': ' + FileName + ': ' + What);
+end;
+
+{ Writes to Setup's log when Path is no picture the DLL can load: not there, a folder, or a
+  file that is no picture. True when it looks loadable, and for '' (no picture). }
+function _SkinorCheckPicture(const Helper, Path: String): Boolean;
+begin
+  Result := False;
+  if Path = '' then
+    Result := True
+  else if DirExists(Path) then
+    _SkinorLogPicture(Helper, Path, 'a folder, not a picture file')
+  else if not FileExists(Path) then
+    _SkinorLogPicture(Helper, Path, 'no such file')
+  else if not _SkinorPictureBytes(Path) then
+    _SkinorLogPicture(Helper, Path, 'the file is there but does not load: it is no picture ' +
+      '(PNG, JPEG, GIF, BMP, TIFF, icon, EMF, WMF)')
+  else
+    Result := True;
+end;
+
+{ The DLL refused a picture that looked loadable. }
+procedure _SkinorLogRefused(const Helper, Path, Call: String);
+begin
+  _SkinorLogPicture(Helper, Path, 'the file is there but ' + Call + ' failed: the picture ' +
+    'does not decode or the window is not attached (the DLL''s debug output says why)');
+end;
+
+{ SetBGImage with a file name in any language (see SkinorUtf8). Writes one line to Setup's log
+  (/LOG) when the file is not there, is no picture, or the call fails (the background then
+  stays as it was). }
 function SkinorSetBGImage(Wnd: HWND; const FileName: String; Left, Top, Width, Height: Integer;
   SizeMode: Byte; Visible: Boolean; Alpha: Single; Cursor: Longword): Boolean;
+var
+  Loadable: Boolean;
 begin
-  _SkinorCheckFile('SetBGImage', FileName);
+  Loadable := _SkinorCheckPicture('SkinorSetBGImage', FileName);
   Result := SetBGImage(Wnd, SkinorUtf8(FileName), Left, Top, Width, Height, SizeMode, Visible,
     Alpha, Cursor);
-  if not Result then
-    Log('Skinor: SetBGImage failed for ' + FileName + ' (the DLL''s debug output says why)');
+  if Loadable and not Result then
+    _SkinorLogRefused('SkinorSetBGImage', FileName, 'SetBGImage');
 end;
 
-{ AddImgToLayers with a file name in any language (see SkinorUtf8). Writes to Setup's log when
-  the file is not there (the layer is then made without a picture) and when the call fails. }
+{ AddImgToLayers with a file name in any language (see SkinorUtf8). Writes one line to Setup's
+  log when the file is not there or is no picture (the layer is then made without a picture,
+  as AddImgToLayers makes it), or when the call fails. }
 function SkinorAddImgToLayers(Wnd: HWND; const FileName: String; Left, Top, Width, Height,
   SrcLeft, SrcTop, HitMargin: Integer; SizeMode, Kind: Byte; Visible, Enabled: Boolean;
   Alpha: Single; Cursor: Longword): Integer;
 begin
-  _SkinorCheckFile('AddImgToLayers', FileName);
+  _SkinorCheckPicture('SkinorAddImgToLayers', FileName);
   Result := AddImgToLayers(Wnd, SkinorUtf8(FileName), Left, Top, Width, Height, SrcLeft, SrcTop,
     HitMargin, SizeMode, Kind, Visible, Enabled, Alpha, Cursor);
   if Result < 0 then
-    Log('Skinor: AddImgToLayers failed for ' + FileName + ' (the DLL''s debug output says why)');
+    _SkinorLogPicture('SkinorAddImgToLayers', FileName, 'AddImgToLayers failed: the window ' +
+      'is not attached');
 end;
 
 { SetImgText with a caption and a font name in any language (see SkinorUtf8). Writes to Setup's
@@ -321,16 +382,32 @@ begin
     Result := 1;
 end;
 
-function _SkinorAddPicture(Wnd: HWND; const Name: String; Left, Top: Integer; Kind: Byte;
-  HitMargin: Integer; Enabled: Boolean; Alpha: Single; Cursor: Longword): Integer;
+{ SkinorPictureFor for helper Helper: writes one line to Setup's log when the Files section
+  has no Name ('' then) or its file is no picture (Loadable False). }
+function _SkinorPictureOf(const Helper, Name: String; var Factor: Single;
+  var Loadable: Boolean): String;
+begin
+  Result := SkinorPictureFor(Name, Factor);
+  Loadable := False;
+  if Result = '' then
+    _SkinorLogPicture(Helper, Name, 'not in [Files] (Flags: dontcopy) nor in the temporary ' +
+      'folder')
+  else
+    Loadable := _SkinorCheckPicture(Helper, Result);
+end;
+
+function _SkinorAddPicture(const Helper: String; Wnd: HWND; const Name: String; Left,
+  Top: Integer; Kind: Byte; HitMargin: Integer; Enabled: Boolean; Alpha: Single;
+  Cursor: Longword): Integer;
 var
   Path: String;
   Factor: Single;
   W, H, DW, DH: Integer;
   Mode: Byte;
+  Loadable: Boolean;
 begin
   Result := -1;
-  Path := SkinorPictureFor(Name, Factor);
+  Path := _SkinorPictureOf(Helper, Name, Factor, Loadable);
   if Path = '' then
     Exit;
   Mode := smNatural;
@@ -345,6 +422,8 @@ begin
   end;
   Result := AddImgToLayers(Wnd, SkinorUtf8(Path), SkinorX(Left), SkinorY(Top), DW, DH, 0, 0,
     HitMargin, Mode, Kind, True, Enabled, Alpha, Cursor);
+  if Result < 0 then
+    _SkinorLogPicture(Helper, Path, 'AddImgToLayers failed: the window is not attached');
 end;
 
 { ---- layers, labels and captions ---- }
@@ -352,18 +431,21 @@ end;
 { Adds picture Name (from [Files]) at design point (Left, Top), scaled with the wizard: a
   @2x or @1.5x file that fits the scale shows at its own size, else the picture (a PNG) is
   stretched. Returns the layer's index, -1 for an unknown window or a picture missing from
-  the [Files] section. }
+  the [Files] section. A picture that is missing or no picture writes one line to Setup's
+  log (/LOG), naming the helper and the file; so do the other helpers that take one. }
 function SkinorLayer(Wnd: HWND; const Name: String; Left, Top: Integer; Kind: Byte;
   Enabled: Boolean; Cursor: Longword): Integer;
 begin
-  Result := _SkinorAddPicture(Wnd, Name, Left, Top, Kind, 0, Enabled, 1.0, Cursor);
+  Result := _SkinorAddPicture('SkinorLayer', Wnd, Name, Left, Top, Kind, 0, Enabled, 1.0,
+    Cursor);
 end;
 
 { A picture that is decoration, not hit (SkinorNoHit): the window drags from it. }
 function SkinorDecoration(Wnd: HWND; const Name: String; Left, Top: Integer;
   Alpha: Single): Integer;
 begin
-  Result := _SkinorAddPicture(Wnd, Name, Left, Top, ikImage, SkinorNoHit, True, Alpha, 0);
+  Result := _SkinorAddPicture('SkinorDecoration', Wnd, Name, Left, Top, ikImage, SkinorNoHit,
+    True, Alpha, 0);
 end;
 
 { The design size (96 dpi) of one frame of picture Name from [Files]; False (sizes 0) if
@@ -377,22 +459,35 @@ begin
   Height := Round(Height / _SkinorFrames(Kind) / Factor);
 end;
 
-{ The background from [Files], stretched to the window's client size unless a variant of
-  that very size exists. False on failure. }
-function SkinorBackground(Wnd: HWND; const Name: String; ClientWidth,
-  ClientHeight: Integer): Boolean;
+function _SkinorBackground(const Helper: String; Wnd: HWND; const Name: String;
+  ClientWidth, ClientHeight: Integer): Boolean;
 var
   Path: String;
   Factor: Single;
   W, H: Integer;
   Mode: Byte;
+  Loadable: Boolean;
 begin
-  Path := SkinorPictureFor(Name, Factor);
+  Result := False;
+  Path := _SkinorPictureOf(Helper, Name, Factor, Loadable);
+  if Path = '' then
+    Exit;
   Mode := smStretch;
   if SkinorPngSize(Path, W, H) and (W = ClientWidth) and (H = ClientHeight) then
     Mode := smNatural;
-  Result := (Path <> '') and SetBGImage(Wnd, SkinorUtf8(Path), 0, 0, ClientWidth,
-    ClientHeight, Mode, True, 1.0, 0);
+  Result := SetBGImage(Wnd, SkinorUtf8(Path), 0, 0, ClientWidth, ClientHeight, Mode, True, 1.0,
+    0);
+  if Loadable and not Result then
+    _SkinorLogRefused(Helper, Path, 'SetBGImage');
+end;
+
+{ The background from [Files], stretched to the window's client size unless a variant of
+  that very size exists. False on failure (the background then stays as it was), with one
+  line in Setup's log. }
+function SkinorBackground(Wnd: HWND; const Name: String; ClientWidth,
+  ClientHeight: Integer): Boolean;
+begin
+  Result := _SkinorBackground('SkinorBackground', Wnd, Name, ClientWidth, ClientHeight);
 end;
 
 { Sets Text with the look SkinorCaption gave the element. False if it has none. }
@@ -453,7 +548,8 @@ function SkinorButton(Wnd: HWND; const Name: String; Left, Top: Integer; const T
 var
   W, H: Integer;
 begin
-  Result := SkinorLayer(Wnd, Name, Left, Top, ikButton, True, SkinorCursor(IDC_HAND));
+  Result := _SkinorAddPicture('SkinorButton', Wnd, Name, Left, Top, ikButton, 0, True, 1.0,
+    SkinorCursor(IDC_HAND));
   if (Result >= 0) and SkinorDesignSize(Name, ikButton, W, H) then
     SkinorCaption(Wnd, Result, Text, 0, 0, W, H, saCenter, 10, fsBoldBit, Colors);
 end;
@@ -608,7 +704,7 @@ begin
     Result := 0;
     Exit;
   end;
-  SkinorBackground(Result, Background, Form.ClientWidth, Form.ClientHeight);
+  _SkinorBackground('SkinorForm', Result, Background, Form.ClientWidth, Form.ClientHeight);
   I := _SkinorItemOf(Result, _SkinorWindowItem);
   _SkinorItems[I].Form := Form;
   Form.OnDestroy := @_SkinorFormDestroyed;
@@ -744,7 +840,7 @@ begin
   _SkinorLayOutOuterPages;
   Result := WizardForm.Handle;
   if AttachSkinor(Result, True, Color) then begin
-    SkinorBackground(Result, Background, _SkinorWizardW, _SkinorWizardH);
+    _SkinorBackground('SkinorWizard', Result, Background, _SkinorWizardW, _SkinorWizardH);
     _SkinorWizardWnd := Result;
   end else
     Result := 0;

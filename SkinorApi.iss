@@ -221,6 +221,14 @@ function _SkinorReleaseDC(Wnd: HWND; DC: Longword): Integer;
   external 'ReleaseDC@user32.dll stdcall';
 function _SkinorGetDeviceCaps(DC: Longword; Index: Integer): Integer;
   external 'GetDeviceCaps@gdi32.dll stdcall';
+function _SkinorCreateFile(Name: String; Access, Share, Security, Disposition, Flags,
+  Template: Longword): Longword;
+  external 'CreateFileW@kernel32.dll stdcall';
+function _SkinorReadFile(Handle: Longword; Buffer: AnsiString; Count: Longword;
+  var Done: Longword; Overlapped: Longword): Longword;
+  external 'ReadFile@kernel32.dll stdcall';
+function _SkinorCloseHandle(Handle: Longword): Longword;
+  external 'CloseHandle@kernel32.dll stdcall';
 
 { ---- The helpers that make the functions' arguments ---- }
 

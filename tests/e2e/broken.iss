@@ -1,6 +1,7 @@
 ; A script with the mistakes a new author makes: a stray handle, misspelled and wrong picture
-; files, a strip of the wrong height, a misspelled font, a caption placed off its element, an
-; index that names nothing. Each reaches the author: as a result, as a line of the DLL's debug
+; files (a name missing from [Files], a text file saved as a picture) given to the raw
+; functions, the String helpers and the toolkit's helpers, a strip of the wrong height, a
+; misspelled font, a caption placed off its element, an index that names nothing. Each reaches the author: as a result, as a line of the DLL's debug
 ; output, or, from the include's helpers, as a line of Setup's log (/LOG). It includes Skinor.iss
 ; directly, so that the helpers log with Setup's own Log.
 #include "..\..\Skinor.iss"
@@ -18,6 +19,8 @@ WizardStyle=classic
 Source: "{#SkinorPictures}\e2e_bg.png"; Flags: dontcopy
 Source: "{#SkinorPictures}\e2e_button.png"; Flags: dontcopy
 Source: "{#SkinorPictures}\e2e_fade.png"; Flags: dontcopy
+; Text, under a picture's name.
+Source: "broken.iss"; DestName: "e2e_text.png"; Flags: dontcopy
 
 [Code]
 var
@@ -50,20 +53,17 @@ end;
 procedure InitializeWizard;
 var
   Colors: TCaptionColors;
+  Form: TSetupForm;
+  A, B, C: Integer;
 begin
   ExtractTemporaryFile('e2e_bg.png');
   ExtractTemporaryFile('e2e_button.png');
   ExtractTemporaryFile('e2e_fade.png');
-  WizardForm.BorderStyle := bsNone;
-  WizardForm.ClientWidth := 480;
-  WizardForm.ClientHeight := 320;
+  { The wizard recipe with a misspelled background: the wizard keeps its colour. The pages
+    go, so the skin is all there is. }
+  Wnd := SkinorWizard(480, 320, $00FF00, 'e2e_gb.png', 0, 0, 480, 320);
   WizardForm.OuterNotebook.Hide;
-  WizardForm.Bevel.Hide;
-  WizardForm.BackButton.Top := -100;
-  WizardForm.NextButton.Top := -100;
-  WizardForm.CancelButton.Top := -100;
-  Wnd := WizardForm.Handle;
-  Say(Format('attach %d', [Ord(AttachSkinor(Wnd, True, $00FF00))]));
+  Say(Format('attach %d', [Ord(Wnd <> 0)]));
   Say(Format('background %d', [Ord(SkinorSetBGImage(Wnd, Pic('e2e_bg.png'), 0, 0, 0, 0,
     smNatural, True, 1.0, 0))]));
   { The mistakes. }
@@ -72,6 +72,10 @@ begin
     0, 0, smNatural, True, 1.0, 0))]));
   Say(Format('folder background %d', [Ord(SkinorSetBGImage(Wnd, ExpandConstant('{tmp}'), 0, 0,
     0, 0, smStretch, True, 1.0, 0))]));
+  { A file that begins as a bitmap and holds none. }
+  SaveStringToFile(Pic('e2e_cut.bmp'), 'BM, and no bitmap after it', False);
+  Say(Format('damaged background %d', [Ord(SkinorSetBGImage(Wnd, Pic('e2e_cut.bmp'), 0, 0,
+    0, 0, smNatural, True, 1.0, 0))]));
   { A 60-pixel picture is no strip of 8 frames. }
   Strip := SkinorAddImgToLayers(Wnd, Pic('e2e_fade.png'), 20, 80, 0, 0, 0, 0, 0, smNatural,
     ikCheckBox, True, True, 1.0, 0);
@@ -87,6 +91,18 @@ begin
   Say(Format('caption off its element %d', [Ord(SkinorSetImgText(Wnd, Strip, 'Off', 150, 0,
     100, 20, saNear, saNear, 'Liberation Sans', 10, 0, Colors, False))]));
   Say(Format('index %d', [Ord(SetImgChecked(Wnd, 7, True))]));
+  { The toolkit's helpers, given names missing from [Files] and a file that is no picture
+    (one call a statement: Pascal Script evaluates arguments from right to left). }
+  A := SkinorLayer(Wnd, 'e2e_buton.png', 20, 20, ikCheckBox, True, 0);
+  B := SkinorDecoration(Wnd, 'e2e_text.png', 20, 200, 1.0);
+  C := SkinorButton(Wnd, 'e2e_butto.png', 140, 200, 'Lost', Colors);
+  Say(Format('toolkit layers %d %d %d', [A, B, C]));
+  A := Ord(SkinorBackground(Wnd, 'e2e_text.png', 480, 320));
+  B := Ord(SkinorBackground(Wnd, 'e2e_bg', 480, 320));
+  Say(Format('toolkit backgrounds %d %d', [A, B]));
+  Form := CreateCustomForm;
+  Say(Format('form %d', [Ord(SkinorForm(Form, 200, 100, $0000FF, 'e2e_bg.pgn') <> 0)]));
+  Form.Free;
   SetSkinorEvents(Wnd, CreateCallback(@Shown));
   Say(Format('apply %d', [Ord(ApplyChanges(Wnd))]));
 end;

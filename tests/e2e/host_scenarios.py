@@ -187,10 +187,14 @@ def scenario_broken(s, run):
     run.next_line(r"stray attach 0")
     run.next_line(r"misspelled background 0")
     run.next_line(r"folder background 0")
+    run.next_line(r"damaged background 0")
     run.next_line(r"layers 0 1 2")
     run.next_line(r"misspelled font 1")
     run.next_line(r"caption off its element 1")
     run.next_line(r"index 0")
+    run.next_line(r"toolkit layers -1 3 -1")
+    run.next_line(r"toolkit backgrounds 0 0")
+    run.next_line(r"form 1")
     h.start(r"apply 1")
     s.frame_at(*h.at(h.BG_POINT, 0, 0), h.bg.rgba(*h.BG_POINT)[:3],
                "the background is the one set before the failed calls")
@@ -215,6 +219,8 @@ def scenario_broken(s, run):
         r"the call fails, the background is unchanged",
         rf'Skinor: SetBGImage: picture "{tmp}" did not load: a folder {status}; '
         r"the call fails, the background is unchanged",
+        rf'Skinor: SetBGImage: picture "{tmp}\\e2e_cut\.bmp" did not load: not a picture GDI\+ '
+        rf"decodes {status}; the call fails, the background is unchanged",
         rf'Skinor: AddImgToLayers: picture "{tmp}\\e2e_fade\.png" is 60 pixels high, not a whole '
         r"number of 8 frames \(each frame 7\.50 pixels high\)",
         rf'Skinor: AddImgToLayers: picture "{tmp}\\e2e_buton\.png" did not load: no such file '
@@ -225,6 +231,10 @@ def scenario_broken(s, run):
         r"\(60 x 8\); the caption does not show",
         r"Skinor: SetImgChecked: index 7 names no element of window 0x[0-9A-F]+ \(it has -1 and 0 "
         r"to 2\)",
+        rf'Skinor: AddImgToLayers: picture "{tmp}\\e2e_text\.png" did not load: not a picture '
+        rf"GDI\+ decodes {status}; the layer is made without a picture",
+        rf'Skinor: SetBGImage: picture "{tmp}\\e2e_text\.png" did not load: not a picture GDI\+ '
+        rf"decodes {status}; the call fails, the background is unchanged",
     ]
     lines = run.diagnostics()
     print("diagnostics:\n  " + "\n  ".join(lines), flush=True)
@@ -232,16 +242,27 @@ def scenario_broken(s, run):
          f"(got {len(lines)})")
     for pattern, line in zip(expected, lines):
         s.ok(re.fullmatch(pattern, line), f"diagnostic: {line}")
-    with open(run.setup_log, encoding="utf-8-sig", errors="replace") as f:
-        logged = [l.split(" ", 2)[-1].strip() for l in f if "Skinor: " in l]
+    logged = run.helper_log()
     print("Setup's log:\n  " + "\n  ".join(logged), flush=True)
-    says = r"\(the DLL's debug output says why\)"
+    # One line per picture a helper could not use, naming the helper and the file: missing
+    # from [Files], missing from the disk, a folder, no picture, a picture that did not decode.
+    unlisted = r"not in \[Files\] \(Flags: dontcopy\) nor in the temporary folder"
+    no_picture = (r"the file is there but does not load: it is no picture \(PNG, JPEG, GIF, BMP, "
+                  r"TIFF, icon, EMF, WMF\)")
+    refused = (r"the file is there but SetBGImage failed: the picture does not decode or the "
+               r"window is not attached \(the DLL's debug output says why\)")
     expected_log = [
-        rf"Skinor: SetBGImage: no such file: {tmp}\\e2e_gb\.png",
-        rf"Skinor: SetBGImage failed for {tmp}\\e2e_gb\.png {says}",
-        rf"Skinor: SetBGImage: a folder, not a picture file: {tmp}",
-        rf"Skinor: SetBGImage failed for {tmp} {says}",
-        rf"Skinor: AddImgToLayers: no such file: {tmp}\\e2e_buton\.png",
+        rf"Skinor: SkinorWizard: e2e_gb\.png: {unlisted}",
+        rf"Skinor: SkinorSetBGImage: {tmp}\\e2e_gb\.png: no such file",
+        rf"Skinor: SkinorSetBGImage: {tmp}: a folder, not a picture file",
+        rf"Skinor: SkinorSetBGImage: {tmp}\\e2e_cut\.bmp: {refused}",
+        rf"Skinor: SkinorAddImgToLayers: {tmp}\\e2e_buton\.png: no such file",
+        rf"Skinor: SkinorLayer: e2e_buton\.png: {unlisted}",
+        rf"Skinor: SkinorDecoration: {tmp}\\e2e_text\.png: {no_picture}",
+        rf"Skinor: SkinorButton: e2e_butto\.png: {unlisted}",
+        rf"Skinor: SkinorBackground: {tmp}\\e2e_text\.png: {no_picture}",
+        rf"Skinor: SkinorBackground: e2e_bg: {unlisted}",
+        rf"Skinor: SkinorForm: e2e_bg\.pgn: {unlisted}",
     ]
     s.ok(len(logged) == len(expected_log), f"{len(expected_log)} lines of the include's helpers "
          f"in Setup's log (got {len(logged)})")
@@ -254,6 +275,11 @@ def scenario_no_callbacks(s, run):
     work by themselves; the script reads GetImgChecked when the wizard's own Next button is
     pressed, and tears down in DeinitializeSetup after the wizard's own Cancel."""
     h = Host(s, run)
+    tmp = r"C:\\[^:]*\\is-[^\\]+\.tmp"
+    run.next_line(rf"Skinor: SkinorSetBGImage: {tmp}\\e2e_gb\.png: no such file")
+    run.next_line(rf"Skinor: SkinorSetBGImage: {tmp}\\Skinor\.dll: the file is there but does "
+                  r"not load: it is no picture \(PNG, JPEG, GIF, BMP, TIFF, icon, EMF, WMF\)")
+    run.next_line(r"string helpers 0 0 1")
     run.next_line(r"layers 0 1 2 3")
     # The wizard's own buttons: left, top, width, height in client coordinates.
     nxt, cancel = ([int(v) for v in run.next_line(what + r" at (\d+) (\d+) (\d+) (\d+)").groups()]

@@ -15,8 +15,16 @@ var
   Btn, Box, Radio0, Radio1: Integer;
 
 procedure InitializeWizard;
+var
+  A, B, C: Boolean;
 begin
   Wnd := SkinWizard(True, 480, 320);
+  { The String helpers, in every host: a misspelled picture and a file that is no picture
+    each write one line with Log; the background stays as it was. A picture writes none. }
+  A := SkinorSetBGImage(Wnd, Pic('e2e_gb.png'), 0, 0, 0, 0, smNatural, True, 1.0, 0);
+  B := SkinorSetBGImage(Wnd, Pic('Skinor.dll'), 0, 0, 0, 0, smNatural, True, 1.0, 0);
+  C := SkinorSetBGImage(Wnd, Pic('e2e_bg.png'), 0, 0, 0, 0, smNatural, True, 1.0, 0);
+  Log(Format('string helpers %d %d %d', [Ord(A), Ord(B), Ord(C)]));
   Btn := Button(Wnd, 20, 20, True, 0);
   Box := AddImgToLayers(Wnd, Pic('e2e_toggle.png'), 20, 80, 0, 0, 0, 0, 0, smNatural,
     ikCheckBox, True, True, 1.0, 0);

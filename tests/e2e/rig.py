@@ -299,6 +299,11 @@ class Installer:
         with open(self.err_path, errors="replace") as f:
             return f.read()
 
+    def helper_log(self):
+        """The lines the include's helpers wrote to Setup's log (/LOG), without the time."""
+        with open(self.setup_log, encoding="utf-8-sig", errors="replace") as f:
+            return [line.split(" ", 2)[-1].strip() for line in f if "Skinor: " in line]
+
     def diagnostics(self):
         """The DLL's debug-output lines ("Skinor: ..."), which WINEDEBUG=+debugstr puts in
         Wine's output, unescaped."""
@@ -390,8 +395,13 @@ class Session:
         self.ok(not others, f"no other window is open ({sorted(others.values())}){aside}")
 
     def no_diagnostics(self, run):
+        """Nothing went wrong: no line of the DLL's debug output, and none of the include's
+        helpers in Setup's log (a picture they took for missing or broken)."""
         lines = run.diagnostics()
         self.ok(not lines, "the DLL wrote no diagnostic" + (f": {lines}" if lines else ""))
+        logged = run.helper_log()
+        self.ok(not logged, "the include's helpers wrote nothing to Setup's log"
+                + (f": {logged}" if logged else ""))
 
     def finish(self, run, code, timeout=30):
         """Setup's exit: its code, Wine's output and Setup's own log, which names a
