@@ -539,6 +539,7 @@ void RunGoals(const std::string& only) {
     if (only.empty() || only == "startup") RunStartup();
     if (only.empty() || only == "hit") RunHitTest();
     if (only.empty() || only == "sweep") RunSweep();
+    if (only.empty() || only == "huge") RunHuge();
 }
 
 }  // namespace bench

@@ -2,7 +2,7 @@
 // composition, rendering, pointer handling, painting and hit testing against
 // the naive design and the floor, and prints the figures as plain tables.
 // usage: skinor_bench.exe [--quick | --scale FACTOR] [--save] [--goals (only the goals' scenes)]
-//        [--only wizard|startup|hit|sweep (one group of them)]
+//        [--only wizard|startup|hit|sweep|huge (one group of them)]
 #include <windows.h>
 
 #include <algorithm>
