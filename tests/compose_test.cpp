@@ -749,9 +749,10 @@ public:
                             int top, const char* when) {
         SCOPED_TRACE(::testing::Message() << when << " at " << left << "," << top);
         const render::ElementFrames& fr = *ts::Frames(wnd, 0);
-        const RECT shown = render::ShownPart(ts::UI(wnd), ts::UI(wnd).Layers[0]);
-        EXPECT_EQ(platform::ImageWidth(fr.FrameBitmap), unsigned(shown.right - shown.left));
-        EXPECT_EQ(platform::ImageHeight(fr.FrameBitmap), unsigned(shown.bottom - shown.top));
+        const int shownW = std::min(w, left + kW) - std::max(0, left);
+        const int shownH = std::min(h, top + kH) - std::max(0, top);
+        EXPECT_EQ(platform::ImageWidth(fr.FrameBitmap), unsigned(shownW)) << "only what shows";
+        EXPECT_EQ(platform::ImageHeight(fr.FrameBitmap), unsigned(shownH));
         int bad = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
