@@ -13,8 +13,9 @@
 namespace render {
 namespace {
 
-// Frames larger than this are not kept for reuse: such an element keeps only
-// its current frame and renders again when its state changes.
+// Rendered frames (the part the buffer shows) larger than this are not kept
+// for reuse: such an element keeps only its current frame and renders again
+// when its state changes.
 constexpr int64_t kKeepPixels = int64_t(4) << 20;
 
 bool Whole(double v) noexcept { return std::floor(v) == v && std::fabs(v) < 2147483647.0; }
