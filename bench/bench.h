@@ -145,6 +145,8 @@ Case HitLowest(Scene& s, Misses& m, const std::string& key = "hitLowest");
 // the composition of its changed rectangles; prints its own tables.
 // `only` names one group (wizard, startup, hit, sweep); empty for all.
 void RunGoals(const std::string& only = "");
+// Huge elements in a 1280 x 800 window (the goals' group "huge").
+void RunHuge();
 
 // ---- memory -------------------------------------------------------------
 

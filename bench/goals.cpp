@@ -614,6 +614,7 @@ void RunGoals(const std::string& only) {
     if (only.empty() || only == "sweep") RunSweep();
     // Minutes of work and most of the address space: only when named.
     if (only == "kept") RunKeptFrames();
+    if (only.empty() || only == "huge") RunHuge();
 }
 
 }  // namespace bench

@@ -2,7 +2,7 @@
 // composition, rendering, pointer handling, painting and hit testing against
 // the naive design and the floor, and prints the figures as plain tables.
 // usage: skinor_bench.exe [--quick | --scale FACTOR] [--save] [--goals (only the goals' scenes)]
-//        [--only wizard|startup|hit|sweep|kept (one group of them; kept only when named)]
+//        [--only wizard|startup|hit|sweep|huge|kept (one group of them; kept only when named)]
 #include <windows.h>
 
 #include <algorithm>

@@ -328,7 +328,7 @@ Buffer GdiplusComposition(HWND w) {
         if (!e.Visible || !fr || !fr->FrameBitmap) return;
         Gdiplus::GpCachedBitmap* c = nullptr;
         gdi::GdipCreateCachedBitmap(fr->FrameBitmap.get(), g, &c);
-        gdi::GdipDrawCachedBitmap(g, c, e.Left, e.Top);
+        gdi::GdipDrawCachedBitmap(g, c, e.Left + fr->Covered.left, e.Top + fr->Covered.top);
         gdi::GdipDeleteCachedBitmap(c);
     };
     draw(ui.Background);
@@ -685,6 +685,204 @@ TEST_F(Compose, HitTestReadsTheSameAlphaFromTheFrameCache) {
     EXPECT_EQ(input::HitTest(ts::UI(*w), POINT{20, 20}), 0) << "the new frame, before composing";
     ASSERT_EQ(ApplyChanges(*w), 1);
     EXPECT_EQ(input::HitTest(ts::UI(*w), POINT{20, 20}), 0) << "the new frame's copy";
+}
+
+
+// ---------------------------------------------------------------------------
+// Elements the window shows only part of: only that part is rendered, and
+// what shows is what a render of the whole frame gives there.
+
+class PartlyShown : public ts::TeardownChecked {
+public:
+    static constexpr int kW = 300, kH = 220;  // the element
+    static const std::string& Soft() {        // an ellipse with a soft alpha edge
+        static const std::string p = ts::WritePng("part-soft.png", 37, 29, [](int x, int y) {
+            double dx = (x - 18) / 18.0, dy = (y - 14) / 14.0, d = std::sqrt(dx * dx + dy * dy);
+            uint32_t a = d >= 1 ? 0 : d < 0.6 ? 255 : uint32_t((1 - d) / 0.4 * 255);
+            return a << 24 | uint32_t(x * 7) << 16 | uint32_t(y * 8) << 8 | 0x40;
+        });
+        return p;
+    }
+    static const std::string& Checker() {  // opaque and transparent squares, at its own size
+        static const std::string p = ts::WritePng("part-checker.png", kW, kH, [](int x, int y) {
+            return ((x / 9 + y / 7) % 3) ? 0xFF000000u | uint32_t(x) << 8 | uint32_t(y) : 0u;
+        });
+        return p;
+    }
+    struct Look {
+        const char* name;
+        const std::string& (*file)();
+        uint8_t mode;
+        float alpha;
+        int caption;  // 0 none, 1 GDI+, 2 GDI
+    };
+    static void Dress(HWND w, const Look& k, int32_t index) {
+        static const core::TCaptionColor colors[8] = {
+            {0x00FFFFFF, 255, {}}, {0x0000FFFF, 255, {}}, {0x00C0C0C0, 255, {}}, {0x00808080, 200, {}},
+            {0x00FFFFFF, 255, {}}, {0x0000FFFF, 255, {}}, {0x00C0C0C0, 255, {}}, {0x00808080, 200, {}}};
+        if (k.caption) {
+            ASSERT_EQ(SetImgText(w, index, "Wide caption Wg", 10, 60, 280, 100, 1, 1,
+                                 "Liberation Sans", 30.0f, 1, colors, uint8_t(k.caption == 2)),
+                      1);
+        }
+    }
+    static int32_t AddLook(HWND w, const Look& k, int left, int top, int margin = 0) {
+        return ts::Add(w, {.file = k.file().c_str(), .left = left, .top = top, .width = kW,
+                           .height = kH, .hitMargin = margin, .mode = k.mode, .alpha = k.alpha});
+    }
+    // The whole frame, rendered in a window that shows all of it.
+    static std::vector<uint32_t> WholeFrame(const Look& k) {
+        TestWindow big(kW + 10, kH + 10);
+        EXPECT_EQ(AttachSkinor(big, 1, kFillRef), 1);
+        int32_t i = AddLook(big, k, 0, 0);
+        Dress(big, k, i);
+        std::vector<uint32_t> px(size_t(kW) * kH);
+        EXPECT_EQ(ts::FrameWidth(big, i), unsigned(kW));
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) px[size_t(y) * kW + x] = ts::FramePixel(big, i, x, y);
+        DetachSkinor(big);
+        return px;
+    }
+    // Every pixel of the w x h buffer against the whole frame at (left, top)
+    // over the fill; the frame holds no more than the part the window shows.
+    static void ExpectShown(HWND wnd, int w, int h, const std::vector<uint32_t>& whole, int left,
+                            int top, const char* when) {
+        SCOPED_TRACE(::testing::Message() << when << " at " << left << "," << top);
+        const render::ElementFrames& fr = *ts::Frames(wnd, 0);
+        const int shownW = std::min(w, left + kW) - std::max(0, left);
+        const int shownH = std::min(h, top + kH) - std::max(0, top);
+        EXPECT_EQ(platform::ImageWidth(fr.FrameBitmap), unsigned(shownW)) << "only what shows";
+        EXPECT_EQ(platform::ImageHeight(fr.FrameBitmap), unsigned(shownH));
+        int bad = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int fx = x - left, fy = y - top;
+                uint32_t expect = fx >= 0 && fy >= 0 && fx < kW && fy < kH
+                                      ? render::BlendOver(kFill, whole[size_t(fy) * kW + fx])
+                                      : kFill;
+                uint32_t got = ts::BufferPixel(wnd, x, y);
+                if (bad < 5 && !ts::ArgbNear("", "", "", got, expect, 1)) {
+                    ++bad;
+                    EXPECT_ARGB(got, expect, 1) << "buffer pixel " << x << "," << y;
+                }
+            }
+        // Frame pixels outside the rendered part are rendered to be read.
+        for (POINT p : {POINT{0, 0}, POINT{kW - 1, kH - 1}, POINT{kW / 2, kH / 3}, POINT{7, kH - 9}})
+            EXPECT_ARGB(ts::FramePixel(wnd, 0, p.x, p.y), whole[size_t(p.y) * kW + p.x], 1)
+                << "frame pixel " << p.x << "," << p.y;
+    }
+};
+
+constexpr PartlyShown::Look kLooks[] = {
+    {"stretched, soft alpha", &PartlyShown::Soft, core::smStretch, 1.0f, 0},
+    {"stretched, faded, GDI+ caption", &PartlyShown::Soft, core::smStretch, 0.6f, 1},
+    {"stretched, GDI caption", &PartlyShown::Soft, core::smStretch, 1.0f, 2},
+    {"at its own size, copied", &PartlyShown::Checker, core::smNatural, 1.0f, 0},
+    {"at its own size, GDI+ caption", &PartlyShown::Checker, core::smNatural, 1.0f, 1},
+};
+
+// Shown in part, moved (each move uncovers another part), then the window
+// grown so that its buffer shows more.
+TEST_F(PartlyShown, ComposesWhatTheWholeFrameGivesAfterMovesAndResizes) {
+    const POINT places[] = {{-90, -70}, {-150, 10}, {40, 30}, {-200, -150}, {-20, -5}};
+    for (const Look& k : kLooks) {
+        SCOPED_TRACE(k.name);
+        const std::vector<uint32_t> whole = WholeFrame(k);
+        TestWindow win(120, 90);
+        ASSERT_EQ(AttachSkinor(win, 1, kFillRef), 1);
+        ASSERT_EQ(AddLook(win, k, places[0].x, places[0].y), 0);
+        Dress(win, k, 0);
+        ASSERT_EQ(ApplyChanges(win), 1);
+        ExpectShown(win, 120, 90, whole, places[0].x, places[0].y, "added");
+        for (POINT p : places) {
+            ASSERT_EQ(SetImgPosition(win, 0, p.x, p.y), 1);
+            ASSERT_EQ(ApplyChanges(win), 1);
+            ExpectShown(win, 120, 90, whole, p.x, p.y, "moved");
+        }
+        ASSERT_TRUE(::SetWindowPos(win, nullptr, 0, 0, 230, 170, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+        ts::Pump();
+        ASSERT_EQ(render::CanvasOf(ts::UI(win)).BufWidth, 230);
+        ExpectShown(win, 230, 170, whole, places[4].x, places[4].y, "window grown");
+        DetachSkinor(win);
+    }
+}
+
+// Hit testing of an alpha picture partly outside the window: the samples its
+// hit margin moves outside the rendered part answer as the whole frame does.
+TEST_F(PartlyShown, HitTestingSamplesTheWholeFrame) {
+    const Look& k = kLooks[0];
+    const std::vector<uint32_t> whole = WholeFrame(k);
+    TestWindow win(120, 90);
+    ASSERT_EQ(AttachSkinor(win, 1, kFillRef), 1);
+    // A margin of 2 picture pixels is 17 window pixels: the points left of
+    // x = 17 sample frame pixels left of the window, which are not rendered.
+    constexpr int kLeft = -40, kTop = -30, kMargin = 2;
+    ASSERT_EQ(AddLook(win, k, kLeft, kTop, kMargin), 0);
+    const RECT hit = input::HitRectangle({core::smStretch, core::ikImage, kMargin, kLeft, kTop, kW,
+                                          kH, 37, 29});
+    ASSERT_EQ(hit.left, kLeft + 17);
+    for (const char* when : {"from the frame", "from its copy"}) {
+        int claimed = 0;
+        for (int y = 0; y < 90; y += 2)
+            for (int x = 0; x < 120; x += 2) {
+                POINT pt{x, y};
+                int32_t expect = -1;
+                if (::PtInRect(&hit, pt)) {
+                    if (whole[size_t(y - hit.top) * kW + size_t(x - hit.left)] >> 24) expect = 0;
+                }
+                claimed += expect == 0;
+                EXPECT_EQ(input::HitTest(ts::UI(win), pt), expect) << when << " at " << x << "," << y;
+            }
+        EXPECT_GT(claimed, 100) << "the test reaches the picture";
+        ASSERT_EQ(ApplyChanges(win), 1);
+    }
+    DetachSkinor(win);
+}
+
+
+// A 6000 x 6000 stretch in a 160 x 120 window renders only what shows, and
+// that is what GDI+ gives drawing the whole destination onto the window's
+// pixels alone; moving it shows the part it uncovers alike.
+TEST_F(PartlyShown, HugeStretchComposesWhatGdiplusDrawsOfIt) {
+    const std::string& file = ts::WritePng("part-gradient.png", 64, 48, [](int x, int y) {
+        return 0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8 | uint32_t((x * y) & 0xFF);
+    });
+    std::wstring wide(file.begin(), file.end());
+    platform::Bitmap picture = platform::CreateBitmapFromFile(wide.c_str());
+    ASSERT_TRUE(picture);
+    constexpr int kSize = 6000, kBufW = 160, kBufH = 120;
+    TestWindow win(kBufW, kBufH);
+    ASSERT_EQ(AttachSkinor(win, 1, kFillRef), 1);
+    ASSERT_EQ(ts::Add(win, {.file = file.c_str(), .left = -2500, .top = -2700, .width = kSize,
+                            .height = kSize, .mode = core::smStretch}),
+              0);
+    for (POINT at : {POINT{-2500, -2700}, POINT{-2437, -2650}, POINT{-5900, -10}}) {
+        SCOPED_TRACE(::testing::Message() << at.x << "," << at.y);
+        ASSERT_EQ(SetImgPosition(win, 0, at.x, at.y), 1);
+        ASSERT_EQ(ApplyChanges(win), 1);
+        const render::ElementFrames& fr = *ts::Frames(win, 0);
+        EXPECT_LE(platform::ImageWidth(fr.FrameBitmap), unsigned(kBufW)) << "only what shows";
+        EXPECT_LE(platform::ImageHeight(fr.FrameBitmap), unsigned(kBufH));
+        platform::Bitmap ref = platform::CreateBlankBitmap(kBufW, kBufH);
+        {
+            platform::Graphics g = platform::GraphicsOnBitmap(ref);
+            platform::SetInterpolationMode(g, platform::kInterpolationHighQualityBicubic);
+            platform::DrawImageRectRect(g, picture, {float(at.x), float(at.y), kSize, kSize},
+                                        {0, 0, 64, 48}, platform::ImageAttributes());
+        }
+        int bad = 0;
+        for (int y = 0; y < kBufH; ++y)
+            for (int x = 0; x < kBufW; ++x) {
+                uint32_t px = 0;
+                ASSERT_TRUE(platform::ReadPixel(ref, x, y, &px));
+                const uint32_t expect = render::BlendOver(kFill, px), got = ts::BufferPixel(win, x, y);
+                if (bad < 5 && !ts::ArgbNear("", "", "", got, expect, 1)) {
+                    ++bad;
+                    EXPECT_ARGB(got, expect, 1) << "buffer pixel " << x << "," << y;
+                }
+            }
+    }
+    DetachSkinor(win);
 }
 
 }  // namespace

@@ -496,18 +496,18 @@ TEST_F(Incremental, ChangesThatShapeFramesDropTheKeptOnes) {
         {"SetImgBounds", 0,
          [](HWND h, int32_t i) { SetImgBounds(h, i, 10, 10, 20, 10, 0, 0, 0, core::smStretch, core::ikCheckBox); },
          [](HWND h, int32_t i) {
-             EXPECT_EQ(platform::ImageWidth(ts::Frames(h, i)->FrameBitmap), 20u);
+             EXPECT_EQ(ts::FrameWidth(h, i), 20u);
              EXPECT_EQ(ts::FramePixel(h, i, 5, 5), kFrame[1]);
          }},
         {"SetImgBounds, same geometry, other kind", 0,
          [](HWND h, int32_t i) { SetImgBounds(h, i, 10, 10, 0, 0, 0, 0, 0, core::smNatural, core::ikImage); },
          [](HWND h, int32_t i) {
-             EXPECT_EQ(platform::ImageHeight(ts::Frames(h, i)->FrameBitmap), 160u);
+             EXPECT_EQ(ts::FrameHeight(h, i), 160u);
              EXPECT_EQ(ts::FramePixel(h, i, 2, 150), kFrame[7]) << "the whole strip, as a picture";
          }},
         {"SetBGImage", -1,
          [](HWND h, int32_t) { SetBGImage(h, P().soft.c_str(), 0, 0, 0, 0, core::smNatural, 1, 1.0f, nullptr); },
-         [](HWND h, int32_t i) { EXPECT_EQ(platform::ImageWidth(ts::Frames(h, i)->FrameBitmap), 30u); }},
+         [](HWND h, int32_t i) { EXPECT_EQ(ts::FrameWidth(h, i), 30u); }},
         {"SetImgAlpha background", -1, [](HWND h, int32_t i) { SetImgAlpha(h, i, 0.0f); },
          [](HWND h, int32_t i) { EXPECT_EQ(ts::FramePixel(h, i, 5, 12) >> 24, 0u); }},
     };

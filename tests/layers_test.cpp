@@ -14,6 +14,7 @@
 #include "api/exports.h"
 #include "core/registry.h"
 #include "platform/gdiplus.h"
+#include "render/compose.h"
 #include "render/frame.h"
 #include "render/geometry.h"
 #include "support/bmp.h"
@@ -104,8 +105,6 @@ int KeptObjects(HWND w) {
     for (const render::ElementFrames& l : ts::Canvas(w).Layers) count(l);
     return n;
 }
-unsigned FrameWidth(HWND w, int32_t index) { return platform::ImageWidth(ts::Frames(w, index)->FrameBitmap); }
-unsigned FrameHeight(HWND w, int32_t index) { return platform::ImageHeight(ts::Frames(w, index)->FrameBitmap); }
 
 // Changes State and Checked in one edit and renders, as the window procedure
 // does.
@@ -1121,6 +1120,22 @@ TEST_F(Layers, SetImgBoundsKeepsStateFieldsAndInvalidatesBothRectangles) {
 // ---------------------------------------------------------------------------
 // Bad sizes.
 
+// What the frames of the visible elements give at window point (x, y): the
+// fill with every element's frame pixel there blended over it, lowest first.
+uint32_t FramesBlendedAt(HWND w, int x, int y) {
+    core::TSkinor& ui = ts::UI(w);
+    uint32_t v = kFill;
+    for (int32_t i = -1; i < int32_t(ui.Layers.size()); ++i) {
+        const core::TGPImgRec& e = Rec(w, i);
+        const render::ElementFrames* fr = ts::Frames(w, i);
+        if (!e.Visible || !fr || !fr->FrameBitmap) continue;
+        const int64_t fx = int64_t(x) - e.Left, fy = int64_t(y) - e.Top;
+        if (fx < 0 || fy < 0 || fx >= e.Width || fy >= e.Height) continue;
+        v = render::BlendOver(v, ts::FramePixel(w, i, int(fx), int(fy)));
+    }
+    return v;
+}
+
 TEST_F(Layers, ZeroNegativeAndAbsurdSizesCrashNothing) {
     struct Size {
         int32_t width, height;
@@ -1135,7 +1150,13 @@ TEST_F(Layers, ZeroNegativeAndAbsurdSizesCrashNothing) {
                                .width = sz.width, .height = sz.height, .mode = mode,
                                .kind = core::ikButton}),
                       next++);
-            EXPECT_FALSE(ts::Frames(*w, next - 1)->FrameBitmap) << "no pixels, or more than GDI+ can allocate";
+            // Only what the window shows is rendered, so a layer of any size
+            // that has pixels has a frame of at most the window's size.
+            const RECT shown = render::ShownPart(ts::UI(*w), Rec(*w, next - 1));
+            const platform::Bitmap& frame = ts::Frames(*w, next - 1)->FrameBitmap;
+            EXPECT_EQ(bool(frame), !::IsRectEmpty(&shown)) << "no pixels, or only those shown";
+            EXPECT_EQ(platform::ImageWidth(frame), unsigned(shown.right - shown.left));
+            EXPECT_EQ(platform::ImageHeight(frame), unsigned(shown.bottom - shown.top));
         }
         EXPECT_EQ(AddImgToLayers(*w, "", 10, 10, sz.width, sz.height, 0, 0, 0, 0, 0, 1, 1, 1.0f, nullptr),
                   next++);
@@ -1146,7 +1167,10 @@ TEST_F(Layers, ZeroNegativeAndAbsurdSizesCrashNothing) {
                              1, 1.0f, nullptr),
                   1);
         EXPECT_EQ(ApplyChanges(*w), 1);
-        EXPECT_EQ(ts::BufferPixel(*w, 250, 150), kFill);
+        EXPECT_EQ(ts::BufferPixel(*w, 250, 150), FramesBlendedAt(*w, 250, 150));
+        if (sz.width <= 0 || sz.height <= 0) {
+            EXPECT_EQ(ts::BufferPixel(*w, 250, 150), kFill);
+        }
     }
     // A crop window at the ends of the Integer range draws nothing.
     ASSERT_EQ(SetImgBounds(*w, 0, 10, 10, 20, 20, INT_MAX, INT_MIN, 0, core::smCrop, core::ikCheckBox), 1);

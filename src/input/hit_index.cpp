@@ -8,6 +8,7 @@
 
 #include "input/window.h"
 #include "render/canvas.h"
+#include "render/frame.h"
 #include "render/geometry.h"
 
 namespace input {
@@ -83,17 +84,16 @@ bool ReadyHitIndex(core::TSkinor& ui) noexcept {
 }
 
 // Whether the layer, whose hit rectangle `r` holds the point, claims it.
-bool Claims(const core::TSkinor& ui, size_t i, const RECT& r, POINT pt) noexcept {
+bool Claims(core::TSkinor& ui, size_t i, const RECT& r, POINT pt) noexcept {
     if (core::TakesPointer(ui.Layers[i].Kind)) return true;
     // Sampled relative to the hit rectangle; a sample outside the frame
-    // misses. A FrameCache, when there is one, holds the current
-    // FrameBitmap's pixels (rendering drops it) and is much cheaper to read.
-    const render::ElementFrames* fr = render::FramesOf(ui, int32_t(i));
-    if (!fr) return false;
-    int x = pt.x - r.left, y = pt.y - r.top;
-    uint32_t alpha = 0, argb = 0;
-    return fr->FrameCache ? platform::ReadAlpha(fr->FrameCache, x, y, &alpha) && alpha
-                          : platform::ReadPixel(fr->FrameBitmap, x, y, &argb) && (argb >> 24);
+    // misses. A sample outside the part of the frame that is rendered (the
+    // hit margin reaches past what the buffer shows) is rendered alone.
+    const int64_t x = int64_t(pt.x) - r.left, y = int64_t(pt.y) - r.top;
+    if (x > std::numeric_limits<int32_t>::max() || y > std::numeric_limits<int32_t>::max())
+        return false;
+    uint32_t argb = 0;
+    return render::FramePixel(ui, int32_t(i), int32_t(x), int32_t(y), &argb) && (argb >> 24);
 }
 
 // Left and top edges inside, right and bottom outside, as PtInRect.

@@ -6,6 +6,7 @@
 #include <gdiplus.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -301,6 +302,22 @@ void SetTextRenderingHint(const Graphics& g, int hint) noexcept {
     if (g) gdi::GdipSetTextRenderingHint(g.get(), Gdiplus::TextRenderingHint(hint));
 }
 
+void TranslateTransform(const Graphics& g, float dx, float dy) noexcept {
+    if (g) gdi::GdipTranslateWorldTransform(g.get(), dx, dy, Gdiplus::MatrixOrderPrepend);
+}
+
+RECT VisibleBounds(const Graphics& g) noexcept {
+    Gdiplus::GpRectF r;
+    if (!g || gdi::GdipGetVisibleClipBounds(g.get(), &r) != Gdiplus::Ok || !(r.Width > 0) ||
+        !(r.Height > 0))
+        return RECT{};
+    auto out = [](double v) {
+        return LONG(std::clamp(v, -2147483648.0, 2147483647.0));
+    };
+    return RECT{out(std::floor(r.X)), out(std::floor(r.Y)), out(std::ceil(double(r.X) + r.Width)),
+                out(std::ceil(double(r.Y) + r.Height))};
+}
+
 void FillRectangle(const Graphics& g, const SolidBrush& brush, int x, int y, int w, int h) noexcept {
     if (g && brush) gdi::GdipFillRectangleI(g.get(), brush.get(), x, y, w, h);
 }
@@ -406,6 +423,28 @@ bool CopyPieceExactly(const Bitmap& frame, const Bitmap& source, int sx, int sy)
         }
     }
     gdi::GdipBitmapUnlockBits(source.get(), &src);
+    return copied;
+}
+
+bool CopyPixels(const Bitmap& to, int toX, int toY, const Bitmap& from, int fromX, int fromY,
+                int w, int h) noexcept {
+    auto inside = [](const Bitmap& b, int x, int y, int w, int h) {
+        return x >= 0 && y >= 0 && w > 0 && h > 0 && int64_t(x) + w <= ImageWidth(b) &&
+               int64_t(y) + h <= ImageHeight(b);
+    };
+    if (!inside(to, toX, toY, w, h) || !inside(from, fromX, fromY, w, h)) return false;
+    Gdiplus::GpRect src(fromX, fromY, w, h), dst(toX, toY, w, h);
+    Gdiplus::BitmapData s{}, d{};
+    if (gdi::GdipBitmapLockBits(from.get(), &src, Gdiplus::ImageLockModeRead,
+                                kPixelFormat32bppARGB, &s) != Gdiplus::Ok)
+        return false;
+    bool copied = gdi::GdipBitmapLockBits(to.get(), &dst, Gdiplus::ImageLockModeWrite,
+                                          kPixelFormat32bppARGB, &d) == Gdiplus::Ok;
+    if (copied) {
+        CopyRows(d.Scan0, d.Stride, s.Scan0, s.Stride, size_t(w) * 4, h);
+        gdi::GdipBitmapUnlockBits(to.get(), &d);
+    }
+    gdi::GdipBitmapUnlockBits(from.get(), &s);
     return copied;
 }
 

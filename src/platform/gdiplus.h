@@ -166,6 +166,12 @@ Graphics GraphicsOnBitmap(const Bitmap& b) noexcept;
 Graphics GraphicsOnDC(HDC dc) noexcept;
 void SetInterpolationMode(const Graphics& g, int mode) noexcept;
 void SetTextRenderingHint(const Graphics& g, int hint) noexcept;
+// Moves the world's origin to (dx, dy) of the surface: what is drawn at world
+// point p lands on surface point p + (dx, dy).
+void TranslateTransform(const Graphics& g, float dx, float dy) noexcept;
+// The part of the surface drawing can reach, in world coordinates, rounded
+// out to whole pixels; empty for an empty surface.
+RECT VisibleBounds(const Graphics& g) noexcept;
 
 void FillRectangle(const Graphics& g, const SolidBrush& brush, int x, int y, int w, int h) noexcept;
 // Draws the source rectangle (pixels) of an image scaled into the destination
@@ -188,6 +194,11 @@ Bitmap BitmapFromFrameCache(const FrameCache& c) noexcept;
 // outside the picture left transparent. False, with the frame untouched,
 // when some pixel of the piece is partly transparent or a lock fails.
 bool CopyPieceExactly(const Bitmap& frame, const Bitmap& source, int sx, int sy) noexcept;
+// Copies w x h pixels from (fromX, fromY) of `from` to (toX, toY) of `to`,
+// alpha included, nothing blended. False, with `to` untouched, when either
+// rectangle is not wholly inside its bitmap or a lock fails.
+bool CopyPixels(const Bitmap& to, int toX, int toY, const Bitmap& from, int fromX, int fromY,
+                int w, int h) noexcept;
 // The alpha of one pixel of a frame cache, or false outside it.
 bool ReadAlpha(const FrameCache& c, int x, int y, uint32_t* alpha) noexcept;
 

@@ -12,21 +12,31 @@ namespace render {
 
 // One element's rendered frames.
 struct ElementFrames {
-    // The current frame, Width x Height in PixelFormat32bppARGB, caption
-    // included, and its copy cut into runs for composition (none until a
-    // composition needs it).
+    // The part of the current frame that is rendered, caption included, in
+    // PixelFormat32bppARGB, and its copy cut into runs for composition (none
+    // until a composition needs it). Only what the back buffer can show is
+    // rendered: Covered is that part in frame coordinates ((0, 0) the
+    // element's top-left corner, the whole frame Width x Height), and
+    // FrameBitmap's pixel (0, 0) is frame pixel (Covered.left, Covered.top).
+    // An element that the buffer cannot show at all has an empty Covered and
+    // no FrameBitmap.
     platform::Bitmap FrameBitmap;
     platform::FrameCache FrameCache;
+    RECT Covered{};
+    // The size of the whole frame: the element's when it was rendered.
+    int32_t Width = 0;
+    int32_t Height = 0;
     // The frames of other frame indexes shown since the look last changed,
-    // kept for reuse. A slot holds the frame's cache when composition made
-    // one (the bitmap is made again from it when the frame comes back), else
-    // the bitmap.
+    // kept for reuse, each with the part it holds. A slot holds the frame's
+    // cache when composition made one (the bitmap is made again from it when
+    // the frame comes back), else the bitmap.
     std::array<platform::Bitmap, 8> KeptBitmaps;
     std::array<platform::FrameCache, 8> KeptCaches;
     // What each kept slot holds in bytes (0 for an empty slot) and when it was
     // put aside, for the process's budget of kept frames (render/kept.h).
     std::array<uint32_t, 8> KeptBytes{};
     std::array<uint32_t, 8> KeptSince{};
+    std::array<RECT, 8> KeptCovered{};
     // The element's LookStamp the frames were drawn for (0: none) and the
     // frame index FrameBitmap holds (-1: none).
     uint32_t Look = 0;

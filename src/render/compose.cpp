@@ -9,6 +9,7 @@
 #include "core/edit.h"
 #include "render/canvas.h"
 #include "platform/diagnostics.h"
+#include "render/frame.h"
 #include "render/frame_cache.h"
 #include "render/kept.h"
 
@@ -119,23 +120,51 @@ void FillAndDrawBackgroundIn(uint32_t* buffer, int32_t width, int32_t height, ui
 
 namespace {
 
-// The element's frame cache, made when missing. Without memory for it every
-// kept frame of the process is given up and the cache made once more; a
+// The element's frame cache, made from its bitmap. Without memory for it
+// every kept frame of the process is given up and the cache made once more; a
 // cache that still cannot be made fails the composition with a diagnostic
 // (the next one composes the whole buffer).
-const platform::FrameCacheData* ReadyFrame(const core::TGPImgRec& e, ElementFrames* fr) {
-    if (!fr || !e.Visible || !fr->FrameBitmap) return nullptr;
-    if (fr->FrameCache) return fr->FrameCache.get();
-    fr->FrameCache = MakeFrameCache(fr->FrameBitmap);
-    if (!fr->FrameCache) {
+const platform::FrameCacheData* MakeCache(const core::TGPImgRec& e, ElementFrames& fr) {
+    fr.FrameCache = MakeFrameCache(fr.FrameBitmap);
+    if (!fr.FrameCache) {
         DropEveryKeptFrame();
-        fr->FrameCache = MakeFrameCache(fr->FrameBitmap);
+        fr.FrameCache = MakeFrameCache(fr.FrameBitmap);
     }
-    if (!fr->FrameCache) {
-        platform::Diagnose("no memory to compose a %d x %d frame", int(e.Width), int(e.Height));
+    if (!fr.FrameCache) {
+        platform::Diagnose("no memory to compose a %d x %d frame of a %d x %d element",
+                           int(fr.Covered.right - fr.Covered.left),
+                           int(fr.Covered.bottom - fr.Covered.top), int(e.Width), int(e.Height));
         throw std::bad_alloc();
     }
-    return fr->FrameCache.get();
+    return fr.FrameCache.get();
+}
+
+// The frame of the element `index` names, made to hold what the buffer shows
+// of it when the element meets `clip`, and where its first pixel lands; none
+// when it is hidden, has no frame or lands outside `clip`.
+const platform::FrameCacheData* ReadyFrame(core::TSkinor& ui, int32_t index, const RECT& clip,
+                                           POINT* at) {
+    const core::TGPImgRec& e = *core::Element(ui, index);
+    ElementFrames* fr = FramesOf(ui, index);
+    if (!fr || !e.Visible || (fr->Current < 0 && !fr->FrameBitmap)) return nullptr;
+    // 64-bit edges: an element may reach past the 32-bit plane.
+    if (!(e.Left < clip.right && int64_t(e.Left) + e.Width > clip.left && e.Top < clip.bottom &&
+          int64_t(e.Top) + e.Height > clip.top))
+        return nullptr;
+    RenderShown(ui, index);
+    if (!fr->FrameBitmap) return nullptr;
+    // The frame lands at the element's origin plus the part it holds; its
+    // cache's size once made, else the part's, which the bitmap was made at.
+    const platform::FrameCacheData* c = fr->FrameCache.get();
+    const int64_t left = int64_t(e.Left) + fr->Covered.left, top = int64_t(e.Top) + fr->Covered.top;
+    const int64_t w = c ? c->width : int64_t(fr->Covered.right) - fr->Covered.left;
+    const int64_t h = c ? c->height : int64_t(fr->Covered.bottom) - fr->Covered.top;
+    if (!(left < clip.right && left + w > clip.left && top < clip.bottom && top + h > clip.top))
+        return nullptr;
+    if (!c) c = MakeCache(e, *fr);
+    // Meeting the clip, which lies within the buffer, puts both within LONG.
+    *at = POINT{LONG(left), LONG(top)};
+    return c;
 }
 
 bool Meet(const RECT& a, const RECT& b) noexcept {
@@ -145,16 +174,6 @@ int64_t Area(const RECT& r) noexcept { return int64_t(r.right - r.left) * (r.bot
 RECT Union(const RECT& a, const RECT& b) noexcept {
     return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                 std::max(a.bottom, b.bottom)};
-}
-
-// Where an element's frame lands in the buffer, unclipped: its cache's size
-// once made, else the element's, which its bitmap was rendered at.
-bool Lands(const core::TGPImgRec& e, const ElementFrames* fr, const RECT& clip) noexcept {
-    if (!fr || !e.Visible || !fr->FrameBitmap) return false;
-    const platform::FrameCacheData* c = fr->FrameCache.get();
-    int64_t w = c ? c->width : e.Width, h = c ? c->height : e.Height;
-    return e.Left < clip.right && int64_t(e.Left) + w > clip.left && e.Top < clip.bottom &&
-           int64_t(e.Top) + h > clip.top;
 }
 
 // The changed rectangles of one composition, clipped to the buffer: few,
@@ -195,20 +214,14 @@ private:
 void ComposeWithin(core::TSkinor& ui, const RECT& clip) {
     Canvas& c = CanvasOf(ui);
     platform::DibSection& px = c.BackPixels;
-    const core::TGPImgRec& bg = ui.Background;
-    const platform::FrameCacheData* bgFrame =
-        Lands(bg, &c.Background, clip) ? ReadyFrame(bg, &c.Background) : nullptr;
+    POINT at{};
+    const platform::FrameCacheData* bgFrame = ReadyFrame(ui, core::kBackgroundIndex, clip, &at);
     FillAndDrawBackgroundIn(px.Bits(), px.Width(), px.Height(),
-                            core::ColorRefToArgb(ui.BackColor, 255), bgFrame, bg.Left, bg.Top,
-                            clip);
+                            core::ColorRefToArgb(ui.BackColor, 255), bgFrame, at.x, at.y, clip);
     const size_t n = std::min(ui.Layers.size(), c.Layers.size());
-    for (size_t i = 0; i < n; ++i) {
-        const core::TGPImgRec& layer = ui.Layers[i];
-        ElementFrames* fr = &c.Layers[i];
-        if (!Lands(layer, fr, clip)) continue;
-        if (const platform::FrameCacheData* f = ReadyFrame(layer, fr))
-            DrawFrameIn(px.Bits(), px.Width(), px.Height(), *f, layer.Left, layer.Top, clip);
-    }
+    for (size_t i = 0; i < n; ++i)
+        if (const platform::FrameCacheData* f = ReadyFrame(ui, int32_t(i), clip, &at))
+            DrawFrameIn(px.Bits(), px.Width(), px.Height(), *f, at.x, at.y, clip);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// RenderLayer: picture piece, alpha attributes and caption of one element,
-// and the frames it has shown kept for reuse.
+// RenderLayer: picture piece, alpha attributes and caption of the part of one
+// element the back buffer can show, and the frames it has shown kept for reuse.
 #include "render/frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <string>
@@ -15,15 +16,37 @@
 namespace render {
 namespace {
 
-// Frames larger than this are not kept for reuse: such an element keeps only
-// its current frame and renders again when its state changes.
+// Rendered frames (the part the buffer shows) larger than this are not kept
+// for reuse: such an element keeps only its current frame and renders again
+// when its state changes.
 constexpr int64_t kKeepPixels = int64_t(4) << 20;
 
 bool Whole(double v) noexcept { return std::floor(v) == v && std::fabs(v) < 2147483647.0; }
 
-// Draws frame index f of the element into a new FrameBitmap.
-void PaintFrame(const core::TGPImgRec& e, ElementFrames& fr, int f) {
-    fr.FrameBitmap = platform::CreateBlankBitmap(e.Width, e.Height);
+bool Empty(const RECT& r) noexcept { return r.right <= r.left || r.bottom <= r.top; }
+int64_t Area(const RECT& r) noexcept {
+    return Empty(r) ? 0 : (int64_t(r.right) - r.left) * (int64_t(r.bottom) - r.top);
+}
+bool Contains(const RECT& outer, const RECT& inner) noexcept {
+    return Empty(inner) || (outer.left <= inner.left && outer.top <= inner.top &&
+                            outer.right >= inner.right && outer.bottom >= inner.bottom);
+}
+
+// The frames hold what they were rendered for: a bitmap, or nothing to show.
+// A bitmap that could not be made leaves them holding nothing.
+bool Holds(const ElementFrames& fr) noexcept { return fr.FrameBitmap || Empty(fr.Covered); }
+
+// The piece `part` (frame coordinates, not empty) of frame index f, caption
+// included, in a new bitmap of the piece's size. The world transform puts the
+// frame's origin at (-part.left, -part.top) and the whole frame is drawn:
+// GDI+ maps every surface pixel through the same destination rectangle and
+// computes only the pixels on the surface, so each pixel is the one a draw of
+// the whole frame gives there, and a piece costs what its own pixels cost.
+// (Frame coordinates beyond 2^24 are not exact in GDI+'s floats.)
+platform::Bitmap PaintPiece(const core::TGPImgRec& e, int f, const RECT& part) {
+    platform::Bitmap piece =
+        platform::CreateBlankBitmap(part.right - part.left, part.bottom - part.top);
+    if (!piece) return piece;
     const platform::Picture& picture = *e.SourceImage;
     SourceRect s = FrameSource(e.SizeMode, e.Kind, e.SrcLeft, e.SrcTop, e.Width, e.Height, f,
                                picture.Width(), picture.Height());
@@ -32,16 +55,95 @@ void PaintFrame(const core::TGPImgRec& e, ElementFrames& fr, int f) {
     // copy skips GDI+'s resampling, which costs as much as a bicubic stretch.
     bool oneToOne = e.Alpha == 1.0f && s.Width == double(e.Width) &&
                     s.Height == double(e.Height) && Whole(s.X) && Whole(s.Y);
-    bool copied = oneToOne && platform::CopyPieceExactly(fr.FrameBitmap, picture, int32_t(s.X),
-                                                         int32_t(s.Y));
-    if (copied && e.Text.empty()) return;
-    platform::Graphics g = platform::GraphicsOnBitmap(fr.FrameBitmap);
+    const double sx = s.X + part.left, sy = s.Y + part.top;
+    bool copied = oneToOne && Whole(sx) && Whole(sy) &&
+                  platform::CopyPieceExactly(piece, picture, int32_t(sx), int32_t(sy));
+    if (copied && e.Text.empty()) return piece;
+    platform::Graphics g = platform::GraphicsOnBitmap(piece);
     platform::SetInterpolationMode(g, platform::kInterpolationHighQualityBicubic);
+    platform::TranslateTransform(g, -float(part.left), -float(part.top));
     if (!copied)
         platform::DrawImageRectRect(
             g, picture, {0.0f, 0.0f, float(e.Width), float(e.Height)},
             {float(s.X), float(s.Y), float(s.Width), float(s.Height)}, e.Attributes);
     if (!e.Text.empty()) DrawCaption(g, e, f);
+    return piece;
+}
+
+// Makes FrameBitmap hold the part `need` of frame index f. The pixels of
+// `old`, which holds `oldPart` of the same frame of the same look, are copied
+// where the parts meet, and only the bands of `need` around them are painted.
+void PaintFrame(const core::TGPImgRec& e, ElementFrames& fr, int f, const RECT& need,
+                platform::Bitmap old = {}, const RECT& oldPart = {}) {
+    fr.FrameCache.reset();
+    fr.FrameBitmap.reset();
+    fr.Covered = need;
+    fr.Width = e.Width;
+    fr.Height = e.Height;
+    if (Empty(need)) return;
+    RECT keep{};
+    if (old && ::IntersectRect(&keep, &need, &oldPart)) {
+        platform::Bitmap b =
+            platform::CreateBlankBitmap(need.right - need.left, need.bottom - need.top);
+        auto place = [&](const platform::Bitmap& from, const RECT& fromPart, const RECT& r) {
+            return platform::CopyPixels(b, r.left - need.left, r.top - need.top, from,
+                                        r.left - fromPart.left, r.top - fromPart.top,
+                                        r.right - r.left, r.bottom - r.top);
+        };
+        bool whole = b && place(old, oldPart, keep);
+        old.reset();
+        const RECT bands[4] = {{need.left, need.top, need.right, keep.top},
+                               {need.left, keep.bottom, need.right, need.bottom},
+                               {need.left, keep.top, keep.left, keep.bottom},
+                               {keep.right, keep.top, need.right, keep.bottom}};
+        for (const RECT& band : bands)
+            if (whole && !Empty(band)) whole = place(PaintPiece(e, f, band), band, band);
+        if (whole) {
+            fr.FrameBitmap = std::move(b);
+            return;
+        }
+    }
+    old.reset();
+    fr.FrameBitmap = PaintPiece(e, f, need);
+}
+
+// The current frame made to hold `need` as well, when it does not yet.
+void Extend(const core::TGPImgRec& e, ElementFrames& fr, const RECT& need) {
+    if (Holds(fr) && Contains(fr.Covered, need)) return;
+    const RECT oldPart = fr.Covered;
+    PaintFrame(e, fr, fr.Current, need, std::move(fr.FrameBitmap), oldPart);
+}
+
+// Without memory for the current frame, every kept frame of the process is
+// given up and the frame drawn once more. A frame that still cannot be made is
+// reported and fails the call: an element without its current frame would
+// show nothing without a word.
+void Remedy(const core::TGPImgRec& e, ElementFrames& fr, int f, const RECT& need) {
+    if (Holds(fr)) return;
+    DropEveryKeptFrame();
+    PaintFrame(e, fr, f, need);
+    if (Holds(fr)) return;
+    platform::Diagnose("no memory for a %d x %d frame", int(need.right - need.left),
+                       int(need.bottom - need.top));
+    throw std::bad_alloc();
+}
+
+void PaintCurrentFrame(const core::TGPImgRec& e, ElementFrames& fr, int f, const RECT& need) {
+    try {
+        PaintFrame(e, fr, f, need);
+    } catch (const std::bad_alloc&) {
+        fr.FrameBitmap.reset();
+    }
+    Remedy(e, fr, f, need);
+}
+
+void ExtendCurrentFrame(const core::TGPImgRec& e, ElementFrames& fr, const RECT& need) {
+    try {
+        Extend(e, fr, need);
+    } catch (const std::bad_alloc&) {
+        fr.FrameBitmap.reset();
+    }
+    Remedy(e, fr, fr.Current, need);
 }
 
 void DropKept(ElementFrames& fr) noexcept {
@@ -49,35 +151,16 @@ void DropKept(ElementFrames& fr) noexcept {
         NoteUnkept(fr, i);
         fr.KeptCaches[i].reset();
         fr.KeptBitmaps[i].reset();
+        fr.KeptCovered[i] = RECT{};
     }
-}
-
-// Draws the frame; when memory for it cannot be had, every kept frame of the
-// process is given up and the frame drawn once more. A frame that still
-// cannot be made is reported and fails the call: an element without its
-// current frame would show nothing without a word.
-void PaintCurrentFrame(const core::TGPImgRec& e, ElementFrames& fr, int f) {
-    auto made = [&] {
-        return fr.FrameBitmap || e.Width <= 0 || e.Height <= 0 ||
-               int64_t(e.Width) * int64_t(e.Height) > int64_t(INT32_MAX) / 4;
-    };
-    try {
-        PaintFrame(e, fr, f);
-        if (made()) return;
-    } catch (const std::bad_alloc&) {
-    }
-    fr.FrameBitmap.reset();
-    DropEveryKeptFrame();
-    PaintFrame(e, fr, f);
-    if (made()) return;
-    platform::Diagnose("no memory for a %d x %d frame", int(e.Width), int(e.Height));
-    throw std::bad_alloc();
 }
 
 void DropAll(ElementFrames& fr) noexcept {
     fr.FrameCache.reset();
     fr.FrameBitmap.reset();
     DropKept(fr);
+    fr.Covered = RECT{};
+    fr.Width = fr.Height = 0;
     fr.Look = 0;
     fr.Current = -1;
 }
@@ -91,13 +174,14 @@ ElementFrames& EnsureFrames(core::TSkinor& ui, int32_t index) {
 
 // The frame shown is put aside (its cache alone when composition made one,
 // since the bitmap can be made again from it) and frame f comes back from
-// where it was kept, or is drawn.
-void SwapFrame(const core::TGPImgRec& e, ElementFrames& fr, int f) {
+// where it was kept, made to hold `need`, or is drawn.
+void SwapFrame(const core::TGPImgRec& e, ElementFrames& fr, int f, const RECT& need) {
     size_t c = size_t(fr.Current);
     if (fr.FrameCache)
         fr.KeptCaches[c] = std::move(fr.FrameCache);
     else
         fr.KeptBitmaps[c] = std::move(fr.FrameBitmap);
+    fr.KeptCovered[c] = fr.Covered;
     NoteKept(fr, c);
     fr.FrameCache.reset();
     fr.FrameBitmap.reset();
@@ -110,8 +194,13 @@ void SwapFrame(const core::TGPImgRec& e, ElementFrames& fr, int f) {
     } else if (fr.KeptBitmaps[n]) {
         fr.FrameBitmap = std::move(fr.KeptBitmaps[n]);
     }
+    fr.Covered = fr.KeptCovered[n];
+    fr.KeptCovered[n] = RECT{};
     fr.Current = int8_t(f);
-    if (!fr.FrameBitmap) PaintCurrentFrame(e, fr, f);
+    if (fr.FrameBitmap)
+        ExtendCurrentFrame(e, fr, need);
+    else
+        PaintCurrentFrame(e, fr, f, need);
     EnforceKeptBudget();
 }
 
@@ -135,6 +224,24 @@ void ReleaseFrames(core::TSkinor& ui, int32_t index) noexcept {
 
 void ReleaseFrames(ElementFrames& fr) noexcept { DropAll(fr); }
 
+RECT ShownPart(const core::TSkinor& ui, const core::TGPImgRec& e) noexcept {
+    const Canvas& c = CanvasOf(ui);
+    int64_t w = 0, h = 0;
+    if (c.BackBufferMade) {
+        // A buffer without pixels shows nothing.
+        if (c.BackPixels) w = c.BufWidth, h = c.BufHeight;
+    } else if (RECT r{}; ui.Wnd && ::GetWindowRect(ui.Wnd, &r)) {
+        // The buffer the window will get (RebuildBackBuffer).
+        w = int64_t(r.right) - r.left;
+        h = int64_t(r.bottom) - r.top;
+    }
+    int64_t x0 = std::max<int64_t>(0, e.Left), y0 = std::max<int64_t>(0, e.Top);
+    int64_t x1 = std::min<int64_t>(w, int64_t(e.Left) + std::max<int32_t>(0, e.Width));
+    int64_t y1 = std::min<int64_t>(h, int64_t(e.Top) + std::max<int32_t>(0, e.Height));
+    if (x0 >= x1 || y0 >= y1) return RECT{};
+    return RECT{LONG(x0 - e.Left), LONG(y0 - e.Top), LONG(x1 - e.Left), LONG(y1 - e.Top)};
+}
+
 void RenderLayer(core::TSkinor& ui, int32_t index) {
     const core::TGPImgRec* e = core::Element(ui, index);
     if (!e) return;
@@ -144,23 +251,59 @@ void RenderLayer(core::TSkinor& ui, int32_t index) {
         return;
     }
     const int f = FrameIndex(e->State, e->Checked);
-    if (fr.Look != e->LookStamp || fr.Current < 0 || !fr.FrameBitmap) {
+    const RECT need = ShownPart(ui, *e);
+    if (fr.Look != e->LookStamp || fr.Current < 0 || !Holds(fr)) {
         DropAll(fr);
-        PaintCurrentFrame(*e, fr, f);
+        PaintCurrentFrame(*e, fr, f, need);
         fr.Current = int8_t(f);
         fr.Look = e->LookStamp;
         return;
     }
-    if (f == fr.Current) return;
-    if (f < 0 || f > 7 || int64_t(e->Width) * int64_t(e->Height) > kKeepPixels) {
-        fr.FrameCache.reset();
-        fr.FrameBitmap.reset();
+    if (f == fr.Current) {
+        ExtendCurrentFrame(*e, fr, need);
+        return;
+    }
+    if (f < 0 || f > 7 || Area(fr.Covered) > kKeepPixels) {
         fr.Current = -1;
-        PaintCurrentFrame(*e, fr, f);
+        PaintCurrentFrame(*e, fr, f, need);
         fr.Current = int8_t(f);
         return;
     }
-    SwapFrame(*e, fr, f);
+    SwapFrame(*e, fr, f, need);
+}
+
+void RenderShown(core::TSkinor& ui, int32_t index) {
+    const core::TGPImgRec* e = core::Element(ui, index);
+    ElementFrames* fr = FramesOf(ui, index);
+    if (!e || !fr || !e->SourceImage || fr->Look != e->LookStamp || fr->Current < 0) return;
+    ExtendCurrentFrame(*e, *fr, ShownPart(ui, *e));
+}
+
+bool FramePixel(core::TSkinor& ui, int32_t index, int32_t x, int32_t y, uint32_t* argb) noexcept {
+    const core::TGPImgRec* e = core::Element(ui, index);
+    const ElementFrames* fr = FramesOf(ui, index);
+    if (!e || !fr || fr->Current < 0 || !Holds(*fr) || x < 0 || y < 0 || x >= fr->Width ||
+        y >= fr->Height)
+        return false;
+    const RECT& c = fr->Covered;
+    if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) {
+        const int32_t cx = x - c.left, cy = y - c.top;
+        // The cache, when there is one, holds FrameBitmap's pixels and is much
+        // cheaper to read.
+        if (const platform::FrameCacheData* d = fr->FrameCache.get()) {
+            if (cx >= d->width || cy >= d->height) return false;
+            *argb = d->pixels[size_t(cy) * size_t(d->width) + size_t(cx)];
+            return true;
+        }
+        return platform::ReadPixel(fr->FrameBitmap, cx, cy, argb);
+    }
+    if (!e->SourceImage) return false;
+    try {
+        return platform::ReadPixel(PaintPiece(*e, fr->Current, RECT{x, y, x + 1, y + 1}), 0, 0,
+                                   argb);
+    } catch (...) {
+        return false;  // no memory for the caption's text
+    }
 }
 
 }  // namespace render

@@ -23,9 +23,10 @@ void DrawGdiCaption(const platform::Graphics& g, const core::TGPImgRec& e, int f
     int32_t x = RoundHalfEven(e.TextRect.X), y = RoundHalfEven(e.TextRect.Y);
     int32_t w = RoundHalfEven(e.TextRect.Width), h = RoundHalfEven(e.TextRect.Height);
     RECT r{x, y, LONG(uint32_t(x) + uint32_t(w)), LONG(uint32_t(y) + uint32_t(h))};
-    // DrawTextW clips to R, and nothing reaches past the frame.
-    RECT frame{0, 0, e.Width, e.Height}, area{};
-    if (!::IntersectRect(&area, &r, &frame)) return;
+    // DrawTextW clips to R, and nothing reaches past the frame or the part of
+    // it the surface holds.
+    RECT frame{0, 0, e.Width, e.Height}, surface = platform::VisibleBounds(g), area{};
+    if (!::IntersectRect(&area, &r, &frame) || !::IntersectRect(&area, &area, &surface)) return;
     ::OffsetRect(&r, -area.left, -area.top);
     int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
     std::vector<uint32_t> px =

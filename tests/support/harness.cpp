@@ -15,6 +15,7 @@
 #include "core/registry.h"
 #include "platform/gdiplus.h"
 #include "platform/win32.h"
+#include "render/frame.h"
 
 namespace gdi = Gdiplus::DllExports;
 
@@ -189,13 +190,33 @@ render::Canvas& Canvas(HWND wnd) { return render::CanvasOf(UI(wnd)); }
 
 render::ElementFrames* Frames(HWND wnd, int32_t index) { return render::FramesOf(UI(wnd), index); }
 
+namespace {
+
+unsigned FrameSide(HWND wnd, int32_t index, bool width) {
+    const render::ElementFrames* f = Frames(wnd, index);
+    if (!f || f->Current < 0) return 0;
+    const RECT& c = f->Covered;
+    if (c.left == 0 && c.top == 0 && c.right == f->Width && c.bottom == f->Height)
+        return width ? platform::ImageWidth(f->FrameBitmap) : platform::ImageHeight(f->FrameBitmap);
+    // Part of the frame rendered, or none of it shown: its bitmap holds the
+    // covered part, or there is none where nothing could be made.
+    if (!f->FrameBitmap && !::IsRectEmpty(&c)) return 0;
+    return unsigned(width ? f->Width : f->Height);
+}
+
+}  // namespace
+
+unsigned FrameWidth(HWND wnd, int32_t index) { return FrameSide(wnd, index, true); }
+unsigned FrameHeight(HWND wnd, int32_t index) { return FrameSide(wnd, index, false); }
+
 input::Pointer& Pointer(HWND wnd) { return input::PointerOf(UI(wnd)); }
 
 uint32_t BufferPixel(HWND wnd, int x, int y) { return ReadPixel(Canvas(wnd).BackBuffer, x, y); }
 
 uint32_t FramePixel(HWND wnd, int index, int x, int y) {
-    render::ElementFrames* f = Frames(wnd, index);
-    return f ? ReadPixel(f->FrameBitmap, x, y) : 0xDEADBEEF;
+    uint32_t v = 0xDEADBEEF;
+    render::FramePixel(UI(wnd), index, x, y, &v);
+    return v;
 }
 
 bool SaveBuffer(HWND wnd, const std::wstring& path) {

@@ -75,6 +75,8 @@ Capture PaintErase(HWND wnd, int width, int height, uint32_t prefill = 0x0080808
 
 // ARGB of a pixel of a window's back buffer, an element's frame.
 uint32_t BufferPixel(HWND wnd, int x, int y);
+// An element's frame pixel is in frame coordinates; one outside the part the
+// buffer shows, which is all that is rendered, is rendered alone to be read.
 uint32_t FramePixel(HWND wnd, int index, int x, int y);
 // Saves a window's back buffer or any element frame as a PNG (for looking at).
 bool SaveBuffer(HWND wnd, const std::wstring& path);
@@ -95,6 +97,10 @@ core::TSkinor& UI(HWND wnd);  // the registered record; fails the test if absent
 // frames (nullptr for an index rendering has not seen), the pointer state.
 render::Canvas& Canvas(HWND wnd);
 render::ElementFrames* Frames(HWND wnd, int32_t index);
+// The size of an element's current frame, 0 when it has none. A frame that is
+// wholly rendered (the window shows all of it) is measured on its bitmap.
+unsigned FrameWidth(HWND wnd, int32_t index);
+unsigned FrameHeight(HWND wnd, int32_t index);
 input::Pointer& Pointer(HWND wnd);
 
 // A fixture base that holds each test to a full teardown: it notes the live
