@@ -467,6 +467,35 @@ TEST_F(Incremental, AFrameWithoutMemoryFailsTheCallAndLeavesNothingHalfMade) {
     EXPECT_EQ(ts::BufferPixel(*w, 52, 2), kFrame[0]);
 }
 
+HBITMAP WINAPI FailingDibSection(HDC, const BITMAPINFO*, UINT, void** bits, HANDLE, DWORD) {
+    if (bits) *bits = nullptr;
+    return nullptr;
+}
+
+// The same for the back buffer: without memory for it the call fails with a
+// diagnostic, and the layer it was for is taken back.
+TEST_F(Incremental, ABackBufferWithoutMemoryFailsTheCall) {
+    const int32_t box = Add(*w, P().strip8, 0, 0, core::ikCheckBox);
+    ASSERT_EQ(ApplyChanges(*w), 1);
+    Show(*w, box, core::isHover);
+    ASSERT_EQ(Kept(*ts::Frames(*w, box)), 1);
+    ts::DebugOutput out;
+    {
+        ts::ImportHook hook("gdi32.dll", "CreateDIBSection",
+                            reinterpret_cast<const void*>(&FailingDibSection));
+        ASSERT_TRUE(hook);
+        EXPECT_EQ(Add(*w, P().strip8, 50, 0, core::ikCheckBox), -1);
+    }
+    EXPECT_EQ(UI().Layers.size(), 1u) << "the layer is taken back";
+    EXPECT_EQ(Kept(*ts::Frames(*w, box)), 0) << "the kept frames were given up first";
+    EXPECT_NE(out.Text().find("no memory for the 120 x 90 back buffer"), std::string::npos)
+        << out.Text();
+    // Memory back: the next call makes the buffer, and the window shows its skin.
+    EXPECT_EQ(Add(*w, P().strip8, 50, 0, core::ikCheckBox), 1);
+    ASSERT_EQ(ApplyChanges(*w), 1);
+    EXPECT_EQ(ts::BufferPixel(*w, 52, 2), kFrame[0]);
+}
+
 // Every change that shapes an element's frames drops the kept ones: the
 // frames shown afterwards are rendered for the new look.
 TEST_F(Incremental, ChangesThatShapeFramesDropTheKeptOnes) {

@@ -236,13 +236,28 @@ void RebuildBackBuffer(core::TSkinor& ui) {
     ::GetWindowRect(ui.Wnd, &r);
     c.BufWidth = r.right - r.left;
     c.BufHeight = r.bottom - r.top;
-    c.BackPixels = platform::CreateDibSection(c.BufWidth, c.BufHeight);
-    c.BackBuffer = platform::BitmapOnPixels(c.BackPixels.Bits(), c.BufWidth, c.BufHeight);
-    // Pixels that GDI+ cannot see would be a buffer the tests and the bitmap
-    // disagree on: both or neither.
-    if (!c.BackBuffer) c.BackPixels.reset();
+    auto make = [&] {
+        c.BackPixels = platform::CreateDibSection(c.BufWidth, c.BufHeight);
+        c.BackBuffer = platform::BitmapOnPixels(c.BackPixels.Bits(), c.BufWidth, c.BufHeight);
+        // Pixels that GDI+ cannot see would be a buffer the tests and the
+        // bitmap disagree on: both or neither.
+        if (!c.BackBuffer) c.BackPixels.reset();
+        return bool(c.BackPixels);
+    };
     c.BackBufferMade = true;
     c.BackComposed = false;
+    if (c.BufWidth <= 0 || c.BufHeight <= 0 || make()) return;
+    // A window past 2 GB of pixels gets no buffer and shows no skin; a buffer
+    // that memory cannot hold gives the kept frames up first, then fails the
+    // call.
+    const bool absurd = int64_t(c.BufWidth) * c.BufHeight * 4 > int64_t(INT32_MAX);
+    if (!absurd) {
+        DropEveryKeptFrame();
+        if (make()) return;
+    }
+    platform::Diagnose("no %s for the %d x %d back buffer; the window shows no skin",
+                       absurd ? "room" : "memory", int(c.BufWidth), int(c.BufHeight));
+    if (!absurd) throw std::bad_alloc();
 }
 
 void ReleaseBackBuffer(core::TSkinor& ui) noexcept {
