@@ -742,6 +742,9 @@ const LongCaption kLongCaptions[] = {
     {"GDI+ 10 pt, no limit", 70000, 200, 44, 0, 0, 0, 0x41200000u, false},
     {"GDI+ 10 pt, no limit, 1,000,000", 1000000, 200, 44, 0, 0, 0, 0x41200000u, false},
     {"GDI+ 10 pt centred, 1,000,000", 1000000, 200, 44, 200, 44, 1, 0x41200000u, false},
+    {"GDI+ empty caption, 600 x 400", 0, 600, 400, 600, 400, 1, 0x41200000u, false},
+    {"GDI+ 10 pt, 4 characters, 600 x 400", 4, 600, 400, 600, 400, 1, 0x41200000u, false},
+    {"GDI+ 500 pt centred, 1000 x 700", 70000, 1000, 700, 1000, 700, 1, 0x43FA0000u, false},
     {"GDI+ 2000 pt, 600 x 400", 70000, 600, 400, 600, 400, 1, 0x44FA0000u, false},
     {"GDI+ 5000 pt, 600 x 400", 70000, 600, 400, 600, 400, 1, 0x459C4000u, false},
     {"GDI+ 20000 pt, 600 x 400", 70000, 600, 400, 600, 400, 1, 0x469C4000u, false},
@@ -783,6 +786,13 @@ DWORD TimedCall(const LongCaption& c, const char* call, F&& f) {
     return ms;
 }
 
+// A run takes the captions of small layers up to 70,000 characters; the larger
+// layers (whose frames cost more than their captions) and the captions the
+// library cuts are measured only, which keeps the run's time.
+bool EveryRun(const LongCaption& c) {
+    return c.layerWidth * c.layerHeight <= 200 * 44 && c.length <= 70000;
+}
+
 // Each caption on a push button of its own window: set, a new frame (disabled),
 // the kept one back, composed and painted, hovered.
 void LongCaptions(bool print) {
@@ -794,6 +804,7 @@ void LongCaptions(bool print) {
         std::printf("%-34s %10s %10s %10s %10s %10s %10s\n", "caption", "SetImgText", "disable",
                     "enable", "apply", "paint", "hover");
     for (const LongCaption& c : kLongCaptions) {
+        if (!print && !EveryRun(c)) continue;
         where.action = std::string("long caption: ") + c.name;
         HWND w = NewWindow();
         ::ShowWindow(w, SW_SHOWNOACTIVATE);
@@ -831,6 +842,32 @@ void LongCaptions(bool print) {
         CheckInvariants();
     }
     if (print) std::printf("longest call: %lu ms (%s); times in ms, GetTickCount\n", longest, longestWhat);
+}
+
+// What an ordinary caption costs: the mean of many SetImgText calls that each
+// render a 120 x 40 button's frame with a four-letter caption.
+void OrdinaryCaptions() {
+    TCaptionColor colors[8];
+    for (auto& col : colors) col = {0x00000000, 255, {0, 0, 0}};
+    HWND w = NewWindow();
+    Attach(w);
+    int32_t i = d.api.Add(w, "", 0, 0, 120, 40, 0, 0, 0, 1, core::ikButton, 1, 1, 0x3F800000u, nullptr);
+    Expect(i == 0, "AddImgToLayers", i);
+    M(w).layers++;
+    LARGE_INTEGER f, t0, t1;
+    ::QueryPerformanceFrequency(&f);
+    for (int vAlign : {0, 1})
+        for (bool gdi : {false, true}) {
+            const int n = 300;
+            ::QueryPerformanceCounter(&t0);
+            for (int k = 0; k < n; ++k)
+                d.api.Text(w, i, "Next", 0, 0, 120, 40, 1, vAlign, "Liberation Sans", 0x41400000u, 0, colors, gdi);
+            ::QueryPerformanceCounter(&t1);
+            std::printf("ordinary caption (\"Next\", 12 pt, %s, %s): SetImgText %.3f ms, mean of %d\n",
+                        gdi ? "GDI" : "GDI+", vAlign ? "centred" : "near",
+                        double(t1.QuadPart - t0.QuadPart) * 1000.0 / double(f.QuadPart) / n, n);
+        }
+    ::DestroyWindow(w);
 }
 
 // ---------------------------------------------------------------------------
@@ -1334,6 +1371,7 @@ int main(int argc, char** argv) {
     }
     if (opt.measureCaptions) {
         where.phase = "captions";
+        OrdinaryCaptions();
         LongCaptions(true);
         Uninit();
         DestroyAll();

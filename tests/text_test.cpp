@@ -913,6 +913,7 @@ TEST_F(Captions, CaptionShowsTheLinesThatFitAsGdiplusLaysOutTheWholeText) {
         {"one line fits, centred", 20, 200, 60, 1, 12, 1},
         {"two lines fit, far", 60, 200, 80, 2, 12, 2},
         {"a paragraph fits, centred", 1500, 800, 500, 1, 8, 1},
+        {"two lines in the height of one and a half, centred", 45, 200, 28, 1, 12, 0},
         {"400 characters, centred", 400, 200, 44, 1, 10, 0},
         {"400 characters, far", 400, 200, 44, 2, 10, 0},
         {"400 characters, near", 400, 200, 44, 0, 10, 0},
