@@ -727,6 +727,7 @@ struct LongCaption {
     bool gdi;
     int lineEvery = 0;    // a line break every so many characters, 0 for none
     bool words = true;    // words and spaces, or one long word
+    int textTop = 0;      // the rectangle's top; its height reaches the layer's bottom
 };
 
 const LongCaption kLongCaptions[] = {
@@ -740,6 +741,14 @@ const LongCaption kLongCaptions[] = {
     {"GDI+ 10 pt, no height limit", 70000, 200, 44, 200, 0, 1, 0x41200000u, false},
     {"GDI+ 10 pt, no width limit", 70000, 200, 44, 0, 44, 1, 0x41200000u, false},
     {"GDI+ 10 pt, no limit", 70000, 200, 44, 0, 0, 0, 0x41200000u, false},
+    {"GDI+ 10 pt, 1 wide, from 100,000 above", 70000, 200, 44, 1, 100044, 0, 0x41200000u, false, 0,
+     true, -100000},
+    {"GDI+ 10 pt, 30 wide, from 100,000 above", 70000, 200, 44, 30, 100044, 0, 0x41200000u, false, 0,
+     true, -100000},
+    {"GDI+ 10 pt, 100 wide, from 100,000 above", 70000, 200, 44, 100, 100044, 1, 0x41200000u, false, 0,
+     true, -100000},
+    {"GDI+ 1 pt, 200 wide, from 100,000 above", 70000, 200, 44, 200, 100044, 0, 0x3F800000u, false, 0,
+     true, -100000},
     {"GDI+ 10 pt, no limit, 1,000,000", 1000000, 200, 44, 0, 0, 0, 0x41200000u, false},
     {"GDI+ 10 pt centred, 1,000,000", 1000000, 200, 44, 200, 44, 1, 0x41200000u, false},
     {"GDI+ empty caption, 600 x 400", 0, 600, 400, 600, 400, 1, 0x41200000u, false},
@@ -786,11 +795,14 @@ DWORD TimedCall(const LongCaption& c, const char* call, F&& f) {
     return ms;
 }
 
-// A run takes the captions of small layers up to 70,000 characters; the larger
-// layers (whose frames cost more than their captions) and the captions the
-// library cuts are measured only, which keeps the run's time.
+// A run takes the captions of small layers up to 70,000 characters, each call
+// well under 0.1 s. The larger layers (whose frames cost more than their
+// captions), the captions the library cuts, lines with no width limit and
+// rectangles far above their layer (0.5 s a call) are measured only, which
+// keeps the run's time.
 bool EveryRun(const LongCaption& c) {
-    return c.layerWidth * c.layerHeight <= 200 * 44 && c.length <= 70000;
+    return c.layerWidth * c.layerHeight <= 200 * 44 && c.length <= 70000 && c.textWidth > 0 &&
+           c.textTop == 0;
 }
 
 // Each caption on a push button of its own window: set, a new frame (disabled),
@@ -819,7 +831,7 @@ void LongCaptions(bool print) {
         DWORD ms[6];
         ms[0] = TimedCall(c, "SetImgText", [&] {
             ExpectBool("SetImgText",
-                       d.api.Text(w, i, text.c_str(), 0, 0, c.textWidth, c.textHeight, 1, c.vAlign,
+                       d.api.Text(w, i, text.c_str(), 0, c.textTop, c.textWidth, c.textHeight, 1, c.vAlign,
                                   "Liberation Sans", c.sizeBits, 0, colors, c.gdi),
                        true);
         });

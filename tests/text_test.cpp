@@ -908,6 +908,7 @@ TEST_F(Captions, CaptionShowsTheLinesThatFitAsGdiplusLaysOutTheWholeText) {
         float size;
         int drawnAs;        // the vertical alignment the frame matches
         bool inked = true;  // false: the top of a 500-point line holds no ink
+        int top = 0;        // of the rectangle, which reaches the layer's bottom
     };
     const Case cases[] = {
         {"one line fits, centred", 20, 200, 60, 1, 12, 1},
@@ -921,14 +922,16 @@ TEST_F(Captions, CaptionShowsTheLinesThatFitAsGdiplusLaysOutTheWholeText) {
         {"6,000 characters show of 20,000, centred", 20000, 800, 500, 1, 8, 0},
         {"70,000 characters in 90 x 30, centred", 70000, 90, 30, 1, 10, 0},
         {"70,000 characters at 500 points, centred", 70000, 200, 44, 1, 500, 0, false},
+        {"from five lines above the layer, near", 3000, 200, 100, 0, 10, 0, true, -80},
+        {"from five lines above the layer, centred", 3000, 200, 100, 1, 10, 0, true, -80},
     };
     Colors white = Same(0x00FFFFFF);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int i = Blank(c.width, c.height);
         const std::string text = Words(c.length);
-        ASSERT_EQ(Set(*w, i, {.text = text.c_str(), .width = c.width, .height = c.height, .hAlign = 0,
-                              .vAlign = c.vAlign, .size = c.size},
+        ASSERT_EQ(Set(*w, i, {.text = text.c_str(), .top = c.top, .width = c.width, .height = c.height - c.top,
+                              .hAlign = 0, .vAlign = c.vAlign, .size = c.size},
                       white.data()),
                   1);
         const std::vector<uint32_t> expected = WholeCaption(Rec(i), c.drawnAs);

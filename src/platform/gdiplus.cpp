@@ -515,6 +515,12 @@ void SetStringAlignment(const StringFormat& f, int align, int lineAlign) noexcep
     gdi::GdipSetStringFormatLineAlign(f.get(), Gdiplus::StringAlignment(lineAlign));
 }
 
+float FontHeight(const Graphics& g, const Font& font) noexcept {
+    Gdiplus::REAL height = 0;
+    if (!g || !font || gdi::GdipGetFontHeight(font.get(), g.get(), &height) != Gdiplus::Ok) return 0;
+    return height;
+}
+
 int LineAlignment(const StringFormat& f) noexcept {
     Gdiplus::StringAlignment a = Gdiplus::StringAlignmentNear;
     if (f) gdi::GdipGetStringFormatLineAlign(f.get(), &a);

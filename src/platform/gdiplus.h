@@ -210,11 +210,13 @@ const char* StatusName(int status) noexcept;
 Font CreateGpFont(const FontFamily& family, float size, int style, int unit) noexcept;
 StringFormat CreateStringFormat(int flags, LANGID language) noexcept;
 void SetStringAlignment(const StringFormat& f, int align, int lineAlign) noexcept;
+// The font's line spacing in pixels on the surface; 0 when GDI+ refuses.
+float FontHeight(const Graphics& g, const Font& font) noexcept;
 // The format's vertical (line) alignment, 0 (near) for an empty format.
 int LineAlignment(const StringFormat& f) noexcept;
 
 // What GDI+ lays out of a string in a layout rectangle: the characters of the
-// lines it lays out (a last line that shows only in part included), their
+// lines it lays out (a last, partly visible line included), their
 // number and the height of their bounds.
 struct TextFit {
     int fitted = 0;

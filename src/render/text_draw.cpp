@@ -64,13 +64,17 @@ void PullIn(float& start, float& extent, int32_t frameSize) {
 
 // Wine lays out a string line after line, each line measuring all the text
 // that is left, and places a centred or far string by first measuring it
-// whole with no height limit: 70,000 characters took minutes per frame. A
+// whole with no height limit: 70,000 characters took seconds per frame. A
 // caption is laid out only as far as it can show: a window of its first
 // characters, doubled until the lines that fill the height limit end in its
 // first half, so that the lines laid out are those of the whole text. The
-// height limit is the layout rectangle's or, for one with no height (0), the
-// frame's height beyond the rectangle's top, which no line past it reaches.
+// height limit is the layout rectangle's, at most the frame's height (which
+// no line reaches past) plus, for a rectangle that starts above the frame, at
+// most kLinesAbove lines above it: each line costs what the text after it
+// costs, so a narrow rectangle 100,000 pixels above took minutes laying out a
+// line per few characters up to the frame.
 constexpr int kFirstWindow = 4096;  // characters: several full rectangles of text
+constexpr float kLinesAbove = 64;
 
 void DrawGdiplusCaption(const platform::Graphics& g, const core::TGPImgRec& e, int f) {
     if (e.Text.empty()) return;
@@ -80,7 +84,11 @@ void DrawGdiplusCaption(const platform::Graphics& g, const core::TGPImgRec& e, i
     PullIn(layout.Y, layout.Height, e.Height);
     const wchar_t* text = e.Text.c_str();
     const int length = int(std::min<size_t>(e.Text.size(), INT32_MAX));
-    const float limit = layout.Height > 0 ? layout.Height : float(e.Height) + std::fabs(layout.Y);
+    float above = std::max(-layout.Y, 0.0f);
+    if (const float line = platform::FontHeight(g, e.Font); line > 0)
+        above = std::min(above, kLinesAbove * line);
+    const float reach = float(e.Height) + above;
+    const float limit = layout.Height > 0 ? std::min(layout.Height, reach) : reach;
     platform::RectF probe = layout;
     probe.Height = limit;
     platform::TextFit fit;
@@ -106,7 +114,7 @@ void DrawGdiplusCaption(const platform::Graphics& g, const core::TGPImgRec& e, i
     // Wine places an overflowing centred or far caption above its rectangle,
     // where it is clipped away whole; it shows its first lines instead, as
     // near alignment places them.
-    if (layout.Height == 0) layout.Height = limit;
+    if (layout.Height >= 0) layout.Height = limit;
     platform::DrawString(g, text, window, e.Font, layout, e.TextFormat, 0, brush);
 }
 
