@@ -71,8 +71,8 @@ void PullIn(float& start, float& extent, int32_t frameSize) {
 // height limit is the layout rectangle's, at most the frame's height (which
 // no line reaches past) plus, for a rectangle that starts above the frame, at
 // most kLinesAbove lines above it: each line costs what the text after it
-// costs, so a narrow rectangle 100,000 pixels above took minutes laying out a
-// line per few characters up to the frame.
+// costs, so a narrow rectangle 100,000 pixels above took over a minute laying
+// out a line per few characters up to the frame.
 constexpr int kFirstWindow = 4096;  // characters: several full rectangles of text
 constexpr float kLinesAbove = 64;
 
