@@ -19,7 +19,7 @@ constexpr int kBold = 1, kItalic = 2, kUnderline = 4, kStrikeout = 8;
 // The longest caption kept, in UTF-16 units: more than a 4K screen shows of
 // any text it can still be read in. It bounds the memory a caption holds and
 // the one layout no rectangle limits (a line with no width limit, which Wine
-// lays out and rasterises whole: 0.46 s for 70,000 characters).
+// lays out and rasterises whole: 0.6 s for 65,536 characters).
 constexpr size_t kMaxCaptionLength = 65536;
 
 // Cuts a longer caption at the bound, never between the two halves of a

@@ -89,6 +89,8 @@ void DrawGdiplusCaption(const platform::Graphics& g, const core::TGPImgRec& e, i
         above = std::min(above, kLinesAbove * line);
     const float reach = float(e.Height) + above;
     const float limit = layout.Height > 0 ? std::min(layout.Height, reach) : reach;
+    // A limit of 0 would be none to GDI+; nothing shows there.
+    if (!(limit > 0)) return;
     platform::RectF probe = layout;
     probe.Height = limit;
     platform::TextFit fit;
