@@ -6,7 +6,7 @@
 // replayed.
 //
 // usage: stress_tests [--seed N] [--cycles N] [--steps N] [--soak N] [--quiet]
-//                     [--trace CYCLE] [--measure-unload]
+//                     [--trace CYCLE] [--measure-unload] [--measure-captions]
 #include <windows.h>
 
 #include <cstdarg>
@@ -37,6 +37,7 @@ struct Options {
     int soak = 120;    // build-and-teardown cycles of the soak
     bool quiet = false;
     int traceCycle = -1;  // prints every step of this cycle
+    bool measureCaptions = false;
 };
 Options opt;
 
@@ -737,6 +738,179 @@ void OddSingles() {
 }
 
 // ---------------------------------------------------------------------------
+// Long captions: every run passes captions up to 70,000 characters at sizes up
+// to the absurd, GDI+ and GDI, and bounds each call that lays one out. A call
+// slower than kCaptionCallBound is a failure (a caption laid out whole under
+// Wine took minutes); --measure-captions prints each call's time instead.
+
+constexpr DWORD kCaptionCallBound = 2000;  // ms
+
+struct LongCaption {
+    const char* name;
+    int length;           // characters
+    int layerWidth, layerHeight;
+    int textWidth, textHeight;  // rectangle at (0, 0); 0 is GDI+'s "no limit"
+    int vAlign;
+    uint32_t sizeBits;    // the font size's Single
+    bool gdi;
+    int lineEvery = 0;    // a line break every so many characters, 0 for none
+    bool words = true;    // words and spaces, or one long word
+    int textTop = 0;      // the rectangle's top; its height reaches the layer's bottom
+};
+
+const LongCaption kLongCaptions[] = {
+    {"GDI+ 500 pt centred", 70000, 200, 44, 200, 44, 1, 0x43FA0000u, false},
+    {"GDI+ 10 pt centred", 70000, 90, 30, 90, 30, 1, 0x41200000u, false},
+    {"GDI+ 10 pt near", 70000, 90, 30, 90, 30, 0, 0x41200000u, false},
+    {"GDI+ 10 pt far", 70000, 90, 30, 90, 30, 2, 0x41200000u, false},
+    {"GDI+ 10 pt centred, one word", 70000, 90, 30, 90, 30, 1, 0x41200000u, false, 0, false},
+    {"GDI+ 10 pt centred, short lines", 70000, 200, 44, 200, 44, 1, 0x41200000u, false, 30},
+    {"GDI+ 10 pt centred, 600 x 400", 70000, 600, 400, 600, 400, 1, 0x41200000u, false},
+    {"GDI+ 10 pt, no height limit", 70000, 200, 44, 200, 0, 1, 0x41200000u, false},
+    {"GDI+ 10 pt, no width limit", 70000, 200, 44, 0, 44, 1, 0x41200000u, false},
+    {"GDI+ 10 pt, no limit", 70000, 200, 44, 0, 0, 0, 0x41200000u, false},
+    {"GDI+ 10 pt, 1 wide, from 100,000 above", 70000, 200, 44, 1, 100044, 0, 0x41200000u, false, 0,
+     true, -100000},
+    {"GDI+ 10 pt, 30 wide, from 100,000 above", 70000, 200, 44, 30, 100044, 0, 0x41200000u, false, 0,
+     true, -100000},
+    {"GDI+ 10 pt, 100 wide, from 100,000 above", 70000, 200, 44, 100, 100044, 1, 0x41200000u, false, 0,
+     true, -100000},
+    {"GDI+ 1 pt, 200 wide, from 100,000 above", 70000, 200, 44, 200, 100044, 0, 0x3F800000u, false, 0,
+     true, -100000},
+    {"GDI+ 10 pt, no limit, 1,000,000", 1000000, 200, 44, 0, 0, 0, 0x41200000u, false},
+    {"GDI+ 10 pt centred, 1,000,000", 1000000, 200, 44, 200, 44, 1, 0x41200000u, false},
+    {"GDI+ empty caption, 600 x 400", 0, 600, 400, 600, 400, 1, 0x41200000u, false},
+    {"GDI+ 10 pt, 4 characters, 600 x 400", 4, 600, 400, 600, 400, 1, 0x41200000u, false},
+    {"GDI+ 500 pt centred, 1000 x 700", 70000, 1000, 700, 1000, 700, 1, 0x43FA0000u, false},
+    {"GDI+ 2000 pt, 600 x 400", 70000, 600, 400, 600, 400, 1, 0x44FA0000u, false},
+    {"GDI+ 5000 pt, 600 x 400", 70000, 600, 400, 600, 400, 1, 0x459C4000u, false},
+    {"GDI+ 20000 pt, 600 x 400", 70000, 600, 400, 600, 400, 1, 0x469C4000u, false},
+    {"GDI+ 1e6 pt centred", 70000, 200, 44, 200, 44, 1, 0x49742400u, false},
+    {"GDI+ 1e30 pt centred", 70000, 200, 44, 200, 44, 1, 0x7149F2CAu, false},
+    {"GDI+ infinite size", 70000, 200, 44, 200, 44, 1, 0x7F800000u, false},
+    {"GDI+ NaN size", 70000, 200, 44, 200, 44, 1, 0x7FC00000u, false},
+    {"GDI+ 400 characters centred", 400, 200, 44, 200, 44, 1, 0x41200000u, false},
+    {"GDI 10 pt", 70000, 90, 30, 90, 30, 1, 0x41200000u, true},
+    {"GDI 10 pt, one word", 70000, 90, 30, 90, 30, 1, 0x41200000u, true, 0, false},
+    {"GDI 500 pt", 70000, 200, 44, 200, 44, 1, 0x43FA0000u, true},
+    {"GDI 5000 pt, 600 x 400", 70000, 600, 400, 600, 400, 1, 0x459C4000u, true},
+    {"GDI 20000 pt, 600 x 400", 70000, 600, 400, 600, 400, 1, 0x469C4000u, true},
+    {"GDI 1e6 pt", 70000, 200, 44, 200, 44, 1, 0x49742400u, true},
+    {"GDI NaN size", 70000, 200, 44, 200, 44, 1, 0x7FC00000u, true},
+};
+
+std::string CaptionText(const LongCaption& c) {
+    std::string t;
+    t.reserve(size_t(c.length));
+    uint32_t x = 12345;
+    for (int i = 0; i < c.length; ++i) {
+        x = x * 1103515245u + 12345u;
+        if (c.lineEvery && i % c.lineEvery == c.lineEvery - 1) t += '\n';
+        else if (c.words && (x >> 16) % 7 == 0 && !t.empty() && t.back() != ' ') t += ' ';
+        else t += char('a' + (x >> 16) % 26);
+    }
+    return t;
+}
+
+// Runs one call, fails when it takes longer than the bound, and gives its time.
+template <typename F>
+DWORD TimedCall(const LongCaption& c, const char* call, F&& f) {
+    const DWORD t0 = ::GetTickCount();
+    f();
+    const DWORD ms = ::GetTickCount() - t0;
+    if (ms > kCaptionCallBound && !opt.measureCaptions)
+        Fail("%s on the caption \"%s\" took %lu ms (bound %lu ms)", call, c.name, ms, kCaptionCallBound);
+    return ms;
+}
+
+// A run takes the captions of small layers up to 70,000 characters, each call
+// well under 0.1 s. The larger layers (whose frames cost more than their
+// captions), the captions the library cuts, lines with no width limit and
+// rectangles far above their layer (0.5 s a call) are measured only, which
+// keeps the run's time.
+bool EveryRun(const LongCaption& c) {
+    return c.layerWidth * c.layerHeight <= 200 * 44 && c.length <= 70000 && c.textWidth > 0 &&
+           c.textTop == 0;
+}
+
+// Each caption on a push button of its own window: set, a new frame (disabled),
+// the kept one back, composed and painted, hovered.
+void LongCaptions(bool print) {
+    TCaptionColor colors[8];
+    for (auto& col : colors) col = {0x00000000, 255, {0, 0, 0}};
+    DWORD longest = 0;
+    const char* longestWhat = "";
+    if (print)
+        std::printf("%-34s %10s %10s %10s %10s %10s %10s\n", "caption", "SetImgText", "disable",
+                    "enable", "apply", "paint", "hover");
+    for (const LongCaption& c : kLongCaptions) {
+        if (!print && !EveryRun(c)) continue;
+        where.action = std::string("long caption: ") + c.name;
+        HWND w = NewWindow();
+        ::ShowWindow(w, SW_SHOWNOACTIVATE);
+        Attach(w);
+        if (!M(w).attached) Fail("AttachSkinor failed for a long caption");
+        int32_t i = d.api.Add(w, "", 0, 0, c.layerWidth, c.layerHeight, 0, 0, 0, 1, core::ikButton, 1, 1,
+                              0x3F800000u, nullptr);
+        Expect(i == 0, "AddImgToLayers", i);
+        M(w).layers++;
+        M(w).buffer = true;
+        const std::string text = CaptionText(c);
+        DWORD ms[6];
+        ms[0] = TimedCall(c, "SetImgText", [&] {
+            ExpectBool("SetImgText",
+                       d.api.Text(w, i, text.c_str(), 0, c.textTop, c.textWidth, c.textHeight, 1, c.vAlign,
+                                  "Liberation Sans", c.sizeBits, 0, colors, c.gdi),
+                       true);
+        });
+        ms[1] = TimedCall(c, "SetImgEnabled", [&] { ExpectBool("SetImgEnabled", d.api.Enabled(w, i, 0), true); });
+        ms[2] = TimedCall(c, "SetImgEnabled", [&] { ExpectBool("SetImgEnabled", d.api.Enabled(w, i, 1), true); });
+        ms[3] = TimedCall(c, "ApplyChanges", [&] { ExpectBool("ApplyChanges", d.api.Apply(w), true); });
+        ms[4] = TimedCall(c, "WM_PAINT", [&] {
+            ::RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        });
+        ms[5] = TimedCall(c, "WM_MOUSEMOVE", [&] {
+            ::SendMessageA(w, WM_MOUSEMOVE, 0, MAKELPARAM(c.layerWidth / 2, c.layerHeight / 2));
+        });
+        for (DWORD m : ms)
+            if (m >= longest) longest = m, longestWhat = c.name;
+        if (print)
+            std::printf("%-34s %10lu %10lu %10lu %10lu %10lu %10lu\n", c.name, ms[0], ms[1], ms[2], ms[3],
+                        ms[4], ms[5]);
+        CheckInvariants();
+        ::DestroyWindow(w);
+        CheckInvariants();
+    }
+    if (print) std::printf("longest call: %lu ms (%s); times in ms, GetTickCount\n", longest, longestWhat);
+}
+
+// What an ordinary caption costs: the mean of many SetImgText calls that each
+// render a 120 x 40 button's frame with a four-letter caption.
+void OrdinaryCaptions() {
+    TCaptionColor colors[8];
+    for (auto& col : colors) col = {0x00000000, 255, {0, 0, 0}};
+    HWND w = NewWindow();
+    Attach(w);
+    int32_t i = d.api.Add(w, "", 0, 0, 120, 40, 0, 0, 0, 1, core::ikButton, 1, 1, 0x3F800000u, nullptr);
+    Expect(i == 0, "AddImgToLayers", i);
+    M(w).layers++;
+    LARGE_INTEGER f, t0, t1;
+    ::QueryPerformanceFrequency(&f);
+    for (int vAlign : {0, 1})
+        for (bool gdi : {false, true}) {
+            const int n = 300;
+            ::QueryPerformanceCounter(&t0);
+            for (int k = 0; k < n; ++k)
+                d.api.Text(w, i, "Next", 0, 0, 120, 40, 1, vAlign, "Liberation Sans", 0x41400000u, 0, colors, gdi);
+            ::QueryPerformanceCounter(&t1);
+            std::printf("ordinary caption (\"Next\", 12 pt, %s, %s): SetImgText %.3f ms, mean of %d\n",
+                        gdi ? "GDI" : "GDI+", vAlign ? "centred" : "near",
+                        double(t1.QuadPart - t0.QuadPart) * 1000.0 / double(f.QuadPart) / n, n);
+        }
+    ::DestroyWindow(w);
+}
+
+// ---------------------------------------------------------------------------
 // Window messages
 
 HWND LiveWindow() {
@@ -1001,6 +1175,7 @@ void Cycle(int cycle, bool loaded) {
     for (int i = rng.Range(2, 4); i-- > 0;) Populate(NewWindow());
     // The first cycle of each library: cycle 0 links it, cycle 2 loads it.
     if (cycle == (loaded ? 2 : 0)) OddSingles();
+    if (cycle == (loaded ? 2 : 0)) LongCaptions(false);
     for (int s = 0; s < opt.steps; ++s) {
         where.step = s;
         Step();
@@ -1212,6 +1387,7 @@ bool ParseArgs(int argc, char** argv) {
         else if (a == "--quiet") opt.quiet = true;
         else if (a == "--trace" && value(v)) opt.traceCycle = int(v);
         else if (a == "--measure-unload") opt.soak = -1;
+        else if (a == "--measure-captions") opt.measureCaptions = true;
         else return false;
     }
     return true;
@@ -1222,7 +1398,7 @@ bool ParseArgs(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (!ParseArgs(argc, argv)) {
         std::printf("usage: stress_tests [--seed N] [--cycles N] [--steps N] [--soak N] [--quiet] "
-                    "[--trace CYCLE] [--measure-unload]\n");
+                    "[--trace CYCLE] [--measure-unload] [--measure-captions]\n");
         return 2;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 4096);
@@ -1255,6 +1431,14 @@ int main(int argc, char** argv) {
     }
     if (opt.soak < 0) {
         MeasureUnload();
+        return 0;
+    }
+    if (opt.measureCaptions) {
+        where.phase = "captions";
+        OrdinaryCaptions();
+        LongCaptions(true);
+        Uninit();
+        DestroyAll();
         return 0;
     }
     where.phase = "random";

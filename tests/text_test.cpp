@@ -17,6 +17,7 @@
 #include "platform/gdiplus.h"
 #include "platform/win32.h"
 #include "render/frame.h"
+#include "support/debug_output.h"
 #include "support/harness.h"
 
 namespace gdi = Gdiplus::DllExports;
@@ -852,6 +853,177 @@ TEST_F(Captions, ComposedCaptionsSavedAsPicture) {
     dir.resize(dir.find_last_of('\\'));   // the build folder
     std::string png = dir + "\\caption.png";
     EXPECT_TRUE(ts::SaveBuffer(*w, std::wstring(png.begin(), png.end()))) << png;
+}
+
+// ---------------------------------------------------------------------------
+// Long captions and captions that do not fit
+
+// Words of one to eight letters and single spaces; the same text on every run.
+std::string Words(size_t length) {
+    std::string t;
+    t.reserve(length);
+    uint32_t x = 2463534242u;
+    while (t.size() < length) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        t += (x % 9 == 0 && !t.empty() && t.back() != ' ') ? ' ' : char('a' + x % 26);
+    }
+    return t;
+}
+
+// The frame one GdipDrawString of the whole caption gives on a blank surface
+// of the element's size, clipped to the caption's rectangle, with the record's
+// font, format (its vertical alignment replaced by `lineAlign`) and first
+// brush: the caption as GDI+ lays it out with nothing bounded.
+std::vector<uint32_t> WholeCaption(const core::TGPImgRec& e, int lineAlign) {
+    std::vector<uint32_t> px(size_t(e.Width) * size_t(e.Height), 0);
+    platform::Bitmap b = platform::BitmapOnPixels(px.data(), e.Width, e.Height);
+    platform::Graphics g = platform::GraphicsOnBitmap(b);
+    Gdiplus::GpStringFormat* format = nullptr;
+    EXPECT_EQ(gdi::GdipCloneStringFormat(e.TextFormat.get(), &format), Gdiplus::Ok);
+    gdi::GdipSetStringFormatLineAlign(format, Gdiplus::StringAlignment(lineAlign));
+    platform::SetTextRenderingHint(g, platform::kTextRenderingClearTypeGridFit);
+    const Gdiplus::RectF r(e.TextRect.X, e.TextRect.Y, e.TextRect.Width, e.TextRect.Height);
+    gdi::GdipSetClipRect(g.get(), r.X, r.Y, r.Width, r.Height, Gdiplus::CombineModeReplace);
+    EXPECT_EQ(gdi::GdipDrawString(g.get(), e.Text.c_str(), -1, e.Font.get(), &r, format,
+                                  e.TextBrushes[0].get()),
+              Gdiplus::Ok);
+    gdi::GdipDeleteStringFormat(format);
+    g.reset();
+    b.reset();
+    return px;
+}
+
+// A caption that fits is drawn as GDI+ draws it whole, in its own alignment. One
+// taller than its rectangle shows its first lines, as near alignment places
+// them, whatever its vertical alignment: Wine places a centred or far one
+// above the rectangle, where nothing of it showed. Only the lines that can
+// show are laid out, and no line that shows is lost, also when more than the
+// first few thousand characters show.
+TEST_F(Captions, CaptionShowsTheLinesThatFitAsGdiplusLaysOutTheWholeText) {
+    struct Case {
+        const char* name;
+        size_t length;
+        int width, height;  // of the layer and the caption's rectangle
+        int vAlign;
+        float size;
+        int drawnAs;        // the vertical alignment the frame matches
+        bool inked = true;  // false: the top of a 500-point line holds no ink
+        int top = 0;        // of the rectangle, which reaches the layer's bottom
+    };
+    const Case cases[] = {
+        {"one line fits, centred", 20, 200, 60, 1, 12, 1},
+        {"two lines fit, far", 60, 200, 80, 2, 12, 2},
+        {"a paragraph fits, centred", 1500, 800, 500, 1, 8, 1},
+        {"two lines in the height of one and a half, centred", 45, 200, 28, 1, 12, 0},
+        {"400 characters, centred", 400, 200, 44, 1, 10, 0},
+        {"400 characters, far", 400, 200, 44, 2, 10, 0},
+        {"400 characters, near", 400, 200, 44, 0, 10, 0},
+        {"6,000 characters show of 20,000, near", 20000, 800, 500, 0, 8, 0},
+        {"6,000 characters show of 20,000, centred", 20000, 800, 500, 1, 8, 0},
+        {"70,000 characters in 90 x 30, centred", 70000, 90, 30, 1, 10, 0},
+        {"70,000 characters at 500 points, centred", 70000, 200, 44, 1, 500, 0, false},
+        {"from five lines above the layer, near", 3000, 200, 100, 0, 10, 0, true, -80},
+        {"from five lines above the layer, centred", 3000, 200, 100, 1, 10, 0, true, -80},
+    };
+    Colors white = Same(0x00FFFFFF);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int i = Blank(c.width, c.height);
+        const std::string text = Words(c.length);
+        ASSERT_EQ(Set(*w, i, {.text = text.c_str(), .top = c.top, .width = c.width, .height = c.height - c.top,
+                              .hAlign = 0, .vAlign = c.vAlign, .size = c.size},
+                      white.data()),
+                  1);
+        const std::vector<uint32_t> expected = WholeCaption(Rec(i), c.drawnAs);
+        int ink = 0, differ = 0, top = c.height;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const uint32_t p = ts::FramePixel(*w, i, x, y);
+                if (p >> 24) ink++, top = std::min(top, y);
+                differ += p != expected[size_t(y * c.width + x)];
+            }
+        EXPECT_EQ(differ, 0) << "pixels unlike the whole text drawn aligned " << c.drawnAs;
+        if (!c.inked) continue;
+        ASSERT_GT(ink, 0);
+        if (c.drawnAs == 0) {
+            EXPECT_LE(top, 4) << "the first line starts at the top";
+        }
+    }
+}
+
+// Text wider than its rectangle on a GDI caption's single line: DT_CENTER
+// centres the line on the rectangle, so its middle shows, and DT_VCENTER
+// centres it vertically as it does a short one.
+TEST_F(Captions, GdiCaptionWiderThanItsRectangleShowsItsMiddle) {
+    const int width = 200, height = 44;
+    Colors white = Same(0x00FFFFFF);
+    for (size_t length : {size_t(400), size_t(70000)}) {
+        SCOPED_TRACE(length);
+        const int i = Blank(width, height);
+        const std::string text = Words(length);
+        ASSERT_EQ(Set(*w, i, {.text = text.c_str(), .width = width, .height = height, .size = 10, .gdi = true},
+                      white.data()),
+                  1);
+        const Ink ink = Scan(*w, i, 0xFFFFFFFF);
+        ASSERT_GT(ink.count, 100);
+        EXPECT_LE(ink.left, 6);
+        EXPECT_GE(ink.right, width - 7);
+        EXPECT_LE(std::abs((ink.top + ink.bottom) - (height - 1)), 6) << ink.top << " to " << ink.bottom;
+    }
+}
+
+// Sizes beyond 2048 points are drawn at 2048 and captions beyond 65,536 UTF-16
+// units keep their first 65,536, each with one diagnostic; a caption a letter
+// of four bytes would straddle the cut in loses it whole.
+TEST_F(Captions, HugeSizesAndLengthsAreBoundedWithADiagnostic) {
+    const int i = Blank(200, 44);
+    Colors white = Same(0x00FFFFFF);
+    ts::DebugOutput out;
+    const float inf = std::numeric_limits<float>::infinity();
+    struct SizeCase {
+        float size, drawn;
+        bool diagnosed;
+    };
+    for (SizeCase s : {SizeCase{2048, 2048, false}, SizeCase{2049, 2048, true}, SizeCase{1e6f, 2048, true},
+                       SizeCase{inf, 2048, true}, SizeCase{-1e30f, -2048, true}}) {
+        SCOPED_TRACE(s.size);
+        out.Clear();
+        ASSERT_EQ(Set(*w, i, {.text = "Wg", .width = 200, .height = 44, .size = s.size}, white.data()), 1);
+        EXPECT_EQ(LogFont(Rec(i).GdiFont.get()).lfHeight, -::MulDiv(int(s.drawn), ScreenDpi(), 72));
+        float gpSize = 0;
+        if (s.drawn > 0) {
+            ASSERT_EQ(gdi::GdipGetFontSize(Rec(i).Font.get(), &gpSize), Gdiplus::Ok);
+            EXPECT_EQ(gpSize, s.drawn);
+        }
+        // GDI+ makes no font of a negative size, which has a line of its own.
+        const std::string bound = "; it is drawn at " + std::to_string(int(s.drawn)) + " points";
+        int bounded = 0;
+        for (const std::string& line : out.Lines()) bounded += line.find(bound) != std::string::npos;
+        EXPECT_EQ(bounded, s.diagnosed ? 1 : 0) << out.Text();
+        EXPECT_EQ(out.Lines().size(), size_t(bounded + (s.drawn < 0))) << out.Text();
+    }
+    const std::string utf8 = "\xEF\xBB\xBF", grin = "\xF0\x9F\x98\x80";  // U+1F600: two UTF-16 units
+    struct LengthCase {
+        std::string text;
+        size_t kept;
+        bool diagnosed;
+    };
+    const LengthCase lengths[] = {{Words(65536), 65536, false},
+                                  {Words(70000), 65536, true},
+                                  {utf8 + Words(65535) + grin, 65535, true},
+                                  {utf8 + Words(65534) + grin, 65536, false}};
+    for (const LengthCase& l : lengths) {
+        SCOPED_TRACE(l.text.size());
+        out.Clear();
+        for (bool gdiText : {false, true})
+            ASSERT_EQ(Set(*w, i, {.text = l.text.c_str(), .width = 200, .height = 44, .gdi = gdiText},
+                          white.data()),
+                      1);
+        EXPECT_EQ(Rec(i).Text.size(), l.kept);
+        EXPECT_EQ(out.Lines().size(), l.diagnosed ? 2u : 0u) << out.Text();
+        EXPECT_GT(Scan(*w, i, 0xFFFFFFFF).count, 0);
+    }
+    EXPECT_EQ(std::wstring(Rec(i).Text.end() - 2, Rec(i).Text.end()), L"\xD83D\xDE00");
 }
 
 }  // namespace

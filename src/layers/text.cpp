@@ -1,4 +1,6 @@
 // SetImgText: the caption's text, rectangle, alignment, fonts and colours.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/edit.h"
@@ -13,6 +15,44 @@ namespace layers {
 namespace {
 
 constexpr int kBold = 1, kItalic = 2, kUnderline = 4, kStrikeout = 8;
+
+// The longest caption kept, in UTF-16 units: more than a 4K screen shows of
+// any text it can still be read in. It bounds the memory a caption holds and
+// the one layout no rectangle limits (a line with no width limit, which Wine
+// lays out and rasterises whole: 0.6 s for 65,536 characters).
+constexpr size_t kMaxCaptionLength = 65536;
+
+// Cuts a longer caption at the bound, never between the two halves of a
+// surrogate pair.
+void BoundCaption(std::wstring& text, int32_t index) {
+    if (text.size() <= kMaxCaptionLength) return;
+    size_t keep = kMaxCaptionLength;
+    if (text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF) --keep;
+    platform::Diagnose("the caption of element %d is %u characters long; only its first %u are kept",
+                       int(index), unsigned(std::min<size_t>(text.size(), UINT32_MAX)), unsigned(keep));
+    text.resize(keep);
+}
+
+// The largest font size a caption is drawn at, in points: a letter of it
+// (2731 pixels at 96 dpi) is taller than a 4K screen. Under Wine a GDI
+// caption's first frame takes 0.5 s at 5000 points and 1.2 s at 20000, the
+// glyphs rasterised whole however little of them shows.
+constexpr float kMaxFontSize = 2048.0f;
+
+// A size beyond the largest (infinities included) is drawn at the largest,
+// with its sign; NaN stays NaN, which makes GDI's default height.
+float BoundedFontSize(float fontSize, bool shows) noexcept {
+    if (!(std::fabs(fontSize) > kMaxFontSize)) return fontSize;
+    if (shows) {
+        char size[24];
+        const char* shown = std::isinf(fontSize) ? "infinite" : platform::TwoDecimals(fontSize, size);
+        platform::Diagnose("font size %s is beyond the largest a caption is drawn at; it is drawn "
+                           "at %s%d points",
+                           shown[0] == '?' ? "of a billion points or more" : shown,
+                           fontSize < 0 ? "-" : "", int(kMaxFontSize));
+    }
+    return std::copysign(kMaxFontSize, fontSize);
+}
 
 int32_t GdiFontHeight(float fontSize) noexcept {
     platform::ScreenDC screen;
@@ -72,6 +112,8 @@ bool SetImgText(HWND wnd, int32_t index, const char* text, int32_t textLeft, int
     std::optional<std::wstring> face = core::RequireString(fontName, "FontName");
     if (!face) return false;
 
+    BoundCaption(*caption, index);
+    fontSize = BoundedFontSize(fontSize, !caption->empty());
     {
         core::Edit e(*ui, index, core::kLook);
         e->Font.reset();

@@ -554,25 +554,80 @@ void SetStringAlignment(const StringFormat& f, int align, int lineAlign) noexcep
     gdi::GdipSetStringFormatLineAlign(f.get(), Gdiplus::StringAlignment(lineAlign));
 }
 
-void DrawString(const Graphics& g, const wchar_t* text, const Font& font, RectF layout,
-                const StringFormat& format, const SolidBrush& brush) noexcept {
+float FontHeight(const Graphics& g, const Font& font) noexcept {
+    Gdiplus::REAL height = 0;
+    if (!g || !font || gdi::GdipGetFontHeight(font.get(), g.get(), &height) != Gdiplus::Ok) return 0;
+    return height;
+}
+
+int LineAlignment(const StringFormat& f) noexcept {
+    Gdiplus::StringAlignment a = Gdiplus::StringAlignmentNear;
+    if (f) gdi::GdipGetStringFormatLineAlign(f.get(), &a);
+    return int(a);
+}
+
+namespace {
+
+// Points `use` at the format, or at a copy in `copy` with another vertical
+// alignment when `lineAlign` (0 to 2) asks for one; false when the copy fails.
+bool WithLineAlignment(const StringFormat& format, int lineAlign, StringFormat& copy,
+                       const Gdiplus::GpStringFormat*& use) noexcept {
+    use = format.get();
+    if (!format || lineAlign < 0 || lineAlign > 2 || lineAlign == LineAlignment(format)) return true;
+    Gdiplus::GpStringFormat* clone = nullptr;
+    Gdiplus::GpStatus s = gdi::GdipCloneStringFormat(format.get(), &clone);
+    copy = StringFormat(Counted(s, clone));
+    if (!copy) return false;
+    gdi::GdipSetStringFormatLineAlign(copy.get(), Gdiplus::StringAlignment(lineAlign));
+    use = copy.get();
+    return true;
+}
+
+}  // namespace
+
+bool MeasureString(const Graphics& g, const wchar_t* text, int length, const Font& font,
+                   RectF layout, const StringFormat& format, int lineAlign, TextFit* fit) noexcept {
+    if (!g || !text || !font || !fit || length < 0) return false;
+    StringFormat aligned;
+    const Gdiplus::GpStringFormat* f = format.get();
+    if (!WithLineAlignment(format, lineAlign, aligned, f)) return false;
+    Gdiplus::RectF r(layout.X, layout.Y, layout.Width, layout.Height), bounds;
+    INT fitted = 0, lines = 0;
+    if (gdi::GdipMeasureString(g.get(), text, length, font.get(), &r, f, &bounds, &fitted, &lines) !=
+        Gdiplus::Ok)
+        return false;
+    *fit = TextFit{fitted, lines, bounds.Height};
+    return true;
+}
+
+void DrawString(const Graphics& g, const wchar_t* text, int length, const Font& font, RectF layout,
+                const StringFormat& format, int lineAlign, const SolidBrush& brush) noexcept {
     if (!g || !text || !font || !brush) return;
     Gdiplus::RectF r(layout.X, layout.Y, layout.Width, layout.Height);
+    StringFormat aligned;
+    const Gdiplus::GpStringFormat* f = format.get();
+    if (!WithLineAlignment(format, lineAlign, aligned, f)) return;
     // GDI+ clips a string to a layout rectangle of positive size unless the
     // format has StringFormatFlagsNoClip. Wine's GdipDrawString clips only on
     // a device context; on a bitmap it lets a partly visible last line and
     // overflowing centred or far lines reach past the rectangle. The clip is
     // set here as GDI+ sets it, and the surface's own clip restored after.
+    // Without one it is the surface's visible bounds, the same pixels: Wine
+    // rasterises glyphs outside an unclipped surface (a line of 70,000
+    // characters with no width limit took 0.7 s).
     INT flags = 0;
-    if (format) gdi::GdipGetStringFormatFlags(format.get(), &flags);
+    if (f) gdi::GdipGetStringFormatFlags(f, &flags);
     Gdiplus::GraphicsState state = 0;
-    bool clip = !(flags & Gdiplus::StringFormatFlagsNoClip) && layout.Width > 0 &&
-                layout.Height > 0 && gdi::GdipSaveGraphics(g.get(), &state) == Gdiplus::Ok;
-    if (clip)
+    if (gdi::GdipSaveGraphics(g.get(), &state) != Gdiplus::Ok) return;
+    Gdiplus::RectF visible;
+    if (!(flags & Gdiplus::StringFormatFlagsNoClip) && layout.Width > 0 && layout.Height > 0)
         gdi::GdipSetClipRect(g.get(), layout.X, layout.Y, layout.Width, layout.Height,
                              Gdiplus::CombineModeIntersect);
-    gdi::GdipDrawString(g.get(), text, -1, font.get(), &r, format.get(), brush.get());
-    if (clip) gdi::GdipRestoreGraphics(g.get(), state);
+    else if (gdi::GdipGetVisibleClipBounds(g.get(), &visible) == Gdiplus::Ok)
+        gdi::GdipSetClipRect(g.get(), visible.X, visible.Y, visible.Width, visible.Height,
+                             Gdiplus::CombineModeIntersect);
+    gdi::GdipDrawString(g.get(), text, length, font.get(), &r, f, brush.get());
+    gdi::GdipRestoreGraphics(g.get(), state);
 }
 
 }  // namespace platform

@@ -221,8 +221,29 @@ const char* StatusName(int status) noexcept;
 Font CreateGpFont(const FontFamily& family, float size, int style, int unit) noexcept;
 StringFormat CreateStringFormat(int flags, LANGID language) noexcept;
 void SetStringAlignment(const StringFormat& f, int align, int lineAlign) noexcept;
-// Clipped to the layout rectangle as GDI+ clips it, under Wine as well.
-void DrawString(const Graphics& g, const wchar_t* text, const Font& font, RectF layout,
-                const StringFormat& format, const SolidBrush& brush) noexcept;
+// The font's line spacing in pixels on the surface; 0 when GDI+ refuses.
+float FontHeight(const Graphics& g, const Font& font) noexcept;
+// The format's vertical (line) alignment, 0 (near) for an empty format.
+int LineAlignment(const StringFormat& f) noexcept;
+
+// What GDI+ lays out of a string in a layout rectangle: the characters of the
+// lines it lays out (a last, partly visible line included), their
+// number and the height of their bounds.
+struct TextFit {
+    int fitted = 0;
+    int lines = 0;
+    float height = 0;
+};
+// Measures the first `length` characters of `text`; a `lineAlign` of 0 to 2
+// replaces the format's vertical alignment, -1 keeps it. False when GDI+
+// refuses.
+bool MeasureString(const Graphics& g, const wchar_t* text, int length, const Font& font,
+                   RectF layout, const StringFormat& format, int lineAlign, TextFit* fit) noexcept;
+
+// Draws the first `length` characters of `text` (-1: up to its terminator),
+// clipped to the layout rectangle as GDI+ clips it, under Wine as well. A
+// `lineAlign` of 0 to 2 replaces the format's vertical alignment, -1 keeps it.
+void DrawString(const Graphics& g, const wchar_t* text, int length, const Font& font, RectF layout,
+                const StringFormat& format, int lineAlign, const SolidBrush& brush) noexcept;
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 #include "render/text_draw.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -61,12 +63,62 @@ void PullIn(float& start, float& extent, int32_t frameSize) {
     }
 }
 
+// Wine lays out a string line after line, each line measuring all the text
+// that is left, and places a centred or far string by first measuring it
+// whole with no height limit: 70,000 characters took seconds per frame. A
+// caption is laid out only as far as it can show: a window of its first
+// characters, doubled until the lines that fill the height limit end in its
+// first half, so that the lines laid out are those of the whole text. The
+// height limit is the layout rectangle's, at most the frame's height (which
+// no line reaches past) plus, for a rectangle that starts above the frame, at
+// most kLinesAbove lines above it: each line costs what the text after it
+// costs, so a narrow rectangle 100,000 pixels above took over a minute laying
+// out a line per few characters up to the frame.
+constexpr int kFirstWindow = 4096;  // characters: several full rectangles of text
+constexpr float kLinesAbove = 64;
+
 void DrawGdiplusCaption(const platform::Graphics& g, const core::TGPImgRec& e, int f) {
+    if (e.Text.empty()) return;
     platform::SetTextRenderingHint(g, platform::kTextRenderingClearTypeGridFit);
     platform::RectF layout = e.TextRect;
     PullIn(layout.X, layout.Width, e.Width);
     PullIn(layout.Y, layout.Height, e.Height);
-    platform::DrawString(g, e.Text.c_str(), e.Font, layout, e.TextFormat, e.TextBrushes[size_t(f)]);
+    const wchar_t* text = e.Text.c_str();
+    const int length = int(std::min<size_t>(e.Text.size(), INT32_MAX));
+    float above = std::max(-layout.Y, 0.0f);
+    if (const float line = platform::FontHeight(g, e.Font); line > 0)
+        above = std::min(above, kLinesAbove * line);
+    const float reach = float(e.Height) + above;
+    const float limit = layout.Height > 0 ? std::min(layout.Height, reach) : reach;
+    // A limit of 0 would be none to GDI+; nothing shows there.
+    if (!(limit > 0)) return;
+    platform::RectF probe = layout;
+    probe.Height = limit;
+    platform::TextFit fit;
+    int window = std::min(length, kFirstWindow);
+    for (;;) {
+        if (!platform::MeasureString(g, text, window, e.Font, probe, e.TextFormat, 0, &fit)) return;
+        if (window == length || fit.fitted <= window / 2) break;
+        window = length - window <= window ? length : window * 2;
+    }
+    bool fits = window == length && fit.fitted >= length;
+    if (fits) {
+        // Every line was laid out within the limit; their whole height tells
+        // whether the last one shows in full.
+        probe.Height = 0;
+        if (!platform::MeasureString(g, text, length, e.Font, probe, e.TextFormat, 0, &fit)) return;
+        fits = fit.height <= limit;
+    }
+    const platform::SolidBrush& brush = e.TextBrushes[size_t(f)];
+    if (fits) {
+        platform::DrawString(g, text, length, e.Font, layout, e.TextFormat, -1, brush);
+        return;
+    }
+    // Wine places an overflowing centred or far caption above its rectangle,
+    // where it is clipped away whole; it shows its first lines instead, as
+    // near alignment places them.
+    if (layout.Height >= 0) layout.Height = limit;
+    platform::DrawString(g, text, window, e.Font, layout, e.TextFormat, 0, brush);
 }
 
 }  // namespace
