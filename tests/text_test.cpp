@@ -926,6 +926,9 @@ TEST_F(Captions, CaptionShowsTheLinesThatFitAsGdiplusLaysOutTheWholeText) {
         {"from five lines above the layer, centred", 3000, 200, 100, 1, 10, 0, true, -80},
     };
     Colors white = Same(0x00FFFFFF);
+    // Room for the largest layer: a frame is rendered where the window can
+    // show it, and each pixel read outside that is rendered alone.
+    ::SetWindowPos(*w, nullptr, 0, 0, 820, 520, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int i = Blank(c.width, c.height);
