@@ -313,8 +313,10 @@ TEST_F(Layers, BlankLayersKeepTheirSize) {
             ASSERT_GE(i, 0);
             EXPECT_EQ(Rec(*w, i).Width, 37);
             EXPECT_EQ(Rec(*w, i).Height, 21) << "not divided by the frame count";
-            EXPECT_EQ(platform::ImageWidth(*Rec(*w, i).SourceImage), 37u);
-            EXPECT_EQ(platform::ImageHeight(*Rec(*w, i).SourceImage), 21u);
+            // A blank picture of that size, which holds no pixels.
+            EXPECT_EQ(Rec(*w, i).SourceImage->Width(), 37u);
+            EXPECT_EQ(Rec(*w, i).SourceImage->Height(), 21u);
+            EXPECT_FALSE(Rec(*w, i).SourceImage->bitmap());
             EXPECT_EQ(FrameHeight(*w, i), 21u);
             for (int y : {0, 10, 20})
                 for (int x : {0, 18, 36}) EXPECT_EQ(ts::FramePixel(*w, i, x, y), kTransparent);

@@ -164,7 +164,7 @@ int32_t AddImgToLayers(HWND wnd, const char* fileName, int32_t left, int32_t top
             ApplySizeRule(*l, width, height);
             CheckStrip(*l, fileName);
         } else {
-            l->SourceImage = platform::Picture::Own(platform::CreateBlankBitmap(width, height));
+            l->SourceImage = platform::Picture::Blank(width, height);
         }
     }
     render::RenderLayer(*ui, index);

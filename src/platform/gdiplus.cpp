@@ -156,6 +156,19 @@ const Bitmap& Picture::bitmap() const noexcept {
     return shared_ ? shared_->bitmap : none;
 }
 
+Picture Picture::Blank(int width, int height) noexcept {
+    Picture p;
+    if (width <= 0 || height <= 0) return p;
+    try {
+        auto shared = std::make_shared<Shared>();
+        shared->width = unsigned(width);
+        shared->height = unsigned(height);
+        p.shared_ = std::move(shared);
+    } catch (...) {
+    }
+    return p;
+}
+
 Picture Picture::Own(Bitmap b) noexcept {
     Picture p;
     try {

@@ -100,6 +100,11 @@ public:
     Picture() = default;
     // Empty (no bitmap) when `b` is empty or nothing can be allocated.
     static Picture Own(Bitmap b) noexcept;
+    // A transparent picture of this size that holds no pixels: drawing it
+    // draws nothing, as drawing a bitmap of transparent pixels would, and a
+    // blank layer of any size costs no memory for them. Its size is its own
+    // (Width, Height); it is empty only when nothing can be allocated.
+    static Picture Blank(int width, int height) noexcept;
     const Bitmap& bitmap() const noexcept;
     operator const Bitmap&() const noexcept { return bitmap(); }
     Gdiplus::GpBitmap* get() const noexcept { return bitmap().get(); }
