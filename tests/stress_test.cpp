@@ -548,11 +548,24 @@ void ExpectBackground(uint8_t r, bool attached, const PictureChoice& pic) {
     ++(expected ? counts.accepted : counts.refused);
 }
 
+// Sizes and places, now and then of elements far larger than any window or far
+// outside it: only what the window shows is rendered, so each call stays
+// bounded (Step's time bound).
+int32_t Extent(int lo, int hi) {
+    if (rng.Chance(6)) return rng.Pick({5000, 8000, 40000, 100000, 2147483647, -2147483647});
+    return rng.Range(lo, hi);
+}
+
+int32_t Place(int lo, int hi) {
+    if (rng.Chance(4)) return rng.Pick({-7000, -100000, 100000, int(0x80000000u), 2147483640});
+    return rng.Range(lo, hi);
+}
+
 void SetBG(HWND h) {
     bool attached = M(h).attached;
     PictureChoice pic = PictureArg();
-    uint8_t r = d.api.SetBG(h, pic.path, rng.Range(-20, 100), rng.Range(-20, 100), rng.Range(-5, 400),
-                            rng.Range(-5, 300), uint8_t(rng.Below(4)), uint8_t(rng.Below(3)), AlphaBits(),
+    uint8_t r = d.api.SetBG(h, pic.path, Place(-20, 100), Place(-20, 100), Extent(-5, 400),
+                            Extent(-5, 300), uint8_t(rng.Below(4)), uint8_t(rng.Below(3)), AlphaBits(),
                             CursorArg());
     ExpectBackground(r, attached, pic);
     if (r && M(h).attached) M(h).buffer = true;
@@ -561,8 +574,8 @@ void SetBG(HWND h) {
 void Add(HWND h) {
     bool attached = M(h).attached;
     int expected = attached ? M(h).layers : -1;
-    int32_t r = d.api.Add(h, PictureArg().path, rng.Range(-30, 300), rng.Range(-30, 240), rng.Range(-5, 160),
-                          rng.Range(-5, 120), rng.Range(-10, 40), rng.Range(-10, 40), rng.Range(-5, 20),
+    int32_t r = d.api.Add(h, PictureArg().path, Place(-30, 300), Place(-30, 240), Extent(-5, 160),
+                          Extent(-5, 120), rng.Range(-10, 40), rng.Range(-10, 40), rng.Range(-5, 20),
                           uint8_t(rng.Below(4)), uint8_t(rng.Below(6)), uint8_t(rng.Below(3)),
                           uint8_t(rng.Chance(80)), AlphaBits(), CursorArg());
     Expect(r == expected, "AddImgToLayers", r);
@@ -575,8 +588,8 @@ void Add(HWND h) {
 void Bounds(HWND h) {
     int32_t i = IndexFor(h);
     bool expected = ValidIndex(h, i) && i >= 0;
-    uint8_t r = d.api.Bounds(h, i, rng.Range(-30, 300), rng.Range(-30, 240), rng.Range(-5, 160),
-                             rng.Range(-5, 120), rng.Range(-10, 40), rng.Range(-10, 40), rng.Range(-5, 20),
+    uint8_t r = d.api.Bounds(h, i, Place(-30, 300), Place(-30, 240), Extent(-5, 160),
+                             Extent(-5, 120), rng.Range(-10, 40), rng.Range(-10, 40), rng.Range(-5, 20),
                              uint8_t(rng.Below(4)), uint8_t(rng.Below(6)));
     ExpectBool("SetImgBounds", r, expected);
     if (expected && M(h).attached) M(h).buffer = true;
@@ -601,7 +614,7 @@ void Setter(HWND h) {
         break;
     case 4:
         ExpectBool("SetImgPosition",
-                   d.api.Position(h, i, rng.Range(-40, 300), rng.Range(-40, 240)), valid && i >= 0);
+                   d.api.Position(h, i, Place(-40, 300), Place(-40, 240)), valid && i >= 0);
         break;
     default:
         r = d.api.GetChecked(h, i);
@@ -1072,7 +1085,28 @@ void WideText(HWND w) {
     ++counts.wideTexts;
 }
 
+// No step may take longer than this under Wine (a step that runs nested steps
+// in a callback is timed by its own steps instead); the longest is reported.
+constexpr DWORD kStepBound = 3000;  // ms
+struct StepTimes {
+    long started = 0;
+    DWORD longest = 0;
+    std::string longestAction;
+} stepTimes;
+
+void TimedStep();
+
 void Step() {
+    const long n0 = ++stepTimes.started;
+    const DWORD t0 = ::GetTickCount();
+    TimedStep();
+    const DWORD ms = ::GetTickCount() - t0;
+    if (stepTimes.started != n0) return;  // nested steps ran inside
+    if (ms > stepTimes.longest) stepTimes.longest = ms, stepTimes.longestAction = where.action;
+    if (ms > kStepBound) Fail("the step took %lu ms (bound %lu ms)", ms, kStepBound);
+}
+
+void TimedStep() {
     HWND w = LiveWindow();
     int r = rng.Below(1000);
     HWND h = Target();
@@ -1454,10 +1488,12 @@ int main(int argc, char** argv) {
         std::printf("seed %u: %d cycles, %ld random steps in %.1f s, invariants held; %ld results "
                     "accepted and %ld refused as the model expected, %ld clicks and %ld showings "
                     "called back (%ld re-entered), %ld messages to own procedures, %ld attached "
-                    "windows destroyed, %ld attached at FreeLibrary, %ld wide texts back whole\n",
+                    "windows destroyed, %ld attached at FreeLibrary, %ld wide texts back whole; "
+                    "longest step %lu ms (%s)\n",
                     opt.seed, opt.cycles, steps, (t1 - t0) / 1000.0, counts.accepted, counts.refused,
                     counts.clicks, counts.shows, counts.reentered, counts.hostMessages,
-                    counts.destroyedAttached, counts.unloadedAttached, counts.wideTexts);
+                    counts.destroyedAttached, counts.unloadedAttached, counts.wideTexts,
+                    stepTimes.longest, stepTimes.longestAction.c_str());
     if (opt.soak > 0) Soak();
     std::printf("PASS seed=%u cycles=%d steps=%ld soak=%d time=%.1fs\n", opt.seed, opt.cycles, steps, opt.soak,
                 (::GetTickCount() - t0) / 1000.0);
