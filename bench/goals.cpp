@@ -26,6 +26,25 @@
 namespace bench {
 namespace {
 
+// Moves a file's last write time by one second, back and forth, so that the
+// library's shared decode of the unchanged file no longer applies.
+void MoveWriteTime(const std::string& path) {
+    HANDLE f = ::CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return;
+    FILETIME t{};
+    if (::GetFileTime(f, nullptr, nullptr, &t)) {
+        static bool forward = true;
+        ULARGE_INTEGER u{{t.dwLowDateTime, t.dwHighDateTime}};
+        u.QuadPart = forward ? u.QuadPart + 10000000ull : u.QuadPart - 10000000ull;
+        forward = !forward;
+        t.dwLowDateTime = u.LowPart;
+        t.dwHighDateTime = u.HighPart;
+        ::SetFileTime(f, nullptr, nullptr, &t);
+    }
+    ::CloseHandle(f);
+}
+
 struct SweepFiles {
     std::string bg, button, image, small;
 };
@@ -477,12 +496,14 @@ void RunStartup() {
         // One full composition with every frame cache made.
         {"compose", [&] { ApplyChanges(built.wnd); }, [&] { render::RebuildBackBuffer(ui); }, {},
          [&] { Recompose(built); }},
+        // The file's write time moves before each run: the library shares the
+        // decode of an unchanged file, and this row is to decode it.
         {"bgNatural",
          [&] {
              SetBGImage(bgScene.wnd, bgFile.c_str(), 0, 0, 0, 0, core::smNatural, 1, 1.0f,
                         nullptr);
          },
-         {}, {}, [&] { Settle(bgScene.wnd); }},
+         [&] { MoveWriteTime(bgFile); }, {}, [&] { Settle(bgScene.wnd); }},
         {"decodeBg", [&] { platform::Bitmap b = platform::CreateBitmapFromFile(bgWide.c_str()); }},
         {"bigState",
          [&] {
