@@ -94,37 +94,36 @@ void TestWindow::ClearLog() { Logs()[wnd_].clear(); }
 
 WNDPROC TestWindowProc() { return LoggingProc; }
 
-const char* WindowClass(WNDPROC proc) {
-    static std::map<WNDPROC, std::string> names;
+// A class of the test windows' kind for `proc`, registered once under `name`
+// with the narrow or wide functions that `WndClass` and `Register` are.
+template <typename WndClass, typename String, typename Register>
+const typename String::value_type* RegisterOnce(std::map<WNDPROC, String>& names, WNDPROC proc,
+                                                String name, Register reg) {
     auto found = names.find(proc);
     if (found != names.end()) return found->second.c_str();
-    std::string name = "SkinorTestWindow";
-    if (proc != LoggingProc) name.append("-").append(std::to_string(names.size()));
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = ::GetModuleHandleA(nullptr);
-    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = name.c_str();
-    ::RegisterClassA(&wc);
-    return names.emplace(proc, std::move(name)).first->second.c_str();
-}
-
-const wchar_t* WideWindowClass(WNDPROC proc) {
-    static std::map<WNDPROC, std::wstring> names;
-    auto found = names.find(proc);
-    if (found != names.end()) return found->second.c_str();
-    std::wstring name = L"SkinorWideTestWindow-" + std::to_wstring(names.size());
-    WNDCLASSW wc{};
+    WndClass wc{};
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = proc;
     wc.hInstance = ::GetModuleHandleW(nullptr);
     wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = name.c_str();
-    ::RegisterClassW(&wc);
+    reg(&wc);
     return names.emplace(proc, std::move(name)).first->second.c_str();
+}
+
+const char* WindowClass(WNDPROC proc) {
+    static std::map<WNDPROC, std::string> names;
+    std::string name = "SkinorTestWindow";
+    if (proc != LoggingProc) name.append("-").append(std::to_string(names.size()));
+    return RegisterOnce<WNDCLASSA>(names, proc, std::move(name), ::RegisterClassA);
+}
+
+const wchar_t* WideWindowClass(WNDPROC proc) {
+    static std::map<WNDPROC, std::wstring> names;
+    return RegisterOnce<WNDCLASSW>(names, proc,
+                                   L"SkinorWideTestWindow-" + std::to_wstring(names.size()),
+                                   ::RegisterClassW);
 }
 
 void Pump() {
