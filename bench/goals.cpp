@@ -374,13 +374,14 @@ void RunWizardHover() {
     t.Row("the two buttons' rectangles composed (plain loop)", Cells(f["rects"]));
     t.Row("WM_ERASEBKGND clipped to the two rectangles", Cells(f["eraseRects"]));
     t.Row("GetCursorPos + ScreenToClient (every pointer message)", Cells(f["cursor"]));
-    t.Row("RedrawWindow of one button (each re-render invalidates)", Cells(f["invalidate"]));
+    t.Row("RedrawWindow of one button (one request per message)", Cells(f["invalidate"]));
     double goal = med("hover") / (med("rects") + med("eraseRects"));
     t.Row("hover / (rectangles composed + their WM_ERASEBKGND)", {Ratio(goal, 1), Verdict(goal, 2), ""});
     t.Row("hover / (ApplyChanges + WM_ERASEBKGND, whole window)",
           {Ratio(med("hover") / (med("apply") + med("erase")), 1), "", ""});
-    double fixed = med("cursor") + 2 * med("invalidate");
-    t.Row("(hover - cursor - 2 x RedrawWindow) / (rectangles + their erase)",
+    // A hover asks the window manager once for both buttons' rectangles.
+    double fixed = med("cursor") + med("invalidate");
+    t.Row("(hover - cursor - RedrawWindow) / (rectangles + their erase)",
           {Ratio((med("hover") - fixed) / (med("rects") + med("eraseRects")), 1), "", ""});
     t.Print();
 }

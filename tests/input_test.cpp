@@ -651,6 +651,50 @@ TEST_F(InputTest, LeavingAnElementDisabledMeanwhile) {
     EXPECT_EQ(ComposedFrame(b.w, Board::C), core::isHover);
 }
 
+// Everything one message or one export invalidates is asked of the window
+// manager once (each RedrawWindow is a round trip to it), with the update
+// region it would have had from one request per rectangle; host code that
+// the message runs finds it asked for already.
+int redraws = 0;
+BOOL(WINAPI* realRedraw)(HWND, const RECT*, HRGN, UINT) = nullptr;
+BOOL WINAPI CountingRedraw(HWND w, const RECT* r, HRGN rgn, UINT flags) {
+    ++redraws;
+    return realRedraw(w, r, rgn, flags);
+}
+
+RECT clickUpdate{};
+void __stdcall NoteUpdateRect(HWND w, int32_t) { ::GetUpdateRect(w, &clickUpdate, FALSE); }
+
+TEST_F(InputTest, OneRequestToRepaintPerMessageAndExport) {
+    Board b;
+    ts::ImportHook hook("user32.dll", "RedrawWindow", reinterpret_cast<const void*>(&CountingRedraw));
+    ASSERT_TRUE(hook);
+    realRedraw = hook.Original<decltype(realRedraw)>();
+    const TGPImgRec& a = ts::UI(b.w).Layers[Board::A];
+    const TGPImgRec& bb = ts::UI(b.w).Layers[Board::B];
+    const RECT ra = core::ElementRect(a), rb = core::ElementRect(bb);
+    b.Send(WM_MOUSEMOVE, 'A');
+    ts::ValidateAll(b.w);
+    redraws = 0;
+    b.Send(WM_MOUSEMOVE, 'B');
+    EXPECT_EQ(redraws, 1) << "a hover change from A to B";
+    EXPECT_INVALIDATED(b.w, ra, rb);
+    ts::ValidateAll(b.w);
+    redraws = 0;
+    ASSERT_EQ(SetImgBounds(b.w, Board::C, 200, 200, 0, 0, 0, 0, 0, core::smNatural, core::ikCheckBox), 1);
+    EXPECT_EQ(redraws, 1) << "SetImgBounds: the rectangle left and the one come to";
+    EXPECT_INVALIDATED(b.w, RECT{20, 80, 20 + kW, 80 + kH}, RECT{200, 200, 200 + kW, 200 + kH});
+    // A click callback finds the clicked layer's new frame asked to repaint.
+    ASSERT_EQ(SetImgEvents(b.w, Board::B, &NoteUpdateRect), 1);
+    ts::ValidateAll(b.w);
+    clickUpdate = RECT{};
+    b.Send(WM_LBUTTONDOWN, 'B');
+    ts::ValidateAll(b.w);
+    b.Send(WM_LBUTTONUP, 'B');
+    EXPECT_TRUE(::EqualRect(&clickUpdate, &rb)) << "the callback ran after the request";
+}
+
+
 // At most one element shows a hover or pressed frame, the one the window
 // notes as hovered, whatever brings the pointer onto another element; a leave
 // puts every element back to its resting frame.

@@ -927,6 +927,7 @@ TEST_F(Layers, SettersRefuseBadIndexesAndChangeNothing) {
     // So that GetImgChecked's false means failure.
     core::Edit(ts::UI(s.w), 0, core::kState)->Checked = true;
     core::Edit(ts::UI(s.w), -1, core::kState)->Checked = true;
+    core::FlushEveryInvalidation();  // as an export does when it ends
     ts::ValidateAll(s.w);
     const std::vector<ElementState> before = Snapshot(s.w);
     for (const Setter& setter : setters) {

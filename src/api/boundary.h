@@ -5,6 +5,7 @@
 
 #include <type_traits>
 
+#include "core/edit.h"
 #include "platform/diagnostics.h"
 #include "platform/win32.h"
 
@@ -13,10 +14,15 @@ namespace api {
 // A body that takes the shield can run host code (window procedures that its
 // Win32 calls reach synchronously) with the host's control words through
 // FpuShield::CallHost.
+// What the call's edits invalidated is asked of the window manager once, when
+// it ends, whichever way it ends.
 template <typename R, typename F>
 R Guarded(const char* name, R failure, F&& body) noexcept {
     platform::FpuShield fpu;
     platform::DiagnosticScope scope(name);
+    struct Flush {
+        ~Flush() { core::FlushEveryInvalidation(); }
+    } flush;
     try {
         if constexpr (std::is_invocable_v<F&, platform::FpuShield&>)
             return body(fpu);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "core/registry.h"
+
 namespace core {
 
 // The one place besides the edit door that writes the model: creation,
@@ -34,6 +36,37 @@ void ChangeLog::Note(const RECT& r) noexcept {
     DirtyCount = 1;
 }
 
+namespace {
+
+void QueueInvalid(TSkinor& ui, const RECT* r) noexcept {
+    ChangeLog& log = ui.Changes;
+    if (!r) {
+        log.InvalidAll = true;
+        return;
+    }
+    if (log.InvalidAll) return;
+    // Full: what is queued is asked for now, so the region stays exact.
+    if (log.InvalidCount == ChangeLog::kSlots) FlushInvalidation(ui);
+    log.Invalid[log.InvalidCount++] = *r;
+}
+
+}  // namespace
+
+void FlushInvalidation(TSkinor& ui) noexcept {
+    ChangeLog& log = ui.Changes;
+    if (log.InvalidAll)
+        platform::Invalidate(ui.Wnd, nullptr);
+    else
+        platform::InvalidateRects(ui.Wnd, log.Invalid.data(), log.InvalidCount);
+    log.InvalidAll = false;
+    log.InvalidCount = 0;
+}
+
+void FlushEveryInvalidation() noexcept {
+    for (TSkinor* ui = Process().UIFirst; ui; ui = ui->Next)
+        if (ui->Changes.InvalidAll || ui->Changes.InvalidCount) FlushInvalidation(*ui);
+}
+
 Edit::Edit(TSkinor& ui, int32_t index, uint8_t changes) noexcept
     : ui_(ui), e_(Mutable::Element(ui, index)), index_(index), changes_(changes),
       before_(ElementRect(e_)), visibleBefore_(e_.Visible) {}
@@ -49,10 +82,10 @@ Edit::~Edit() {
     // An empty rectangle invalidates nothing, but asking costs a round trip
     // to the window manager.
     const RECT after = ElementRect(e_);
-    if (!Empty(before_) && !::EqualRect(&before_, &after)) platform::Invalidate(ui_.Wnd, &before_);
-    if (!Empty(after)) platform::Invalidate(ui_.Wnd, &after);
+    if (!Empty(before_) && !::EqualRect(&before_, &after)) QueueInvalid(ui_, &before_);
+    if (!Empty(after)) QueueInvalid(ui_, &after);
     if (index_ == kBackgroundIndex && (changes_ & kLook) && !e_.SourceImage)
-        platform::Invalidate(ui_.Wnd, nullptr);
+        QueueInvalid(ui_, nullptr);
     if (visibleBefore_) log.Note(before_);
     if (e_.Visible) log.Note(after);
 }

@@ -23,7 +23,8 @@ enum Change : uint8_t {
 // - a change of bounds or look gives the element a new LookStamp, and with a
 //   change of place or visibility a new HitStamp (layers only);
 // - every change that shows invalidates the element's rectangle as it was
-//   (when it moved or changed size) and as it is, and notes for composition
+//   (when it moved or changed size) and as it is (asked of the window manager
+//   at the next FlushInvalidation), and notes for composition
 //   the rectangle it was drawn in (if it was visible) and the one it is
 //   drawn in now (if it is);
 // - the background losing its picture invalidates the whole client area.
@@ -61,6 +62,14 @@ struct DirtyRects {
     uint8_t Count = 0;
 };
 DirtyRects TakeDirty(TSkinor& ui) noexcept;
+
+// Asks the window manager once to repaint what the edits of the window (or
+// of every registered window) invalidated since the last call. The exports
+// call it when they end and the window procedure before host code runs and
+// when its message ends, so a caller sees the same update region as if each
+// edit had asked on its own.
+void FlushInvalidation(TSkinor& ui) noexcept;
+void FlushEveryInvalidation() noexcept;
 
 // The two halves of an element's release as detaching and teardown order it
 // around the frames (which rendering owns): the picture first; then the

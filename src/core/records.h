@@ -105,6 +105,12 @@ struct ChangeLog {
     // Raised with every layer's HitStamp and when a layer is added or
     // dropped: the hit index compares it before it compares each layer.
     uint32_t HitGeneration = 0;
+    // What the edits invalidated and the window manager has not been asked
+    // to repaint yet: asked once, when the export or the message ends (or
+    // before host code runs), for all of it.
+    std::array<RECT, kSlots> Invalid{};
+    uint8_t InvalidCount = 0;
+    bool InvalidAll = false;
 
     void Note(const RECT& r) noexcept;
 };

@@ -2,6 +2,8 @@
 // dragging, cursors and the shown notification.
 #include "input/window_proc.h"
 
+#include <utility>
+
 #include "core/edit.h"
 #include "core/registry.h"
 #include "input/hit_index.h"
@@ -23,6 +25,14 @@ struct Outcome {
 };
 constexpr Outcome kPassOn{true, 0};
 constexpr Outcome Answer(LRESULT r) { return {false, r}; }
+
+// Runs host code, what the message's edits invalidated asked for first: host
+// code may paint, or run a modal loop that does.
+template <typename F>
+auto CallHost(TSkinor& ui, platform::FpuShield& fpu, F&& f) {
+    core::FlushInvalidation(ui);
+    return fpu.CallHost(std::forward<F>(f));
+}
 
 void SetState(TSkinor& ui, int32_t index, uint8_t state) {
     {
@@ -66,7 +76,7 @@ void EndMove(TSkinor& ui, platform::FpuShield& fpu) {
     Pointer& p = PointerOf(ui);
     if (!p.Dragging) return;
     p.Dragging = false;
-    fpu.CallHost([] { ::ReleaseCapture(); });
+    CallHost(ui, fpu, [] { ::ReleaseCapture(); });
 }
 
 void Press(TSkinor& ui, int32_t index, UINT msg, platform::FpuShield& fpu) {
@@ -81,7 +91,7 @@ void Press(TSkinor& ui, int32_t index, UINT msg, platform::FpuShield& fpu) {
         // The window losing the capture hears of it synchronously; last, as
         // in EndMove.
         HWND wnd = ui.Wnd;
-        fpu.CallHost([&] { ::SetCapture(wnd); });
+        CallHost(ui, fpu, [&] { ::SetCapture(wnd); });
     }
 }
 
@@ -107,7 +117,7 @@ void Release(TSkinor& ui, int32_t index, platform::FpuShield& fpu) {
         render::Compose(ui);
         if (core::ClickProc onClick = core::Element(ui, index)->OnClick) {
             bool dragging = p.Dragging;
-            fpu.CallHost([&] { onClick(wnd, index); });
+            CallHost(ui, fpu, [&] { onClick(wnd, index); });
             if (!core::IsLive(wnd, &ui, serial)) {
                 // Detached, torn down or destroyed inside the callback: only
                 // the capture taken for the move is ours to give back.
@@ -171,7 +181,7 @@ void Move(TSkinor& ui, int32_t index, platform::FpuShield& fpu) {
         HWND wnd = ui.Wnd;
         // The window's own procedure sees the move synchronously; nothing here
         // touches `ui` afterwards.
-        fpu.CallHost([&] {
+        CallHost(ui, fpu, [&] {
             return ::SetWindowPos(wnd, nullptr, x, y, 0, 0,
                                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
         });
@@ -268,7 +278,7 @@ Outcome OnShown(TSkinor& ui, LPARAM serial, platform::FpuShield& fpu) {
     if (uint32_t(serial) != ui.Serial) return Answer(0);
     if (core::ShowProc onShow = ui.OnShow) {
         HWND wnd = ui.Wnd;
-        fpu.CallHost([&] { onShow(wnd); });
+        CallHost(ui, fpu, [&] { onShow(wnd); });
     }
     return Answer(0);
 }
@@ -333,11 +343,15 @@ LRESULT CALLBACK SkinWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept 
         platform::DiagnoseCaughtException(outcome);
         out = kPassOn;
     }
+    // What the message's edits invalidated is asked for once, before the
+    // window's own procedure sees the message.
+    const bool live = core::IsLive(wnd, ui, serial);
+    if (live) core::FlushInvalidation(*ui);
     if (!out.passOn) return out.result;
     // Host code that the handler ran (a click callback, a capture change)
     // destroyed the window: its own procedure has seen WM_NCDESTROY, and
     // nothing more is passed to it.
-    if (!core::IsLive(wnd, ui, serial) && !::IsWindow(wnd)) return 0;
+    if (!live && !::IsWindow(wnd)) return 0;
     return fpu.CallHost(
         [&] { return platform::CallWindowProcFor(unicode, old, wnd, msg, wp, lp); });
 }

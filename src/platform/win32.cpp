@@ -100,6 +100,23 @@ void Invalidate(HWND wnd, const RECT* rect) noexcept {
     ::RedrawWindow(wnd, rect, nullptr, RDW_INVALIDATE | RDW_ERASE);
 }
 
+void InvalidateRects(HWND wnd, const RECT* rects, size_t count) noexcept {
+    if (count == 0) return;
+    if (count == 1) return Invalidate(wnd, rects);
+    HRGN all = ::CreateRectRgnIndirect(&rects[0]);
+    bool whole = all != nullptr;
+    for (size_t i = 1; i < count && whole; ++i) {
+        HRGN one = ::CreateRectRgnIndirect(&rects[i]);
+        whole = one && ::CombineRgn(all, all, one, RGN_OR) != ERROR;
+        if (one) ::DeleteObject(one);
+    }
+    if (whole)
+        ::RedrawWindow(wnd, nullptr, all, RDW_INVALIDATE | RDW_ERASE);
+    else  // no region to be had: each rectangle on its own
+        for (size_t i = 0; i < count; ++i) Invalidate(wnd, &rects[i]);
+    if (all) ::DeleteObject(all);
+}
+
 WNDPROC ReplaceWindowProc(HWND wnd, WNDPROC proc, bool unicode) noexcept {
     const LONG value = reinterpret_cast<LONG>(proc);
     return reinterpret_cast<WNDPROC>(unicode ? ::SetWindowLongW(wnd, GWL_WNDPROC, value)

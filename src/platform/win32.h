@@ -156,6 +156,10 @@ std::wstring AnsiToWide(const char* s);
 // Marks a rectangle of the client area (or all of it for nullptr) for repainting
 // with WM_ERASEBKGND; nothing paints at once.
 void Invalidate(HWND wnd, const RECT* rect) noexcept;
+// The same for the union of `count` rectangles, in one request: the window
+// manager is asked once (each RedrawWindow is a round trip to it), for a
+// region when there are several.
+void InvalidateRects(HWND wnd, const RECT* rects, size_t count) noexcept;
 
 // Window procedures replaced and called with the character set of the window:
 // a Unicode window subclassed through the narrow functions becomes an ANSI
