@@ -434,11 +434,17 @@ Gdiplus::GpStatus WINGDIPAPI FailingScan0Once(INT w, INT h, INT stride, Gdiplus:
     return realScan0(w, h, stride, f, px, out);
 }
 
+// A check box that keeps one frame (its normal one, showing its hover frame).
+void KeepingOneFrame(HWND w, int32_t* box) {
+    *box = Add(w, P().strip8, 0, 0, core::ikCheckBox);
+    ASSERT_EQ(ApplyChanges(w), 1);
+    Show(w, *box, core::isHover);
+    ASSERT_EQ(Kept(*ts::Frames(w, *box)), 1);
+}
+
 TEST_F(Incremental, AFrameWithoutMemoryFailsTheCallAndLeavesNothingHalfMade) {
-    const int32_t box = Add(*w, P().strip8, 0, 0, core::ikCheckBox);
-    ASSERT_EQ(ApplyChanges(*w), 1);
-    Show(*w, box, core::isHover);
-    ASSERT_EQ(Kept(*ts::Frames(*w, box)), 1);
+    int32_t box = -1;
+    ASSERT_NO_FATAL_FAILURE(KeepingOneFrame(*w, &box));
     {
         ts::DebugOutput out;
         ts::ImportHook hook("gdiplus.dll", "GdipCreateBitmapFromScan0",
@@ -475,10 +481,8 @@ HBITMAP WINAPI FailingDibSection(HDC, const BITMAPINFO*, UINT, void** bits, HAND
 // The same for the back buffer: without memory for it the call fails with a
 // diagnostic, and the layer it was for is taken back.
 TEST_F(Incremental, ABackBufferWithoutMemoryFailsTheCall) {
-    const int32_t box = Add(*w, P().strip8, 0, 0, core::ikCheckBox);
-    ASSERT_EQ(ApplyChanges(*w), 1);
-    Show(*w, box, core::isHover);
-    ASSERT_EQ(Kept(*ts::Frames(*w, box)), 1);
+    int32_t box = -1;
+    ASSERT_NO_FATAL_FAILURE(KeepingOneFrame(*w, &box));
     ts::DebugOutput out;
     {
         ts::ImportHook hook("gdi32.dll", "CreateDIBSection",

@@ -17,14 +17,8 @@ struct Mutable {
     static std::vector<TGPImgRec>& Layers(TSkinor& ui) noexcept { return ui.Layers.items_; }
 };
 
-namespace {
-
-bool Empty(const RECT& r) noexcept { return r.left >= r.right || r.top >= r.bottom; }
-
-}  // namespace
-
 void ChangeLog::Note(const RECT& r) noexcept {
-    if (Empty(r)) return;
+    if (::IsRectEmpty(&r)) return;
     if (DirtyCount < kSlots) {
         Dirty[DirtyCount++] = r;
         return;
@@ -82,8 +76,8 @@ Edit::~Edit() {
     // An empty rectangle invalidates nothing, but asking costs a round trip
     // to the window manager.
     const RECT after = ElementRect(e_);
-    if (!Empty(before_) && !::EqualRect(&before_, &after)) QueueInvalid(ui_, &before_);
-    if (!Empty(after)) QueueInvalid(ui_, &after);
+    if (!::IsRectEmpty(&before_) && !::EqualRect(&before_, &after)) QueueInvalid(ui_, &before_);
+    if (!::IsRectEmpty(&after)) QueueInvalid(ui_, &after);
     if (index_ == kBackgroundIndex && (changes_ & kLook) && !e_.SourceImage)
         QueueInvalid(ui_, nullptr);
     if (visibleBefore_) log.Note(before_);

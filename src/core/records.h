@@ -83,7 +83,6 @@ public:
     size_t size() const noexcept { return items_.size(); }
     bool empty() const noexcept { return items_.empty(); }
     const TGPImgRec& operator[](size_t i) const noexcept { return items_[i]; }
-    const TGPImgRec& back() const noexcept { return items_.back(); }
     const_iterator begin() const noexcept { return items_.begin(); }
     const_iterator end() const noexcept { return items_.end(); }
 

@@ -201,19 +201,19 @@ Outcome OnPointer(TSkinor& ui, UINT msg, platform::FpuShield& fpu) {
         if (msg == WM_LBUTTONUP) EndMove(ui, fpu);
         return kPassOn;
     }
+    // A press or release may land on another element than the hovered one
+    // without a move between: where the hovered layer's frame is transparent
+    // it falls through to the layer below, and a double-click's second press
+    // may come while nothing is noted as hovered. The hover moves first, or
+    // the pressed element would keep its pointer frame after a leave.
+    const bool button = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_LBUTTONUP;
+    if (button && PointerOf(ui).HoverIndex != index) HoverOnto(ui, index);
     switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        // A press may land on another element than the hovered one without a
-        // move between: where the hovered layer's frame is transparent it
-        // falls through to the layer below, and a double-click's second press
-        // may come while nothing is noted as hovered. The hover moves first,
-        // or the pressed element would keep its pointer frame after a leave.
-        if (PointerOf(ui).HoverIndex != index) HoverOnto(ui, index);
         Press(ui, index, msg, fpu);
         break;
     case WM_LBUTTONUP:
-        if (PointerOf(ui).HoverIndex != index) HoverOnto(ui, index);
         Release(ui, index, fpu);
         break;
     case WM_MOUSEMOVE:

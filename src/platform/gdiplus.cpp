@@ -112,19 +112,7 @@ Bitmap CopyIntoMemory(const Bitmap& source) noexcept {
     unsigned width = ImageWidth(source), height = ImageHeight(source);
     Bitmap copy = CreateBlankBitmap(int(width), int(height));
     if (!copy) return copy;
-    Gdiplus::GpRect all(0, 0, INT(width), INT(height));
-    Gdiplus::BitmapData from{}, to{};
-    if (gdi::GdipBitmapLockBits(source.get(), &all, Gdiplus::ImageLockModeRead,
-                                kPixelFormat32bppARGB, &from) != Gdiplus::Ok)
-        return Bitmap();
-    bool written = gdi::GdipBitmapLockBits(copy.get(), &all, Gdiplus::ImageLockModeWrite,
-                                           kPixelFormat32bppARGB, &to) == Gdiplus::Ok;
-    if (written) {
-        CopyRows(to.Scan0, to.Stride, from.Scan0, from.Stride, size_t(width) * 4, height);
-        gdi::GdipBitmapUnlockBits(copy.get(), &to);
-    }
-    gdi::GdipBitmapUnlockBits(source.get(), &from);
-    if (!written) return Bitmap();
+    if (!CopyPixels(copy, 0, 0, source, 0, 0, int(width), int(height))) return Bitmap();
     auto* image = reinterpret_cast<Gdiplus::GpImage*>(source.get());
     Gdiplus::REAL dpiX = 0, dpiY = 0;
     if (gdi::GdipGetImageHorizontalResolution(image, &dpiX) == Gdiplus::Ok &&
@@ -157,24 +145,21 @@ const Bitmap& Picture::bitmap() const noexcept {
 }
 
 Picture Picture::Blank(int width, int height) noexcept {
-    Picture p;
-    if (width <= 0 || height <= 0) return p;
-    try {
-        auto shared = std::make_shared<Shared>();
-        shared->width = unsigned(width);
-        shared->height = unsigned(height);
-        p.shared_ = std::move(shared);
-    } catch (...) {
-    }
-    return p;
+    if (width <= 0 || height <= 0) return Picture();
+    return Make(Bitmap(), unsigned(width), unsigned(height));
 }
 
 Picture Picture::Own(Bitmap b) noexcept {
+    const unsigned width = ImageWidth(b), height = ImageHeight(b);
+    return Make(std::move(b), width, height);
+}
+
+Picture Picture::Make(Bitmap b, unsigned width, unsigned height) noexcept {
     Picture p;
     try {
         auto shared = std::make_shared<Shared>();
-        shared->width = ImageWidth(b);
-        shared->height = ImageHeight(b);
+        shared->width = width;
+        shared->height = height;
         shared->bitmap = std::move(b);
         p.shared_ = std::move(shared);
     } catch (...) {

@@ -118,6 +118,8 @@ public:
 
 private:
     friend Picture LoadPicture(const wchar_t* path, int* status) noexcept;
+    // A holder of `b` with the size given; empty when it cannot be allocated.
+    static Picture Make(Bitmap b, unsigned width, unsigned height) noexcept;
     struct Shared {
         Bitmap bitmap;
         unsigned width = 0, height = 0;

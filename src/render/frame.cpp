@@ -23,18 +23,19 @@ constexpr int64_t kKeepPixels = int64_t(4) << 20;
 
 bool Whole(double v) noexcept { return std::floor(v) == v && std::fabs(v) < 2147483647.0; }
 
-bool Empty(const RECT& r) noexcept { return r.right <= r.left || r.bottom <= r.top; }
 int64_t Area(const RECT& r) noexcept {
-    return Empty(r) ? 0 : (int64_t(r.right) - r.left) * (int64_t(r.bottom) - r.top);
+    return ::IsRectEmpty(&r) ? 0 : (int64_t(r.right) - r.left) * (int64_t(r.bottom) - r.top);
 }
 bool Contains(const RECT& outer, const RECT& inner) noexcept {
-    return Empty(inner) || (outer.left <= inner.left && outer.top <= inner.top &&
+    return ::IsRectEmpty(&inner) || (outer.left <= inner.left && outer.top <= inner.top &&
                             outer.right >= inner.right && outer.bottom >= inner.bottom);
 }
 
 // The frames hold what they were rendered for: a bitmap, or nothing to show.
 // A bitmap that could not be made leaves them holding nothing.
-bool Holds(const ElementFrames& fr) noexcept { return fr.FrameBitmap || Empty(fr.Covered); }
+bool Holds(const ElementFrames& fr) noexcept {
+    return fr.FrameBitmap || ::IsRectEmpty(&fr.Covered);
+}
 
 // The piece `part` (frame coordinates, not empty) of frame index f, caption
 // included, in a new bitmap of the piece's size. The world transform puts the
@@ -80,7 +81,7 @@ void PaintFrame(const core::TGPImgRec& e, ElementFrames& fr, int f, const RECT& 
     fr.Covered = need;
     fr.Width = e.Width;
     fr.Height = e.Height;
-    if (Empty(need)) return;
+    if (::IsRectEmpty(&need)) return;
     RECT keep{};
     if (old && ::IntersectRect(&keep, &need, &oldPart)) {
         platform::Bitmap b =
@@ -97,7 +98,8 @@ void PaintFrame(const core::TGPImgRec& e, ElementFrames& fr, int f, const RECT& 
                                {need.left, keep.top, keep.left, keep.bottom},
                                {keep.right, keep.top, need.right, keep.bottom}};
         for (const RECT& band : bands)
-            if (whole && !Empty(band)) whole = place(PaintPiece(e, f, band), band, band);
+            if (whole && !::IsRectEmpty(&band))
+                whole = place(PaintPiece(e, f, band), band, band);
         if (whole) {
             fr.FrameBitmap = std::move(b);
             return;
@@ -147,12 +149,7 @@ void ExtendCurrentFrame(const core::TGPImgRec& e, ElementFrames& fr, const RECT&
 }
 
 void DropKept(ElementFrames& fr) noexcept {
-    for (size_t i = 0; i < fr.KeptCaches.size(); ++i) {
-        NoteUnkept(fr, i);
-        fr.KeptCaches[i].reset();
-        fr.KeptBitmaps[i].reset();
-        fr.KeptCovered[i] = RECT{};
-    }
+    for (size_t i = 0; i < fr.KeptCaches.size(); ++i) DropKeptSlot(fr, i);
 }
 
 void DropAll(ElementFrames& fr) noexcept {

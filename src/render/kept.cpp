@@ -31,12 +31,6 @@ uint32_t SlotBytes(const ElementFrames& fr, size_t slot) noexcept {
     return uint32_t(n > UINT32_MAX ? UINT32_MAX : n);
 }
 
-void Drop(ElementFrames& fr, size_t slot) noexcept {
-    NoteUnkept(fr, slot);
-    fr.KeptCaches[slot].reset();
-    fr.KeptBitmaps[slot].reset();
-}
-
 // Calls f(frames, visible) for every element's frames of every window.
 template <typename F>
 void EachElement(F&& f) noexcept {
@@ -67,6 +61,13 @@ void NoteKept(ElementFrames& fr, size_t slot) noexcept {
     a.bytes += fr.KeptBytes[slot];
 }
 
+void DropKeptSlot(ElementFrames& fr, size_t slot) noexcept {
+    NoteUnkept(fr, slot);
+    fr.KeptCaches[slot].reset();
+    fr.KeptBitmaps[slot].reset();
+    fr.KeptCovered[slot] = RECT{};
+}
+
 void NoteUnkept(ElementFrames& fr, size_t slot) noexcept {
     Ledger().bytes -= fr.KeptBytes[slot];
     fr.KeptBytes[slot] = 0;
@@ -95,14 +96,14 @@ void EnforceKeptBudget() noexcept {
             }
         });
         if (!victim) return;
-        Drop(*victim, victimSlot);
+        DropKeptSlot(*victim, victimSlot);
     }
 }
 
 void DropEveryKeptFrame() noexcept {
     EachElement([](ElementFrames& fr, bool) {
         for (size_t s = 0; s < fr.KeptBytes.size(); ++s)
-            if (fr.KeptBytes[s] || fr.KeptCaches[s] || fr.KeptBitmaps[s]) Drop(fr, s);
+            if (fr.KeptBytes[s] || fr.KeptCaches[s] || fr.KeptBitmaps[s]) DropKeptSlot(fr, s);
     });
 }
 

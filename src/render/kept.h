@@ -24,6 +24,8 @@ uint64_t KeptBytes() noexcept;
 // in) or is about to be emptied: the budget's account follows.
 void NoteKept(ElementFrames& fr, size_t slot) noexcept;
 void NoteUnkept(ElementFrames& fr, size_t slot) noexcept;
+// Empties slot `slot` of `fr`: its frame goes, and the account with it.
+void DropKeptSlot(ElementFrames& fr, size_t slot) noexcept;
 
 // Drops kept frames, in every window, until the budget holds.
 void EnforceKeptBudget() noexcept;
