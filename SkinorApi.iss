@@ -47,6 +47,13 @@
 ; without DetachSkinor takes its skin with it when its window is destroyed; its handle is then
 ; unknown to every function. Inno Setup 5.6 has no CreateCallback: pass 0, and read the states
 ; with GetImgChecked from the wizard's own events.
+;
+; Stand-ins: a window inside the skinned window that lies exactly on a visible button, check
+; box, radio button or hot area layer and whose window region (or a container's between it
+; and the skinned window) is empty stands in for it: a click on the layer is a BM_CLICK on
+; the stand-in, check boxes and radios then show their stand-ins' checked states, and the
+; layer shows a focus frame while its stand-in has the keyboard focus. Skinor.iss makes
+; stock controls stand in for the skin's choices and buttons.
 
 ; The version of Skinor.dll these declarations are for. Skinor.iss carries the same number as
 ; SkinorVersion; alone, this file defines SkinorVersion itself. Scripts may check it

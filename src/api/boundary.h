@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "core/edit.h"
+#include "input/window_proc.h"
 #include "platform/diagnostics.h"
 #include "platform/win32.h"
 
@@ -21,7 +22,10 @@ R Guarded(const char* name, R failure, F&& body) noexcept {
     platform::FpuShield fpu;
     platform::DiagnosticScope scope(name);
     struct Flush {
-        ~Flush() { core::FlushEveryInvalidation(); }
+        ~Flush() {
+            input::LookAgainAfterCalls();
+            core::FlushEveryInvalidation();
+        }
     } flush;
     try {
         if constexpr (std::is_invocable_v<F&, platform::FpuShield&>)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/registry.h"
+#include "input/focus.h"
 #include "input/window.h"
 #include "input/window_proc.h"
 #include "platform/diagnostics.h"
@@ -71,6 +72,7 @@ bool Attach(HWND wnd, bool draggable, TColor color) {
     // Last: the first message the new procedure sees already finds the record.
     ui->Unicode = ::IsWindowUnicode(wnd) != 0;
     ui->OldWndProc = platform::ReplaceWindowProc(wnd, &input::SkinWndProc, ui->Unicode);
+    input::WatchFocus();
     return true;
 }
 
@@ -144,6 +146,8 @@ void OnProcessAttach() noexcept {
 }
 
 void OnFreeLibrary() noexcept {
+    // The hook's procedure is about to be unloaded with the library.
+    input::StopWatchingFocus();
     for (TSkinor* ui = Process().UIFirst; ui; ui = ui->Next)
         if (ui->OldWndProc)
             platform::ReplaceWindowProc(ui->Wnd, ui->OldWndProc, ui->Unicode);

@@ -73,6 +73,7 @@ Edit::~Edit() {
         log.HitGeneration = log.Stamp;
     }
     if (!(changes_ & ~kEvents)) return;
+    if (changes_ & ~kLook) log.PointerStale = true;
     // An empty rectangle invalidates nothing, but asking costs a round trip
     // to the window manager.
     const RECT after = ElementRect(e_);
@@ -97,6 +98,7 @@ void DropLastLayer(TSkinor& ui) noexcept {
     if (last.Visible) ui.Changes.Note(ElementRect(last));
     layers.pop_back();
     ui.Changes.HitGeneration = ++ui.Changes.Stamp;
+    ui.Changes.PointerStale = true;
 }
 
 DirtyRects TakeDirty(TSkinor& ui) noexcept {

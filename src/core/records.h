@@ -110,6 +110,10 @@ struct ChangeLog {
     std::array<RECT, kSlots> Invalid{};
     uint8_t InvalidCount = 0;
     bool InvalidAll = false;
+    // An edit may have changed what lies under the pointer, or which element
+    // it shows as hovered: the window looks at the pointer again once the
+    // script's calls are done.
+    bool PointerStale = false;
 
     void Note(const RECT& r) noexcept;
 };

@@ -27,6 +27,9 @@ struct ProcessState {
     // WM_USER values). Registered by the first attach; 0 until then, and if
     // registering fails, in which case nothing is posted.
     UINT ShownMessage = 0;
+    // The hook through which the focus frame follows the keyboard focus, on
+    // the thread of the first attach; none while no window is attached.
+    platform::ThreadHook FocusHook;
 };
 
 ProcessState& Process() noexcept;

@@ -4,10 +4,14 @@
 
 #include "core/edit.h"
 #include "core/registry.h"
+#include "input/focus.h"
 
 namespace input::retirement {
 
-void Unregister(core::TSkinor* ui) noexcept { core::Unlink(ui); }
+void Unregister(core::TSkinor* ui) noexcept {
+    core::Unlink(ui);
+    if (!core::Process().UIFirst) StopWatchingFocus();
+}
 
 void RestoreAndRelease(core::TSkinor* ui) noexcept {
     if (ui->OldWndProc) platform::ReplaceWindowProc(ui->Wnd, ui->OldWndProc, ui->Unicode);

@@ -28,6 +28,8 @@ struct Pointer {
     int32_t HoverIndex = core::kNoIndex;
     int32_t PressIndex = core::kNoIndex;
     bool Dragging = false;
+    // A notification to look at the pointer again is queued.
+    bool LookAgainPosted = false;
     RECT DragWindowRect{};
     POINT DragCursor{};
 };

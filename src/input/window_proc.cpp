@@ -6,7 +6,9 @@
 
 #include "core/edit.h"
 #include "core/registry.h"
+#include "input/focus.h"
 #include "input/hit_index.h"
+#include "input/stand_in.h"
 #include "input/window.h"
 #include "platform/diagnostics.h"
 #include "render/compose.h"
@@ -95,6 +97,41 @@ void Press(TSkinor& ui, int32_t index, UINT msg, platform::FpuShield& fpu) {
     }
 }
 
+// Every check box and radio layer with a stand-in shows the stand-in's
+// checked state: after a click on one of them, the host's control toggled
+// (or, a radio button, unchecked its siblings) itself.
+void ShowStandInsChecked(TSkinor& ui, platform::FpuShield& fpu) {
+    for (const StandIn& s : FindStandIns(ui)) {
+        const TGPImgRec& e = ui.Layers[size_t(s.Index)];
+        if (e.Kind != core::ikCheckBox && e.Kind != core::ikRadio) continue;
+        HWND standIn = s.Wnd;
+        const bool checked =
+            CallHost(ui, fpu, [&] { return ::SendMessageW(standIn, BM_GETCHECK, 0, 0); }) ==
+            BST_CHECKED;
+        if (checked == e.Checked) continue;
+        {
+            core::Edit layer(ui, s.Index, core::kState);
+            layer->Checked = checked;
+        }
+        render::RenderLayer(ui, s.Index);
+    }
+}
+
+// A click on a layer with a stand-in is a click on the stand-in: the host's
+// control changes (or acts), and the layer shows what it became. False when
+// the record went meanwhile.
+bool ClickStandIn(TSkinor& ui, HWND standIn, platform::FpuShield& fpu) {
+    const HWND wnd = ui.Wnd;
+    const uint32_t serial = ui.Serial;
+    // A disabled control takes no click, as under the pointer.
+    CallHost(ui, fpu, [&] {
+        if (::IsWindowEnabled(standIn)) ::SendMessageW(standIn, BM_CLICK, 0, 0);
+    });
+    if (!core::IsLive(wnd, &ui, serial)) return false;
+    ShowStandInsChecked(ui, fpu);
+    return core::IsLive(wnd, &ui, serial);
+}
+
 // Runs last for its message: the click callback may release `ui`.
 void Release(TSkinor& ui, int32_t index, platform::FpuShield& fpu) {
     HWND wnd = ui.Wnd;
@@ -102,20 +139,28 @@ void Release(TSkinor& ui, int32_t index, platform::FpuShield& fpu) {
     Pointer& p = PointerOf(ui);
     if (p.PressIndex == index) {
         if (index >= 0) {
+            HWND standIn = TakesStandIn(ui.Layers[size_t(index)]) ? StandInOf(ui, index) : nullptr;
             {
                 // The click's Checked change and its new State are one edit,
                 // rendered together.
                 core::Edit layer(ui, index, core::kState);
-                if (layer->Kind == core::ikRadio)
+                if (standIn)
+                    ;  // the stand-in's state, shown once it has taken the click
+                else if (layer->Kind == core::ikRadio)
                     layer->Checked = true;
                 else if (layer->Kind == core::ikCheckBox)
                     layer->Checked = !layer->Checked;
                 layer->State = core::isHover;
             }
             render::RenderLayer(ui, index);
+            if (standIn) {
+                render::Compose(ui);
+                if (!ClickStandIn(ui, standIn, fpu)) return;
+            }
         }
         render::Compose(ui);
-        if (core::ClickProc onClick = core::Element(ui, index)->OnClick) {
+        const TGPImgRec* clicked = core::Element(ui, index);
+        if (core::ClickProc onClick = clicked ? clicked->OnClick : nullptr) {
             bool dragging = p.Dragging;
             CallHost(ui, fpu, [&] { onClick(wnd, index); });
             if (!core::IsLive(wnd, &ui, serial)) {
@@ -273,6 +318,37 @@ Outcome OnMouseLeave(TSkinor& ui) {
     return kPassOn;
 }
 
+// The notification's wParam: the window was shown, or the script's calls are
+// done and the window looks at its pointer and focus again.
+constexpr WPARAM kShown = 0;
+constexpr WPARAM kLookAgain = 1;
+
+// What the script's calls changed may lie under a pointer that did not move
+// (a page change enables the button under it, which puts it back to its
+// normal frame) or may have taken the focus frame's layer from its stand-in.
+Outcome OnLookAgain(TSkinor& ui, LPARAM serial, platform::FpuShield& fpu) {
+    if (uint32_t(serial) != ui.Serial) return Answer(0);
+    Pointer& p = PointerOf(ui);
+    p.LookAgainPosted = false;
+    const HWND wnd = ui.Wnd;
+    FollowFocus(ui, ::GetFocus(), fpu);
+    if (!core::IsLive(wnd, &ui, uint32_t(serial))) return Answer(0);
+    if (p.HoverIndex == core::kNoIndex || p.PressIndex != core::kNoIndex || p.Dragging)
+        return Answer(0);
+    POINT pt{};
+    RECT client{};
+    ::GetCursorPos(&pt);
+    ::ScreenToClient(wnd, &pt);
+    ::GetClientRect(wnd, &client);
+    if (!::PtInRect(&client, pt)) return Answer(0);
+    const int32_t index = HitTest(ui, pt);
+    if (!core::Element(ui, index)->Enabled)
+        OverDisabled(ui, index);
+    else
+        Move(ui, index, fpu);
+    return Answer(0);
+}
+
 // A notification posted for an earlier record of this handle is dropped.
 Outcome OnShown(TSkinor& ui, LPARAM serial, platform::FpuShield& fpu) {
     if (uint32_t(serial) != ui.Serial) return Answer(0);
@@ -285,7 +361,8 @@ Outcome OnShown(TSkinor& ui, LPARAM serial, platform::FpuShield& fpu) {
 
 Outcome Dispatch(TSkinor& ui, UINT msg, WPARAM wp, LPARAM lp, platform::FpuShield& fpu) {
     const UINT shown = core::Process().ShownMessage;
-    if (shown && msg == shown) return OnShown(ui, lp, fpu);
+    if (shown && msg == shown)
+        return wp == kLookAgain ? OnLookAgain(ui, lp, fpu) : OnShown(ui, lp, fpu);
     switch (msg) {
     case WM_SIZE:
         return OnSize(ui);
@@ -293,7 +370,7 @@ Outcome Dispatch(TSkinor& ui, UINT msg, WPARAM wp, LPARAM lp, platform::FpuShiel
         render::PaintBackBuffer(ui, reinterpret_cast<HDC>(wp));
         return Answer(0);
     case WM_SHOWWINDOW:
-        if ((wp & 0xFF) && shown) ::PostMessageA(ui.Wnd, shown, 0, LPARAM(ui.Serial));
+        if ((wp & 0xFF) && shown) ::PostMessageA(ui.Wnd, shown, kShown, LPARAM(ui.Serial));
         return kPassOn;
     case WM_CANCELMODE:
         return OnCancelMode(ui, fpu);
@@ -352,8 +429,29 @@ LRESULT CALLBACK SkinWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) noexcept 
     // destroyed the window: its own procedure has seen WM_NCDESTROY, and
     // nothing more is passed to it.
     if (!live && !::IsWindow(wnd)) return 0;
-    return fpu.CallHost(
+    const LRESULT result = fpu.CallHost(
         [&] { return platform::CallWindowProcFor(unicode, old, wnd, msg, wp, lp); });
+    // The window's own procedure (DefWindowProc) has stored the new UI state.
+    if (msg == WM_UPDATEUISTATE && core::IsLive(wnd, ui, serial)) {
+        try {
+            FollowCues(*ui, fpu);
+        } catch (...) {
+            platform::DiagnosticScope scope("window procedure");
+            platform::DiagnoseCaughtException("the focus frame stays as it was");
+        }
+    }
+    return result;
+}
+
+void LookAgainAfterCalls() noexcept {
+    const UINT shown = core::Process().ShownMessage;
+    for (TSkinor* ui = core::Process().UIFirst; ui; ui = ui->Next) {
+        if (!ui->Changes.PointerStale) continue;
+        ui->Changes.PointerStale = false;
+        Pointer& p = PointerOf(*ui);
+        if (shown && !p.LookAgainPosted)
+            p.LookAgainPosted = ::PostMessageA(ui->Wnd, shown, kLookAgain, LPARAM(ui->Serial)) != 0;
+    }
 }
 
 }  // namespace input

@@ -129,6 +129,14 @@ LRESULT CallWindowProcFor(bool unicode, WNDPROC proc, HWND wnd, UINT msg, WPARAM
                    : ::CallWindowProcA(proc, wnd, msg, wp, lp);
 }
 
+void RemoveHook(HHOOK h) noexcept {
+    if (h) ::UnhookWindowsHookEx(h);
+}
+
+ThreadHook HookThreadCbt(HOOKPROC proc) noexcept {
+    return ThreadHook(::SetWindowsHookExW(WH_CBT, proc, nullptr, ::GetCurrentThreadId()));
+}
+
 void DropPosted(HWND wnd, UINT msg) noexcept {
     if (!msg || !wnd) return;
     // The window filter also takes the messages of its child windows; those

@@ -175,6 +175,13 @@ LRESULT CallWindowProcFor(bool unicode, WNDPROC proc, HWND wnd, UINT msg, WPARAM
 // callers run it as host code.
 void DropPosted(HWND wnd, UINT msg) noexcept;
 
+// A hook of this thread's computer-based-training notifications (WH_CBT:
+// among them HCBT_SETFOCUS, before the keyboard focus moves); removed when
+// the owner goes. Empty when the system refused it.
+void RemoveHook(HHOOK h) noexcept;
+using ThreadHook = Unique<HHOOK, &RemoveHook>;
+ThreadHook HookThreadCbt(HOOKPROC proc) noexcept;
+
 // Runs the library's own work with every x87 and SSE floating-point exception
 // masked, and gives the caller's control words back on the way out. Hosts
 // built with Delphi run with invalid-operation, zero-divide and overflow

@@ -61,6 +61,10 @@ struct Canvas {
     // One per layer, by index; shorter than the list of layers until each
     // layer has been rendered.
     std::vector<ElementFrames> Layers;
+    // The layer the focus frame is drawn on (kNoIndex: none), and whether the
+    // window's UI state hides it for now.
+    int32_t FocusRing = core::kNoIndex;
+    bool FocusCuesHidden = false;
 };
 
 // The window object up to this room: the model and its canvas. Made only as

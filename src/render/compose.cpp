@@ -10,6 +10,7 @@
 #include "render/canvas.h"
 #include "platform/diagnostics.h"
 #include "render/frame.h"
+#include "render/focus_ring.h"
 #include "render/frame_cache.h"
 #include "render/kept.h"
 
@@ -222,6 +223,7 @@ void ComposeWithin(core::TSkinor& ui, const RECT& clip) {
     for (size_t i = 0; i < n; ++i)
         if (const platform::FrameCacheData* f = ReadyFrame(ui, int32_t(i), clip, &at))
             DrawFrameIn(px.Bits(), px.Width(), px.Height(), *f, at.x, at.y, clip);
+    DrawFocusRing(ui, clip);
 }
 
 }  // namespace
