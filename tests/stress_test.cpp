@@ -262,7 +262,7 @@ struct Driver {
 // What the random steps reached, so that a run shows it was not idle.
 struct Counts {
     long clicks = 0, shows = 0, reentered = 0, hostMessages = 0, destroyedAttached = 0,
-         unloadedAttached = 0, accepted = 0, refused = 0, wideTexts = 0;
+         unloadedAttached = 0, accepted = 0, refused = 0, wideTexts = 0, standIns = 0;
 } counts;
 
 // The callbacks as Inno Setup 7 makes them: thunks in one VirtualAlloc block
@@ -956,8 +956,46 @@ void Click(HWND w) {
     }
 }
 
+// A stock button inside the window, hidden by an empty region (its own or a
+// container's), on a layer's rectangle (in linked cycles, which can read it)
+// or anywhere; then focus moves and UI state changes. Stand-ins take the
+// clicks of Click above.
+void StandIn(HWND w) {
+    RECT r{rng.Range(-20, 300), rng.Range(-20, 200), 0, 0};
+    r.right = r.left + rng.Range(0, 120);
+    r.bottom = r.top + rng.Range(0, 60);
+    if (Linked() && M(w).attached && M(w).layers > 0)
+        if (core::TSkinor* ui = core::FindUI(w))
+            if (const core::TGPImgRec* e = core::Layer(*ui, rng.Below(M(w).layers))) {
+                r = core::ElementRect(*e);
+                ++counts.standIns;
+            }
+    HWND parent = w;
+    POINT at{r.left, r.top};
+    if (rng.Chance(30)) {
+        parent = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, w,
+                                   nullptr, ::GetModuleHandleA(nullptr), nullptr);
+        if (parent) ::SetWindowRgn(parent, ::CreateRectRgn(0, 0, 0, 0), TRUE);
+        else parent = w;
+    }
+    const DWORD styles[] = {BS_AUTOCHECKBOX, BS_AUTORADIOBUTTON, BS_PUSHBUTTON, BS_CHECKBOX};
+    HWND b = ::CreateWindowExA(0, "BUTTON", "&Choice",
+                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | rng.Pick(styles), at.x, at.y,
+                               r.right - r.left, r.bottom - r.top, parent, nullptr,
+                               ::GetModuleHandleA(nullptr), nullptr);
+    if (!b) return;
+    if (parent == w || rng.Chance(50)) ::SetWindowRgn(b, ::CreateRectRgn(0, 0, 0, 0), TRUE);
+    if (rng.Chance(20)) ::EnableWindow(b, FALSE);
+    if (rng.Chance(70)) ::SetFocus(b);
+    if (rng.Chance(30))
+        ::SendMessageA(w, WM_CHANGEUISTATE,
+                       MAKEWPARAM(rng.Pick({UIS_SET, UIS_CLEAR, UIS_INITIALIZE}), UISF_HIDEFOCUS), 0);
+    if (rng.Chance(30)) ::DestroyWindow(parent == w ? b : parent);
+}
+
 void Message(HWND w) {
     if (rng.Chance(30)) return Click(w);
+    if (rng.Chance(6)) return StandIn(w);
     const UINT pointer[] = {WM_MOUSEMOVE, WM_MOUSEMOVE, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP,
                             WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_MOUSEWHEEL,
                             WM_XBUTTONDOWN};
@@ -1488,12 +1526,13 @@ int main(int argc, char** argv) {
         std::printf("seed %u: %d cycles, %ld random steps in %.1f s, invariants held; %ld results "
                     "accepted and %ld refused as the model expected, %ld clicks and %ld showings "
                     "called back (%ld re-entered), %ld messages to own procedures, %ld attached "
-                    "windows destroyed, %ld attached at FreeLibrary, %ld wide texts back whole; "
+                    "windows destroyed, %ld attached at FreeLibrary, %ld wide texts back whole, "
+                    "%ld stand-ins on layers; "
                     "longest step %lu ms (%s)\n",
                     opt.seed, opt.cycles, steps, (t1 - t0) / 1000.0, counts.accepted, counts.refused,
                     counts.clicks, counts.shows, counts.reentered, counts.hostMessages,
                     counts.destroyedAttached, counts.unloadedAttached, counts.wideTexts,
-                    stepTimes.longest, stepTimes.longestAction.c_str());
+                    counts.standIns, stepTimes.longest, stepTimes.longestAction.c_str());
     if (opt.soak > 0) Soak();
     std::printf("PASS seed=%u cycles=%d steps=%ld soak=%d time=%.1fs\n", opt.seed, opt.cycles, steps, opt.soak,
                 (::GetTickCount() - t0) / 1000.0);
