@@ -141,11 +141,13 @@ begin
       'output says why)', [Index, Text]));
 end;
 
-#if Ver >= 0x06000000
-{ ---- The author's toolkit (Inno Setup 6: callbacks, event attributes) -----------------
+{ ---- The author's toolkit -------------------------------------------------------------
   Helpers built on the sixteen functions; docs/reference.md describes each with examples.
   Coordinates given to them are design pixels at 96 dpi: they are scaled with the wizard
-  (ScaleX, ScaleY). Every text and path goes to the DLL through SkinorUtf8. }
+  (ScaleX, ScaleY). Every text and path goes to the DLL through SkinorUtf8. Every host: the
+  wizard recipe, forms, stand-ins and bindings, which act through Setup's own controls and
+  events. Inno Setup 6 adds click callbacks for elements that have no stand-in, and runs
+  SkinorSync and SkinorEnd by itself (event attributes). }
 
 const
   { A HitMargin that makes a layer decoration, not hit: its hit rectangle is empty, so the
@@ -162,17 +164,37 @@ const
   { The Index of a window's own item (the form of a SkinorForm): no element has it. }
   _SkinorWindowItem = -100;
 
+  { What a stand-in is. }
+  _SkinorNoControl = 0;
+  _SkinorPush      = 1;  { a TButton: Space and Enter press it }
+  _SkinorCheck     = 2;  { a TCheckBox: Space toggles it }
+  _SkinorRadio     = 3;  { a TRadioButton: the arrows move among its siblings }
+
+  { What a stand-in is bound to: Setup's own choices. }
+  _SkinorBindNone      = 0;
+  _SkinorBindTask      = 1;
+  _SkinorBindComponent = 2;
+  _SkinorBindType      = 3;
+
 type
   { A click handler for SkinorOnClick: @MyClick. }
   TSkinorClick = procedure(Wnd: HWND; Index: Integer);
 
   { What the helpers keep of one element (Wnd, Index), or of a window itself (Index
-    _SkinorWindowItem): the look SkinorCaption gave it, what its clicks do, its form. }
+    _SkinorWindowItem): the layer as a helper made it, the look SkinorCaption gave it, what
+    its clicks do, its stand-in and what that is bound to; a window's form. }
   _SkinorItem = record
     Wnd: HWND;
     Index: Integer;
-    { The caption's look (SkinorCaption), in design units. }
+    { The layer's rectangle in window pixels (Known: a helper made it and knows its size),
+      its kind, and the states the helpers gave it. }
+    Known: Boolean;
+    RectLeft, RectTop, RectWidth, RectHeight: Integer;
+    Kind: Byte;
+    Hidden, Disabled: Boolean;
+    { The caption (SkinorCaption): its text, and its look in design units. }
     HasCaption: Boolean;
+    Text: String;
     Left, Top, Width, Height, HAlign, Style: Integer;
     Size: Single;
     Colors: TCaptionColors;
@@ -181,8 +203,23 @@ type
     Group, Action: Integer;
     HasHandler: Boolean;
     Handler: TSkinorClick;
-    { The window's item of a SkinorForm. }
+    { The control that stands in for the layer (nil: none), what it is, whether the helpers
+      made it (they then give it the caption), whether the layer follows the control (a
+      wizard button, which Setup shows, hides and disables) instead of the other way round,
+      the container of its radio group, and the OnClick the author gave it. }
+    StandIn: TButtonControl;
+    Control: Integer;
+    Own, Follows: Boolean;
+    Box: TPanel;
+    Prev: TNotifyEvent;
+    { What the stand-in is bound to, by name; a choice of the user that waits for Setup to
+      know its tasks (Pending: Want is the state chosen). }
+    Bind: Integer;
+    Name: String;
+    Pending, Want: Boolean;
+    { The window's item of a SkinorForm: the form and its Esc button. }
     Form: TSetupForm;
+    Esc: TNewButton;
   end;
 
 var
@@ -198,8 +235,19 @@ var
   _SkinorTitleLayer, _SkinorDescLayer: Integer;
   _SkinorBackLayer, _SkinorNextLayer, _SkinorCancelLayer: Integer;
   _SkinorEnded, _SkinorFormsUsed: Boolean;
+  { The wizard's first SkinorSync has moved the skin's states into their stand-ins. }
+  _SkinorAdopted: Boolean;
   { How often the recipe gave the wizard its size back after the host resized it. }
   _SkinorWizardRestored: Integer;
+  { Above 0 while the helpers set stand-ins from Setup's state: their OnClick then shows
+    the change on the skin and tells the author, but does not tell Setup again. }
+  _SkinorSyncing: Integer;
+  { Above 0 while a stand-in takes the state the script gave its layer: its OnClick only
+    shows it, the author's handlers do not run. }
+  _SkinorQuiet: Integer;
+  { The handlers of Setup's own lists that the bindings chain to (_SkinorHooked: taken). }
+  _SkinorHooked: Boolean;
+  _SkinorTasksCheck, _SkinorComponentsCheck, _SkinorTypesChange: TNotifyEvent;
 
 { ---- what the helpers keep ---- }
 
@@ -396,6 +444,24 @@ begin
     Loadable := _SkinorCheckPicture(Helper, Result);
 end;
 
+{ Keeps what a helper made of layer Index: its rectangle in window pixels (a size of 0, from a
+  picture that is no PNG, leaves it unknown), its kind and whether it is enabled. }
+procedure _SkinorKnow(Wnd: HWND; Index, Left, Top, Width, Height: Integer; Kind: Byte;
+  Enabled: Boolean);
+var
+  I: Integer;
+begin
+  I := _SkinorItemOf(Wnd, Index);
+  _SkinorItems[I].Known := (Width > 0) and (Height > 0);
+  _SkinorItems[I].RectLeft := Left;
+  _SkinorItems[I].RectTop := Top;
+  _SkinorItems[I].RectWidth := Width;
+  _SkinorItems[I].RectHeight := Height;
+  _SkinorItems[I].Kind := Kind;
+  _SkinorItems[I].Hidden := False;
+  _SkinorItems[I].Disabled := not Enabled;
+end;
+
 function _SkinorAddPicture(const Helper: String; Wnd: HWND; const Name: String; Left,
   Top: Integer; Kind: Byte; HitMargin: Integer; Enabled: Boolean; Alpha: Single;
   Cursor: Longword): Integer;
@@ -423,7 +489,9 @@ begin
   Result := AddImgToLayers(Wnd, SkinorUtf8(Path), SkinorX(Left), SkinorY(Top), DW, DH, 0, 0,
     HitMargin, Mode, Kind, True, Enabled, Alpha, Cursor);
   if Result < 0 then
-    _SkinorLogPicture(Helper, Path, 'AddImgToLayers failed: the window is not attached');
+    _SkinorLogPicture(Helper, Path, 'AddImgToLayers failed: the window is not attached')
+  else
+    _SkinorKnow(Wnd, Result, SkinorX(Left), SkinorY(Top), DW, DH, Kind, Enabled);
 end;
 
 { ---- layers, labels and captions ---- }
@@ -490,19 +558,52 @@ begin
   Result := _SkinorBackground('SkinorBackground', Wnd, Name, ClientWidth, ClientHeight);
 end;
 
-{ Sets Text with the look SkinorCaption gave the element. False if it has none. }
+{ A stock caption for a skinned one: '&&' becomes '&', a lone '&' (a mnemonic) goes. }
+function SkinorNoPrefix(const S: String): String;
+begin
+  Result := S;
+  StringChangeEx(Result, '&&', #1, True);
+  StringChangeEx(Result, '&', '', True);
+  StringChangeEx(Result, #1, '&', True);
+end;
+
+{ The caption of a stand-in the helpers made: Text with its mnemonic, for the keyboard and
+  screen readers. }
+procedure _SkinorControlText(I: Integer; const Text: String);
+var
+  C: TButtonControl;
+begin
+  C := _SkinorItems[I].StandIn;
+  if (C = nil) or not _SkinorItems[I].Own then
+    Exit;
+  case _SkinorItems[I].Control of
+    _SkinorPush: TButton(C).Caption := Text;
+    _SkinorCheck: TCheckBox(C).Caption := Text;
+    _SkinorRadio: TRadioButton(C).Caption := Text;
+  end;
+end;
+
+{ Sets Text with the look SkinorCaption gave the element. False if it has none. An element
+  with a stand-in shows Text without its mnemonic '&' (SkinorNoPrefix); a stand-in the
+  helpers made takes Text as it is. }
 function SkinorSetText(Wnd: HWND; Index: Integer; const Text: String): Boolean;
 var
   I: Integer;
   C: _SkinorItem;
+  Shown: String;
 begin
   Result := False;
   I := _SkinorFind(Wnd, Index);
   if I < 0 then
     Exit;
   if _SkinorItems[I].HasCaption then begin
+    _SkinorItems[I].Text := Text;
+    _SkinorControlText(I, Text);
     C := _SkinorItems[I];
-    Result := SetImgText(Wnd, Index, SkinorUtf8(Text), SkinorX(C.Left), SkinorY(C.Top),
+    Shown := Text;
+    if C.StandIn <> nil then
+      Shown := SkinorNoPrefix(Text);
+    Result := SetImgText(Wnd, Index, SkinorUtf8(Shown), SkinorX(C.Left), SkinorY(C.Top),
       SkinorX(C.Width), SkinorY(C.Height), C.HAlign, saCenter, SkinorUtf8(SkinorFace),
       SkinorPt(C.Size), C.Style, C.Colors, False);
   end;
@@ -554,16 +655,599 @@ begin
     SkinorCaption(Wnd, Result, Text, 0, 0, W, H, saCenter, 10, fsBoldBit, Colors);
 end;
 
-{ A stock caption for a skinned one: '&&' becomes '&', a lone '&' (a mnemonic) goes. }
-function SkinorNoPrefix(const S: String): String;
+{ ---- stand-ins: stock controls on the skin ---------------------------------------------
+  A control inside a skinned window that lies exactly on a button, check box, radio button
+  or hot area layer and whose window region (or a container's) is empty stands in for the
+  layer: the DLL turns a click on the layer into BM_CLICK on the control, shows the
+  control's checked state afterwards and draws a focus frame on the layer while the control
+  has the focus. The keyboard, mnemonics, screen readers and Setup's events reach the
+  control as they reach any stock control; what the keyboard or the script changes on it
+  the helpers show on the skin (its OnClick, and every page change). }
+
+{ One line to Setup's log about element Index of Wnd. }
+procedure _SkinorLogElement(const Helper: String; Wnd: HWND; Index: Integer;
+  const What: String);
 begin
-  Result := S;
-  StringChangeEx(Result, '&&', #1, True);
-  StringChangeEx(Result, '&', '', True);
-  StringChangeEx(Result, #1, '&', True);
+  Log(Format('Skinor: %s: element %d of window $%x: %s', [Helper, Index, Wnd, What]));
 end;
 
-{ ---- clicks and radio groups ---- }
+{ The form the helpers know of an attached window: the wizard or a SkinorForm; nil else. }
+function _SkinorFormOf(Wnd: HWND): TSetupForm;
+var
+  F: Integer;
+begin
+  Result := nil;
+  F := _SkinorFind(Wnd, _SkinorWindowItem);
+  if F >= 0 then
+    Result := _SkinorItems[F].Form
+  else if Wnd <> 0 then
+    try
+      if Wnd = WizardForm.Handle then
+        Result := WizardForm;
+    except
+      { No wizard yet (InitializeSetup): no form. }
+    end;
+end;
+
+{ Empties the window region of Wnd: it paints nothing, and the pointer passes through it to
+  the skin beneath. }
+procedure _SkinorEmptyRegion(Wnd: HWND);
+begin
+  _SkinorSetWindowRgn(Wnd, _SkinorCreateRectRgn(0, 0, 0, 0), True);
+end;
+
+{ Whether item I is a layer a control can stand in for: a helper made it at a known size,
+  and it is a push button, check box, radio button or hot area. }
+function _SkinorTakesStandIn(I: Integer): Boolean;
+var
+  K: Byte;
+begin
+  K := _SkinorItems[I].Kind;
+  Result := _SkinorItems[I].Known and ((K = ikButton) or (K = ikCheckBox) or (K = ikRadio) or
+    (K = ikArea));
+end;
+
+{ The item of layer Index when a control can stand in for it, else -1 with a line in Setup's
+  log that says why. }
+function _SkinorStandInItem(const Helper: String; Wnd: HWND; Index: Integer): Integer;
+begin
+  Result := _SkinorFind(Wnd, Index);
+  if Result < 0 then
+    _SkinorLogElement(Helper, Wnd, Index, 'no layer a helper made (SkinorLayer, SkinorButton), ' +
+      'so its rectangle is unknown and nothing can stand in for it')
+  else if not _SkinorItems[Result].Known then begin
+    _SkinorLogElement(Helper, Wnd, Index, 'its picture is no PNG, so its size is unknown and ' +
+      'nothing can stand in for it');
+    Result := -1;
+  end else if not _SkinorTakesStandIn(Result) then begin
+    _SkinorLogElement(Helper, Wnd, Index, 'a picture or label: only push buttons, check ' +
+      'boxes, radio buttons and hot areas take a stand-in');
+    Result := -1;
+  end;
+end;
+
+{ The container of item I's radio group on its layers' bounding box, grown by a pixel on
+  every side: a group of one would otherwise lie on its radio button's layer itself. }
+procedure _SkinorPlaceBox(I: Integer);
+var
+  J, L, T, R, B: Integer;
+  Box: TPanel;
+begin
+  Box := _SkinorItems[I].Box;
+  if Box = nil then
+    Exit;
+  L := _SkinorItems[I].RectLeft;
+  T := _SkinorItems[I].RectTop;
+  R := L + _SkinorItems[I].RectWidth;
+  B := T + _SkinorItems[I].RectHeight;
+  for J := 0 to GetArrayLength(_SkinorItems) - 1 do
+    if TObject(_SkinorItems[J].Box) = TObject(Box) then begin
+      if _SkinorItems[J].RectLeft < L then
+        L := _SkinorItems[J].RectLeft;
+      if _SkinorItems[J].RectTop < T then
+        T := _SkinorItems[J].RectTop;
+      if _SkinorItems[J].RectLeft + _SkinorItems[J].RectWidth > R then
+        R := _SkinorItems[J].RectLeft + _SkinorItems[J].RectWidth;
+      if _SkinorItems[J].RectTop + _SkinorItems[J].RectHeight > B then
+        B := _SkinorItems[J].RectTop + _SkinorItems[J].RectHeight;
+    end;
+  Box.SetBounds(L - 1, T - 1, R - L + 2, B - T + 2);
+  _SkinorEmptyRegion(Box.Handle);
+end;
+
+{ Puts item I's stand-in exactly on its layer's rectangle, where the DLL looks for it, with
+  an empty region (its own, or its radio group container's). A control the layer does not
+  follow takes the layer's visible and enabled states: no key reaches what the user cannot
+  see or use. Again at every page change: the host may have moved or recreated it. }
+procedure _SkinorPlace(I: Integer);
+var
+  C: TButtonControl;
+  P: _SkinorPoint;
+begin
+  C := _SkinorItems[I].StandIn;
+  if C = nil then
+    Exit;
+  _SkinorPlaceBox(I);
+  P.X := 0;
+  P.Y := 0;
+  _SkinorMapWindowPoints(C.Parent.Handle, _SkinorItems[I].Wnd, P, 1);
+  C.SetBounds(_SkinorItems[I].RectLeft - P.X, _SkinorItems[I].RectTop - P.Y,
+    _SkinorItems[I].RectWidth, _SkinorItems[I].RectHeight);
+  if _SkinorItems[I].Box = nil then
+    _SkinorEmptyRegion(C.Handle);
+  if not _SkinorItems[I].Follows then begin
+    C.Visible := not _SkinorItems[I].Hidden;
+    C.Enabled := not _SkinorItems[I].Disabled;
+  end;
+end;
+
+procedure _SkinorPlaceAll(Wnd: HWND);
+var
+  I: Integer;
+begin
+  for I := 0 to GetArrayLength(_SkinorItems) - 1 do
+    if (_SkinorItems[I].Wnd = Wnd) and (_SkinorItems[I].StandIn <> nil) then
+      _SkinorPlace(I);
+end;
+
+{ True when A comes before B in reading order: above it, or as high and left of it. }
+function _SkinorBefore(A, B: TWinControl): Boolean;
+begin
+  Result := (A.Top < B.Top) or ((A.Top = B.Top) and (A.Left < B.Left));
+end;
+
+{ Tab goes through Parent's controls in reading order: by top, then left. }
+procedure _SkinorSortChildren(Parent: TWinControl);
+var
+  Tabs: array of TWinControl;
+  I, J, N: Integer;
+  C: TWinControl;
+begin
+  N := 0;
+  for I := 0 to Parent.ControlCount - 1 do
+    if Parent.Controls[I] is TWinControl then begin
+      C := TWinControl(Parent.Controls[I]);
+      SetArrayLength(Tabs, N + 1);
+      J := N;
+      while J > 0 do begin
+        if not _SkinorBefore(C, Tabs[J - 1]) then
+          Break;
+        Tabs[J] := Tabs[J - 1];
+        J := J - 1;
+      end;
+      Tabs[J] := C;
+      N := N + 1;
+    end;
+  for I := 0 to N - 1 do
+    Tabs[I].TabOrder := I;
+end;
+
+{ The tab order of Wnd's form, and of each of its radio group containers, in reading order:
+  the wizard's card, the stand-ins, the containers and the script's own controls. }
+procedure _SkinorSortTabs(Wnd: HWND);
+var
+  F: TSetupForm;
+  I: Integer;
+begin
+  F := _SkinorFormOf(Wnd);
+  if F = nil then
+    Exit;
+  _SkinorSortChildren(F);
+  for I := 0 to GetArrayLength(_SkinorItems) - 1 do
+    if (_SkinorItems[I].Wnd = Wnd) and (_SkinorItems[I].Box <> nil) then
+      _SkinorSortChildren(_SkinorItems[I].Box);
+end;
+
+{ The checked state of item I's stand-in (False for a push button). }
+function _SkinorControlChecked(I: Integer): Boolean;
+begin
+  Result := False;
+  case _SkinorItems[I].Control of
+    _SkinorCheck: Result := TCheckBox(_SkinorItems[I].StandIn).Checked;
+    _SkinorRadio: Result := TRadioButton(_SkinorItems[I].StandIn).Checked;
+  end;
+end;
+
+{ Sets item I's stand-in; the VCL runs its OnClick when that changes it. }
+procedure _SkinorSetControlChecked(I: Integer; Checked: Boolean);
+begin
+  if _SkinorControlChecked(I) = Checked then
+    Exit;
+  case _SkinorItems[I].Control of
+    _SkinorCheck: TCheckBox(_SkinorItems[I].StandIn).Checked := Checked;
+    _SkinorRadio: TRadioButton(_SkinorItems[I].StandIn).Checked := Checked;
+  end;
+end;
+
+{ Whether radio group Group of the helpers has a checked radio button. }
+function _SkinorGroupChecked(Group: Integer): Boolean;
+var
+  I: Integer;
+begin
+  Result := False;
+  for I := 0 to GetArrayLength(_SkinorItems) - 1 do
+    if (_SkinorItems[I].Group = Group) and (_SkinorItems[I].Box <> nil) and
+       _SkinorControlChecked(I) then
+      Result := True;
+end;
+
+{ The skin shows the checked states of Wnd's stand-ins: what the keyboard and the script
+  change on them reaches the skin only this way (the DLL reads them itself only after a click
+  on a layer). In the helpers' radio groups the checked radio button is the group's tab stop,
+  or the first one when none is checked, as in Windows' dialogs (the VCL makes only a checked
+  radio button a tab stop). Until the wizard's first page the skin's unbound choices keep
+  the states the script gives them (SetImgChecked), which SkinorSync then moves into their
+  stand-ins. }
+procedure _SkinorShowChecks(Wnd: HWND);
+var
+  I, J: Integer;
+  First, Early: Boolean;
+begin
+  if _SkinorEnded then
+    Exit;
+  Early := (Wnd = _SkinorWizardWnd) and not _SkinorAdopted;
+  for I := 0 to GetArrayLength(_SkinorItems) - 1 do
+    if (_SkinorItems[I].Wnd = Wnd) and (_SkinorItems[I].StandIn <> nil) and
+       (_SkinorItems[I].Control <> _SkinorPush) then begin
+      if not Early or (_SkinorItems[I].Bind <> _SkinorBindNone) then
+        SetImgChecked(Wnd, _SkinorItems[I].Index, _SkinorControlChecked(I));
+      if _SkinorItems[I].Box <> nil then begin
+        First := not _SkinorGroupChecked(_SkinorItems[I].Group);
+        for J := 0 to I - 1 do
+          if (_SkinorItems[J].Group = _SkinorItems[I].Group) and (_SkinorItems[J].Box <> nil) then
+            First := False;
+        _SkinorItems[I].StandIn.TabStop := First or _SkinorControlChecked(I);
+      end;
+    end;
+  ApplyChanges(Wnd);
+end;
+
+{ The skin shows the checked state of item I's stand-in and of the rest of its radio group. }
+procedure _SkinorShowGroup(I: Integer);
+var
+  J: Integer;
+begin
+  if _SkinorEnded or (_SkinorItems[I].StandIn = nil) or
+     (_SkinorItems[I].Control = _SkinorPush) then
+    Exit;
+  for J := 0 to GetArrayLength(_SkinorItems) - 1 do
+    if (J = I) or ((_SkinorItems[I].Box <> nil) and
+       (TObject(_SkinorItems[J].Box) = TObject(_SkinorItems[I].Box))) then
+      SetImgChecked(_SkinorItems[J].Wnd, _SkinorItems[J].Index, _SkinorControlChecked(J));
+  ApplyChanges(_SkinorItems[I].Wnd);
+end;
+
+{ ---- Setup's own choices ---- }
+
+{ Setup builds its list of tasks when the wizard passes the Select Components page (shown or
+  not), from the [Tasks] entries, the command line, /LOADINF and a previous installation;
+  before that it knows the state of no task. }
+function _SkinorTasksKnown: Boolean;
+begin
+  Result := WizardForm.TasksList.Items.Count > 0;
+end;
+
+{ The names Setup has selected, lower case, between commas: ',a,b\c,'. }
+function _SkinorSelectedNames(Bind: Integer): String;
+begin
+  if Bind = _SkinorBindTask then
+    Result := WizardSelectedTasks(False)
+  else
+    Result := WizardSelectedComponents(False);
+  Result := ',' + Lowercase(Result) + ',';
+end;
+
+{ The depth of a task or component: 'parent\child' is 1. }
+function _SkinorDepth(const Name: String): Integer;
+var
+  I: Integer;
+begin
+  Result := 0;
+  for I := 1 to Length(Name) do
+    if Name[I] = '\' then
+      Result := Result + 1;
+end;
+
+#if Ver < 0x06000000
+{ Inno Setup 5.6 selects tasks and components only through its stock lists, whose items show
+  descriptions: Name's item is the one whose change adds Name to Setup's selected names or
+  removes it from them in the same sense; every item is put back after each try. -1: none. }
+function _SkinorListIndex(List: TNewCheckListBox; Bind: Integer; const Name: String): Integer;
+var
+  Saved: array of Boolean;
+  I, J, N: Integer;
+  Key: String;
+  Was, Now: Boolean;
+begin
+  Result := -1;
+  N := List.Items.Count;
+  Key := ',' + Lowercase(Name) + ',';
+  SetArrayLength(Saved, N);
+  for J := 0 to N - 1 do
+    Saved[J] := List.Checked[J];
+  Was := Pos(Key, _SkinorSelectedNames(Bind)) > 0;
+  for I := 0 to N - 1 do
+    if List.ItemLevel[I] = _SkinorDepth(Name) then begin
+      List.Checked[I] := not Saved[I];
+      Now := Pos(Key, _SkinorSelectedNames(Bind)) > 0;
+      for J := 0 to N - 1 do
+        List.Checked[J] := Saved[J];
+      if (Now <> Was) and (Now <> Saved[I]) then begin
+        Result := I;
+        Exit;
+      end;
+    end;
+end;
+#endif
+
+{ Whether Setup has chosen Name, a task, component or type (Bind). }
+function _SkinorIsSelected(Bind: Integer; const Name: String): Boolean;
+begin
+  case Bind of
+#if Ver >= 0x06000000
+    _SkinorBindTask: Result := WizardIsTaskSelected(Name);
+    _SkinorBindComponent: Result := WizardIsComponentSelected(Name);
+#else
+    _SkinorBindTask: Result := IsTaskSelected(Name);
+    _SkinorBindComponent: Result := IsComponentSelected(Name);
+#endif
+    _SkinorBindType: Result := CompareText(WizardSetupType(False), Name) = 0;
+  else
+    Result := False;
+  end;
+end;
+
+{ Selects and deselects tasks or components (Bind) as Setup's syntax says: 'a,!b'. Setup's
+  own handler of the components list then updates the setup type and the sizes. }
+procedure _SkinorSelect(Bind: Integer; const List: String);
+var
+  Changed: TNotifyEvent;
+#if Ver < 0x06000000
+  Rest, Name: String;
+  P, K: Integer;
+  L: TNewCheckListBox;
+#endif
+begin
+#if Ver >= 0x06000000
+  if Bind = _SkinorBindTask then
+    WizardSelectTasks(List)
+  else
+    WizardSelectComponents(List);
+#else
+  if Bind = _SkinorBindTask then
+    L := WizardForm.TasksList
+  else
+    L := WizardForm.ComponentsList;
+  Rest := List + ',';
+  while Rest <> '' do begin
+    P := Pos(',', Rest);
+    Name := Trim(Copy(Rest, 1, P - 1));
+    Delete(Rest, 1, P);
+    if Copy(Name, 1, 1) = '!' then begin
+      K := _SkinorListIndex(L, Bind, Copy(Name, 2, Length(Name)));
+      if K >= 0 then
+        L.Checked[K] := False;
+    end else if Name <> '' then begin
+      K := _SkinorListIndex(L, Bind, Name);
+      if K >= 0 then
+        L.Checked[K] := True;
+    end;
+  end;
+#endif
+  if Bind = _SkinorBindComponent then begin
+    Changed := _SkinorComponentsCheck;
+    if Changed <> nil then
+      Changed(WizardForm.ComponentsList);
+  end;
+end;
+
+{ Chooses setup type Name in the stock list of types, as the user would: Setup's handler
+  then selects the type's components. }
+procedure _SkinorSelectType(const Name: String);
+var
+  I, Was: Integer;
+  Changed: TNotifyEvent;
+begin
+  Was := WizardForm.TypesCombo.ItemIndex;
+  for I := 0 to WizardForm.TypesCombo.Items.Count - 1 do begin
+    { WizardSetupType reads the list's current item. }
+    WizardForm.TypesCombo.ItemIndex := I;
+    if CompareText(WizardSetupType(False), Name) = 0 then begin
+      Changed := _SkinorTypesChange;
+      if (I <> Was) and (Changed <> nil) then
+        Changed(WizardForm.TypesCombo);
+      Exit;
+    end;
+  end;
+  WizardForm.TypesCombo.ItemIndex := Was;
+end;
+
+{ A command-line argument /Name=Value of Setup. }
+function _SkinorParam(const Name: String; var Value: String): Boolean;
+var
+  I: Integer;
+  Key: String;
+begin
+  Result := False;
+  Key := '/' + Lowercase(Name) + '=';
+  for I := 1 to ParamCount do
+    if Lowercase(Copy(ParamStr(I), 1, Length(Key))) = Key then begin
+      Value := Copy(ParamStr(I), Length(Key) + 1, Length(ParamStr(I)));
+      Result := True;
+    end;
+end;
+
+{ What a list in the syntax of /TASKS= says of task Name: 1 selected, 0 deselected, -1
+  nothing. '!' deselects a task and its children, '*' selects them; the last word counts. }
+function _SkinorAsked(const List, Name: String): Integer;
+var
+  Rest, Word, Key: String;
+  P, Said: Integer;
+begin
+  Result := -1;
+  Key := Lowercase(Name);
+  Rest := List + ',';
+  while Rest <> '' do begin
+    P := Pos(',', Rest);
+    Word := Lowercase(Trim(Copy(Rest, 1, P - 1)));
+    Delete(Rest, 1, P);
+    Said := -1;
+    if (Copy(Word, 1, 1) = '!') or (Copy(Word, 1, 1) = '*') then begin
+      if Copy(Word, 1, 1) = '!' then
+        Said := 0
+      else
+        Said := 1;
+      Word := Copy(Word, 2, Length(Word));
+      if (Word <> Key) and (Copy(Key, 1, Length(Word) + 1) <> Word + '\') then
+        Said := -1;
+    end else if Word = Key then
+      Said := 1;
+    if Said >= 0 then
+      Result := Said;
+  end;
+end;
+
+{ Until Setup builds its list of tasks, a task's stand-in shows what Setup will start from:
+  the state the script gave it (as the [Tasks] entry's flags say), then what /LOADINF's
+  Tasks= or else /TASKS= lists (the others deselected), then /MERGETASKS=. A choice the user
+  made already stays. Named ones go last, so that a radio button the command line names wins
+  over its group's default. }
+procedure _SkinorPredictTasks;
+var
+  I, Pass, Said: Integer;
+  List, Merge, Inf: String;
+  Replace, HasMerge: Boolean;
+begin
+  if _SkinorTasksKnown then
+    Exit;
+  Replace := False;
+  if _SkinorParam('LOADINF', Inf) then begin
+    Inf := ExpandFileName(Inf);
+    if IniKeyExists('Setup', 'Tasks', Inf) then begin
+      List := GetIniString('Setup', 'Tasks', '', Inf);
+      Replace := True;
+    end;
+  end;
+  if not Replace then
+    Replace := _SkinorParam('TASKS', List);
+  HasMerge := _SkinorParam('MERGETASKS', Merge);
+  if not Replace and not HasMerge then
+    Exit;
+  _SkinorSyncing := _SkinorSyncing + 1;
+  try
+    for Pass := 0 to 1 do
+      for I := 0 to GetArrayLength(_SkinorItems) - 1 do
+        if (_SkinorItems[I].Bind = _SkinorBindTask) and not _SkinorItems[I].Pending then begin
+          Said := -1;
+          if Replace then begin
+            Said := _SkinorAsked(List, _SkinorItems[I].Name);
+            if Said < 0 then
+              Said := 0;
+          end;
+          if HasMerge and (_SkinorAsked(Merge, _SkinorItems[I].Name) >= 0) then
+            Said := _SkinorAsked(Merge, _SkinorItems[I].Name);
+          if (Said >= 0) and ((Pass = 1) = (Said = 1)) then
+            _SkinorSetControlChecked(I, Said = 1);
+        end;
+  finally
+    _SkinorSyncing := _SkinorSyncing - 1;
+  end;
+end;
+
+{ Setup's choices into the bound stand-ins, and the skin after them. Choices the user made
+  before Setup knew its tasks go to Setup first. Runs at every page change, when Setup's own
+  lists change, and after each change of a bound stand-in, which Setup may also refuse (a
+  fixed component). }
+procedure _SkinorSyncBindings;
+var
+  I, Pass: Integer;
+  Known: Boolean;
+  List: String;
+  Chosen: array of Boolean;
+  Wnds: array of HWND;
+begin
+  SetArrayLength(Chosen, GetArrayLength(_SkinorItems));
+  SetArrayLength(Wnds, 0);
+  Known := _SkinorTasksKnown;
+  _SkinorSyncing := _SkinorSyncing + 1;
+  try
+    List := '';
+    for I := 0 to GetArrayLength(_SkinorItems) - 1 do
+      if (_SkinorItems[I].Bind = _SkinorBindTask) and _SkinorItems[I].Pending and Known then begin
+        if not _SkinorItems[I].Want then
+          List := List + ',!' + _SkinorItems[I].Name
+        else
+          List := List + ',' + _SkinorItems[I].Name;
+        _SkinorItems[I].Pending := False;
+      end;
+    if List <> '' then
+      _SkinorSelect(_SkinorBindTask, Copy(List, 2, Length(List)));
+    for I := 0 to GetArrayLength(_SkinorItems) - 1 do
+      if _SkinorItems[I].Bind <> _SkinorBindNone then
+        Chosen[I] := _SkinorIsSelected(_SkinorItems[I].Bind, _SkinorItems[I].Name);
+    { Deselections first: a radio button set afterwards unchecks its siblings itself. }
+    for Pass := 0 to 1 do
+      for I := 0 to GetArrayLength(Chosen) - 1 do
+        if (_SkinorItems[I].Bind <> _SkinorBindNone) and (Chosen[I] = (Pass = 1)) and
+           ((_SkinorItems[I].Bind <> _SkinorBindTask) or Known) then begin
+          _SkinorSetControlChecked(I, Chosen[I]);
+          if Pass = 0 then begin
+            SetArrayLength(Wnds, GetArrayLength(Wnds) + 1);
+            Wnds[GetArrayLength(Wnds) - 1] := _SkinorItems[I].Wnd;
+          end;
+        end;
+  finally
+    _SkinorSyncing := _SkinorSyncing - 1;
+  end;
+  for I := 0 to GetArrayLength(_SkinorItems) - 1 do
+    if (_SkinorItems[I].Bind <> _SkinorBindNone) and (I < GetArrayLength(Chosen)) then begin
+      SetArrayLength(Wnds, GetArrayLength(Wnds) + 1);
+      Wnds[GetArrayLength(Wnds) - 1] := _SkinorItems[I].Wnd;
+    end;
+  for I := 0 to GetArrayLength(Wnds) - 1 do
+    if (I = 0) or (Wnds[I] <> Wnds[I - 1]) then
+      _SkinorShowChecks(Wnds[I]);
+end;
+
+{ The user (or the script) changed bound stand-in I: Setup takes the choice. A radio button
+  speaks when it becomes checked, for its group: its task or component selected, the
+  group's others deselected. A task before Setup knows its tasks waits (Pending). }
+procedure _SkinorWrite(I: Integer);
+var
+  J: Integer;
+  List: String;
+  Checked: Boolean;
+begin
+  Checked := _SkinorControlChecked(I);
+  if _SkinorItems[I].Control = _SkinorRadio then begin
+    if not Checked then
+      Exit;
+    if _SkinorItems[I].Bind = _SkinorBindType then begin
+      _SkinorSelectType(_SkinorItems[I].Name);
+      Exit;
+    end;
+  end;
+  if (_SkinorItems[I].Bind = _SkinorBindTask) and not _SkinorTasksKnown then begin
+    for J := 0 to GetArrayLength(_SkinorItems) - 1 do
+      if (J = I) or ((_SkinorItems[I].Control = _SkinorRadio) and
+         (_SkinorItems[J].Bind = _SkinorBindTask) and (_SkinorItems[J].Box <> nil) and
+         (_SkinorItems[J].Group = _SkinorItems[I].Group)) then begin
+        _SkinorItems[J].Pending := True;
+        _SkinorItems[J].Want := (J = I) and Checked;
+      end;
+    Exit;
+  end;
+  if Checked then
+    List := _SkinorItems[I].Name
+  else
+    List := '!' + _SkinorItems[I].Name;
+  if _SkinorItems[I].Control = _SkinorRadio then
+    for J := 0 to GetArrayLength(_SkinorItems) - 1 do
+      if (J <> I) and (_SkinorItems[J].Bind = _SkinorItems[I].Bind) and
+         (_SkinorItems[J].Box <> nil) and (_SkinorItems[J].Group = _SkinorItems[I].Group) then
+        List := List + ',!' + _SkinorItems[J].Name;
+  _SkinorSelect(_SkinorItems[I].Bind, List);
+end;
 
 { What a wizard button or close button does (_SkinorActBack ... _SkinorActClose). }
 procedure _SkinorAct(Wnd: HWND; Action: Integer);
@@ -584,8 +1268,296 @@ begin
   end;
 end;
 
-{ The one click callback of the helpers: keeps a radio group exclusive, drives the wizard,
-  then runs the author's handler. }
+{ The OnClick of every stand-in the helpers took. The VCL runs it when the control is
+  clicked (also through its layer: the DLL sends BM_CLICK), pressed with Space, Enter or its
+  mnemonic, and when the script changes its checked state; for a radio button when it
+  becomes checked. The skin shows the change, Setup takes it (a binding), the element acts
+  (a close button), then the author's handlers run. }
+procedure _SkinorStandInClick(Sender: TObject);
+var
+  I, J: Integer;
+  Item: _SkinorItem;
+  Prev: TNotifyEvent;
+begin
+  I := -1;
+  for J := 0 to GetArrayLength(_SkinorItems) - 1 do
+    if (_SkinorItems[J].StandIn <> nil) and (TObject(_SkinorItems[J].StandIn) = Sender) then
+      I := J;
+  if I < 0 then
+    Exit;
+  Item := _SkinorItems[I];
+  _SkinorShowChecks(Item.Wnd);
+  if (Item.Bind <> _SkinorBindNone) and (_SkinorSyncing = 0) then begin
+    _SkinorWrite(I);
+    _SkinorSyncBindings;
+  end;
+  if _SkinorQuiet > 0 then
+    Exit;
+  if Item.Action <> _SkinorActNone then
+    _SkinorAct(Item.Wnd, Item.Action);
+  if Item.HasHandler then
+    Item.Handler(Item.Wnd, Item.Index);
+  Prev := Item.Prev;
+  if Prev <> nil then
+    Prev(Sender);
+end;
+
+{ What kind of stand-in C is (_SkinorNoControl: none the helpers know). }
+function _SkinorControlOf(C: TButtonControl): Integer;
+begin
+  if C is TCheckBox then
+    Result := _SkinorCheck
+  else if C is TRadioButton then
+    Result := _SkinorRadio
+  else if C is TButton then
+    Result := _SkinorPush
+  else
+    Result := _SkinorNoControl;
+end;
+
+{ Makes C stand in for item I's layer. A control the helpers made (Own) takes the layer's
+  checked state and caption; the script's own control gives the layer its checked state,
+  and keeps its OnClick, which runs after the helpers'. A wizard button (Follows) keeps
+  Setup's OnClick alone: the layer follows it. }
+function _SkinorTake(const Helper: String; I: Integer; C: TButtonControl;
+  Own, Follows: Boolean): Boolean;
+var
+  F: TSetupForm;
+  K: Integer;
+  Wnd: HWND;
+begin
+  Result := False;
+  Wnd := _SkinorItems[I].Wnd;
+  K := _SkinorControlOf(C);
+  if K = _SkinorNoControl then begin
+    _SkinorLogElement(Helper, Wnd, _SkinorItems[I].Index, 'the control is no TButton, ' +
+      'TCheckBox or TRadioButton');
+    Exit;
+  end;
+  if C.Parent = nil then begin
+    F := _SkinorFormOf(Wnd);
+    if F = nil then begin
+      _SkinorLogElement(Helper, Wnd, _SkinorItems[I].Index, 'the window is neither the ' +
+        'wizard nor a SkinorForm: give the control its Parent first');
+      Exit;
+    end;
+    C.Parent := F;
+  end;
+  _SkinorItems[I].StandIn := C;
+  _SkinorItems[I].Control := K;
+  _SkinorItems[I].Own := Own;
+  _SkinorItems[I].Follows := Follows;
+  if not Follows then
+    case K of
+      _SkinorPush: begin
+          if not Own then
+            _SkinorItems[I].Prev := TButton(C).OnClick;
+          TButton(C).OnClick := @_SkinorStandInClick;
+        end;
+      _SkinorCheck: begin
+          if not Own then
+            _SkinorItems[I].Prev := TCheckBox(C).OnClick;
+          TCheckBox(C).OnClick := @_SkinorStandInClick;
+        end;
+      _SkinorRadio: begin
+          if not Own then
+            _SkinorItems[I].Prev := TRadioButton(C).OnClick;
+          TRadioButton(C).OnClick := @_SkinorStandInClick;
+        end;
+    end;
+  if Own and (K <> _SkinorPush) then begin
+    _SkinorQuiet := _SkinorQuiet + 1;
+    try
+      _SkinorSetControlChecked(I, GetImgChecked(Wnd, _SkinorItems[I].Index));
+    finally
+      _SkinorQuiet := _SkinorQuiet - 1;
+    end;
+  end;
+  if _SkinorItems[I].HasCaption then
+    SkinorSetText(Wnd, _SkinorItems[I].Index, _SkinorItems[I].Text);
+  _SkinorPlace(I);
+  _SkinorSortTabs(Wnd);
+  _SkinorShowGroup(I);
+  Result := True;
+end;
+
+{ A container of its own on Wnd's form for a radio group: the VCL keeps the radio buttons of
+  one parent exclusive. }
+function _SkinorNewBox(F: TSetupForm): TPanel;
+begin
+  Result := TPanel.Create(F);
+  Result.Parent := F;
+  Result.BevelOuter := bvNone;
+  Result.BevelInner := bvNone;
+  Result.Caption := '';
+  Result.TabStop := False;
+end;
+
+{ The item of layer Index with a stock control standing in for it, which the helpers make
+  if it has none: a TNewButton for a push button or hot area, a TNewCheckBox, a
+  TNewRadioButton in a group of its own. -1 (and a line in Setup's log) when none can. }
+function _SkinorOwnStandIn(const Helper: String; Wnd: HWND; Index: Integer): Integer;
+var
+  F: TSetupForm;
+  C: TButtonControl;
+  Box: TPanel;
+begin
+  Result := _SkinorStandInItem(Helper, Wnd, Index);
+  if (Result < 0) or (_SkinorItems[Result].StandIn <> nil) then
+    Exit;
+  F := _SkinorFormOf(Wnd);
+  if F = nil then begin
+    _SkinorLogElement(Helper, Wnd, Index, 'the window is neither the wizard nor a SkinorForm');
+    Result := -1;
+    Exit;
+  end;
+  case _SkinorItems[Result].Kind of
+    ikCheckBox: C := TNewCheckBox.Create(F);
+    ikRadio: begin
+        Box := _SkinorNewBox(F);
+        _SkinorGroups := _SkinorGroups + 1;
+        _SkinorItems[Result].Group := _SkinorGroups;
+        _SkinorItems[Result].Box := Box;
+        C := TNewRadioButton.Create(F);
+        C.Parent := Box;
+      end;
+  else
+    C := TNewButton.Create(F);
+  end;
+  if C.Parent = nil then
+    C.Parent := F;
+  if not _SkinorTake(Helper, Result, C, True, False) then
+    Result := -1;
+end;
+
+{ Makes Control stand in for layer Index of Wnd (a layer that SkinorLayer or SkinorButton
+  made: a push button, check box, radio button or hot area): a TButton, TCheckBox or
+  TRadioButton, or one of their Inno Setup kinds (TNewButton ...), of the wizard or a
+  SkinorForm (its Parent if it has none; radio buttons keep the exclusivity of their own
+  parent). The control goes exactly onto the layer with an empty window region: a click on
+  the layer clicks it; the keyboard reaches it in reading order and the layer shows a focus
+  frame; the layer shows its checked state, SkinorSetVisible and SkinorSetEnabled set both.
+  Its OnClick (set it first) runs after the helpers'. False, with a line in Setup's log, when
+  nothing can stand in for the layer. }
+function SkinorStandIn(Wnd: HWND; Index: Integer; Control: TButtonControl): Boolean;
+var
+  I: Integer;
+begin
+  Result := False;
+  I := _SkinorStandInItem('SkinorStandIn', Wnd, Index);
+  if I < 0 then
+    Exit;
+  if Control = nil then begin
+    _SkinorLogElement('SkinorStandIn', Wnd, Index, 'no control (nil)');
+    Exit;
+  end;
+  if _SkinorItems[I].StandIn <> nil then begin
+    _SkinorLogElement('SkinorStandIn', Wnd, Index, 'a control stands in for it already');
+    Exit;
+  end;
+  Result := _SkinorTake('SkinorStandIn', I, Control, False, False);
+end;
+
+{ The stock check box standing in for check box layer Index, made with the layer's caption
+  (mnemonic kept) and checked state if it has none; nil (and a line in Setup's log) when
+  none can. Read its Checked at install time (Check: functions) or give it an OnClick. }
+function SkinorBindCheckBox(Wnd: HWND; Index: Integer): TNewCheckBox;
+var
+  I: Integer;
+begin
+  Result := nil;
+  I := _SkinorOwnStandIn('SkinorBindCheckBox', Wnd, Index);
+  if I < 0 then
+    Exit;
+  if (_SkinorItems[I].Control = _SkinorCheck) and _SkinorItems[I].Own then
+    Result := TNewCheckBox(_SkinorItems[I].StandIn)
+  else
+    _SkinorLogElement('SkinorBindCheckBox', Wnd, Index, 'no check box, or the script''s own ' +
+      'control stands in for it');
+end;
+
+{ The stock radio button standing in for radio layer Index: that of its SkinorRadioGroup,
+  or one in a group of its own. nil (and a line in Setup's log) when none can. }
+function SkinorBindRadio(Wnd: HWND; Index: Integer): TNewRadioButton;
+var
+  I: Integer;
+begin
+  Result := nil;
+  I := _SkinorOwnStandIn('SkinorBindRadio', Wnd, Index);
+  if I < 0 then
+    Exit;
+  if (_SkinorItems[I].Control = _SkinorRadio) and _SkinorItems[I].Own then
+    Result := TNewRadioButton(_SkinorItems[I].StandIn)
+  else
+    _SkinorLogElement('SkinorBindRadio', Wnd, Index, 'no radio button, or the script''s own ' +
+      'control stands in for it');
+end;
+
+{ Whether element Index is checked: its stand-in's state, else the layer's. }
+function SkinorChecked(Wnd: HWND; Index: Integer): Boolean;
+var
+  I: Integer;
+begin
+  I := _SkinorFind(Wnd, Index);
+  if (I >= 0) and (_SkinorItems[I].StandIn <> nil) and
+     (_SkinorItems[I].Control <> _SkinorPush) then
+    Result := _SkinorControlChecked(I)
+  else
+    Result := GetImgChecked(Wnd, Index);
+end;
+
+{ Checks or unchecks element Index as a user would: its stand-in (its OnClick runs, the
+  skin shows it, a binding tells Setup), else the layer alone. }
+function SkinorSetChecked(Wnd: HWND; Index: Integer; Checked: Boolean): Boolean;
+var
+  I: Integer;
+begin
+  I := _SkinorFind(Wnd, Index);
+  if (I >= 0) and (_SkinorItems[I].StandIn <> nil) and
+     (_SkinorItems[I].Control <> _SkinorPush) then begin
+    _SkinorSetControlChecked(I, Checked);
+    _SkinorShowGroup(I);
+    Result := True;
+  end else begin
+    Result := SetImgChecked(Wnd, Index, Checked);
+    ApplyChanges(Wnd);
+  end;
+end;
+
+{ Shows or hides element Index with its stand-in. }
+function SkinorSetVisible(Wnd: HWND; Index: Integer; Visible: Boolean): Boolean;
+var
+  I: Integer;
+begin
+  I := _SkinorFind(Wnd, Index);
+  if I >= 0 then begin
+    _SkinorItems[I].Hidden := not Visible;
+    if (_SkinorItems[I].StandIn <> nil) and not _SkinorItems[I].Follows then
+      _SkinorItems[I].StandIn.Visible := Visible;
+  end;
+  Result := SetImgVisible(Wnd, Index, Visible);
+end;
+
+{ Enables or disables element Index with its stand-in. }
+function SkinorSetEnabled(Wnd: HWND; Index: Integer; Enabled: Boolean): Boolean;
+var
+  I: Integer;
+begin
+  I := _SkinorFind(Wnd, Index);
+  if I >= 0 then begin
+    _SkinorItems[I].Disabled := not Enabled;
+    if (_SkinorItems[I].StandIn <> nil) and not _SkinorItems[I].Follows then
+      _SkinorItems[I].StandIn.Enabled := Enabled;
+  end;
+  Result := SetImgEnabled(Wnd, Index, Enabled);
+  ApplyChanges(Wnd);
+end;
+
+{ ---- clicks and radio groups ---- }
+
+#if Ver >= 0x06000000
+{ The one click callback of the helpers, for elements without a stand-in: keeps a radio
+  group exclusive, drives the wizard, then runs the author's handler. }
 procedure _SkinorDispatch(Wnd: HWND; Index: Integer);
 var
   I, E: Integer;
@@ -616,46 +1588,326 @@ begin
   SetImgEvents(Wnd, Index, _SkinorDispatchAddr);
   _SkinorItems[Result].Dispatched := True;
 end;
+#endif
 
-{ A click on layer Index (none if it is below 0) does Action (_SkinorActBack ...). }
-procedure _SkinorSetAction(Wnd: HWND; Index, Action: Integer);
+{ A click on layer Index (none if it is below 0) does Action (_SkinorActBack ...), through
+  the click callback: for a layer nothing can stand in for. Inno Setup 5.6 has no
+  callbacks: there the layer does nothing, which Setup's log says. }
+procedure _SkinorSetAction(const Helper: String; Wnd: HWND; Index, Action: Integer);
 var
   E: Integer;
 begin
   if Index < 0 then
     Exit;
+#if Ver >= 0x06000000
   E := _SkinorDispatchTo(Wnd, Index);
   _SkinorItems[E].Action := Action;
+#else
+  _SkinorLogElement(Helper, Wnd, Index, 'nothing stands in for it and Inno Setup 5.6 has no ' +
+    'callbacks: a click on it does nothing');
+#endif
 end;
 
 { Runs Handler on each click of element Index (-1: the background), after what the helpers
-  do for it (radio group, wizard button). }
+  do for it. A push button, check box, radio button or hot area a helper made gets a stock
+  control standing in for it (SkinorStandIn), whose OnClick runs Handler: also for Space,
+  Enter, its mnemonic and, a check box or radio button, when the script changes it; a radio
+  button when it becomes checked. Other elements (pictures, the background; a layer whose
+  picture is no PNG) get the click callback, in Inno Setup 6 only. }
 procedure SkinorOnClick(Wnd: HWND; Index: Integer; Handler: TSkinorClick);
 var
   E: Integer;
 begin
+  E := _SkinorFind(Wnd, Index);
+  if (E >= 0) and _SkinorTakesStandIn(E) and
+     ((_SkinorItems[E].StandIn = nil) or not _SkinorItems[E].Follows) then begin
+    E := _SkinorOwnStandIn('SkinorOnClick', Wnd, Index);
+    if E >= 0 then begin
+      _SkinorItems[E].Handler := Handler;
+      _SkinorItems[E].HasHandler := True;
+      Exit;
+    end;
+  end;
+#if Ver >= 0x06000000
   E := _SkinorDispatchTo(Wnd, Index);
   _SkinorItems[E].Handler := Handler;
   _SkinorItems[E].HasHandler := True;
+#else
+  _SkinorLogElement('SkinorOnClick', Wnd, Index, 'nothing stands in for it and Inno Setup ' +
+    '5.6 has no callbacks: the handler never runs');
+#endif
 end;
 
-{ Keeps the radio buttons Radios of Wnd exclusive: a click checks one, unchecks the rest. }
+{ Keeps the radio buttons Radios of Wnd exclusive: a click checks one, unchecks the rest.
+  Each gets a stock radio button standing in for it, all in one container of their own (the
+  VCL keeps radio buttons of one parent exclusive): Tab reaches the group at its checked
+  radio button, the arrows move within it, Space checks. A layer nothing can stand in for (a
+  picture that is no PNG) is kept in the group by the click callback (Inno Setup 6). }
 procedure SkinorRadioGroup(Wnd: HWND; const Radios: array of Integer);
 var
-  I, E: Integer;
+  I, J, E, G: Integer;
+  F: TSetupForm;
+  Box, Old: TPanel;
+  C: TButtonControl;
+  Used: Boolean;
 begin
   _SkinorGroups := _SkinorGroups + 1;
+  G := _SkinorGroups;
+  Box := nil;
+  F := _SkinorFormOf(Wnd);
   for I := 0 to GetArrayLength(Radios) - 1 do begin
-    E := _SkinorDispatchTo(Wnd, Radios[I]);
-    _SkinorItems[E].Group := _SkinorGroups;
+    E := _SkinorFind(Wnd, Radios[I]);
+    if (E >= 0) and (F <> nil) and _SkinorTakesStandIn(E) and
+       (_SkinorItems[E].Kind = ikRadio) and
+       ((_SkinorItems[E].StandIn = nil) or _SkinorItems[E].Own) then begin
+      if Box = nil then
+        Box := _SkinorNewBox(F);
+      Old := _SkinorItems[E].Box;
+      _SkinorItems[E].Group := G;
+      _SkinorItems[E].Box := Box;
+      if _SkinorItems[E].StandIn = nil then begin
+        C := TNewRadioButton.Create(F);
+        C.Parent := Box;
+        _SkinorTake('SkinorRadioGroup', E, C, True, False);
+      end else begin
+        { A radio button in a group of its own (SkinorOnClick came first) joins this one. }
+        C := _SkinorItems[E].StandIn;
+        C.Parent := Box;
+        if Old <> nil then begin
+          Used := False;
+          for J := 0 to GetArrayLength(_SkinorItems) - 1 do
+            if TObject(_SkinorItems[J].Box) = TObject(Old) then
+              Used := True;
+          if not Used then
+            Old.Free;
+        end;
+      end;
+    end else begin
+#if Ver >= 0x06000000
+      E := _SkinorDispatchTo(Wnd, Radios[I]);
+      _SkinorItems[E].Group := G;
+#else
+      _SkinorLogElement('SkinorRadioGroup', Wnd, Radios[I], 'nothing stands in for it and ' +
+        'Inno Setup 5.6 has no callbacks: nothing keeps it exclusive');
+#endif
+    end;
   end;
+  _SkinorPlaceAll(Wnd);
+  _SkinorSortTabs(Wnd);
+  _SkinorShowChecks(Wnd);
 end;
 
 { Layer Index closes its window: the wizard (as its Cancel does, with the confirmation the
-  script's CancelButtonClick asks for), or a SkinorForm (Close: a modal form returns mrCancel). }
+  script's CancelButtonClick asks for), or a SkinorForm (Close: a modal form returns
+  mrCancel). A stock button stands in for it: a form's Esc button (for its first close
+  button), else one with the layer's caption or Setup's Cancel caption. }
 procedure SkinorCloseButton(Wnd: HWND; Index: Integer);
+var
+  F, I, J: Integer;
+  Esc: TNewButton;
 begin
-  _SkinorSetAction(Wnd, Index, _SkinorActClose);
+  F := _SkinorFind(Wnd, _SkinorWindowItem);
+  I := _SkinorFind(Wnd, Index);
+  if (I >= 0) and _SkinorTakesStandIn(I) and (_SkinorItems[I].StandIn = nil) then begin
+    Esc := nil;
+    if F >= 0 then
+      Esc := _SkinorItems[F].Esc;
+    for J := 0 to GetArrayLength(_SkinorItems) - 1 do
+      if (Esc <> nil) and (TObject(_SkinorItems[J].StandIn) = TObject(Esc)) then
+        Esc := nil;
+    if Esc <> nil then begin
+      { Its ModalResult closes the form; Esc presses it. }
+      Esc.TabStop := True;
+      if not _SkinorItems[I].HasCaption then
+        Esc.Caption := SetupMessage(msgButtonCancel);
+      if _SkinorTake('SkinorCloseButton', I, Esc, True, False) then
+        Exit;
+    end else begin
+      I := _SkinorOwnStandIn('SkinorCloseButton', Wnd, Index);
+      if I >= 0 then begin
+        _SkinorItems[I].Action := _SkinorActClose;
+        if not _SkinorItems[I].HasCaption then
+          TButton(_SkinorItems[I].StandIn).Caption := SetupMessage(msgButtonCancel);
+        Exit;
+      end;
+    end;
+  end;
+  _SkinorSetAction('SkinorCloseButton', Wnd, Index, _SkinorActClose);
+end;
+
+{ ---- bindings: the skin's choices are Setup's ---- }
+
+procedure _SkinorTasksClicked(Sender: TObject);
+var
+  Prev: TNotifyEvent;
+begin
+  Prev := _SkinorTasksCheck;
+  if Prev <> nil then
+    Prev(Sender);
+  _SkinorSyncBindings;
+end;
+
+procedure _SkinorComponentsClicked(Sender: TObject);
+var
+  Prev: TNotifyEvent;
+begin
+  Prev := _SkinorComponentsCheck;
+  if Prev <> nil then
+    Prev(Sender);
+  _SkinorSyncBindings;
+end;
+
+procedure _SkinorTypesChanged(Sender: TObject);
+var
+  Prev: TNotifyEvent;
+begin
+  Prev := _SkinorTypesChange;
+  if Prev <> nil then
+    Prev(Sender);
+  _SkinorSyncBindings;
+end;
+
+{ A change on Setup's stock Select Components and Select Tasks pages reaches the skin at
+  once: the helpers chain their handlers to Setup's own (set yours before the first
+  binding, or the skin follows those lists at page changes only). }
+procedure _SkinorHookLists;
+begin
+  if _SkinorHooked then
+    Exit;
+  _SkinorHooked := True;
+  _SkinorTasksCheck := WizardForm.TasksList.OnClickCheck;
+  WizardForm.TasksList.OnClickCheck := @_SkinorTasksClicked;
+  _SkinorComponentsCheck := WizardForm.ComponentsList.OnClickCheck;
+  WizardForm.ComponentsList.OnClickCheck := @_SkinorComponentsClicked;
+  _SkinorTypesChange := WizardForm.TypesCombo.OnChange;
+  WizardForm.TypesCombo.OnChange := @_SkinorTypesChanged;
+end;
+
+{ Binds layer Index (a check box, or a radio button of a group) to Name of Setup's Bind. }
+function _SkinorBind(const Helper: String; Wnd: HWND; Index, Bind: Integer;
+  const Name: String): Boolean;
+var
+  I: Integer;
+begin
+  Result := False;
+  I := _SkinorOwnStandIn(Helper, Wnd, Index);
+  if I < 0 then
+    Exit;
+  if (_SkinorItems[I].Control = _SkinorPush) or (Trim(Name) = '') or
+     ((Bind = _SkinorBindType) and (_SkinorItems[I].Control <> _SkinorRadio)) then begin
+    _SkinorLogElement(Helper, Wnd, Index, 'cannot stand for ''' + Name + ''': a task or ' +
+      'component takes a check box or a radio button, a setup type a radio button');
+    Exit;
+  end;
+  _SkinorItems[I].Bind := Bind;
+  _SkinorItems[I].Name := Trim(Name);
+  _SkinorItems[I].Pending := False;
+  _SkinorHookLists;
+  Result := True;
+end;
+
+{ A task's default is the state the script gave its layer (SetImgChecked) before binding it:
+  the stand-ins of Radios (or Index alone, Radios empty) take it, radio buttons unchecked
+  first so that a checked one stays. }
+procedure _SkinorTakeDefaults(Wnd: HWND; Index: Integer; const Radios: array of Integer);
+var
+  I, J, Pass: Integer;
+  Checked: Boolean;
+begin
+  _SkinorQuiet := _SkinorQuiet + 1;
+  try
+    for Pass := 0 to 1 do
+      for J := -1 to GetArrayLength(Radios) - 1 do begin
+        if J < 0 then
+          I := _SkinorFind(Wnd, Index)
+        else
+          I := _SkinorFind(Wnd, Radios[J]);
+        if (I >= 0) and (_SkinorItems[I].StandIn <> nil) and
+           (_SkinorItems[I].Control <> _SkinorPush) then begin
+          Checked := GetImgChecked(Wnd, _SkinorItems[I].Index);
+          if Checked = (Pass = 1) then
+            _SkinorSetControlChecked(I, Checked);
+        end;
+      end;
+  finally
+    _SkinorQuiet := _SkinorQuiet - 1;
+  end;
+end;
+
+{ Binds the radio buttons Radios, as one SkinorRadioGroup, each to the Names entry of the
+  same place. False when the lists differ in length (the shorter counts) or one fails. }
+function _SkinorBindGroup(const Helper: String; Wnd: HWND; const Radios: array of Integer;
+  Bind: Integer; const Names: array of String): Boolean;
+var
+  I, N: Integer;
+begin
+  N := GetArrayLength(Radios);
+  Result := N = GetArrayLength(Names);
+  if not Result then begin
+    _SkinorLogElement(Helper, Wnd, -2, Format('%d radio buttons for %d names: the first %s ' +
+      'are bound', [GetArrayLength(Radios), GetArrayLength(Names), 'ones']));
+    if GetArrayLength(Names) < N then
+      N := GetArrayLength(Names);
+  end;
+  SkinorRadioGroup(Wnd, Radios);
+  if Bind = _SkinorBindTask then
+    _SkinorTakeDefaults(Wnd, -2, Radios);
+  for I := 0 to N - 1 do
+    if not _SkinorBind(Helper, Wnd, Radios[I], Bind, Names[I]) then
+      Result := False;
+  _SkinorPredictTasks;
+  _SkinorSyncBindings;
+end;
+
+{ Check box (or radio button) layer Index is [Tasks] entry Task: it shows whether Setup has
+  the task selected, and a click, Space or its mnemonic selects or deselects it, as on the
+  stock Select Tasks page (Ready memo, Check: WizardIsTaskSelected, /SAVEINF). Setup knows
+  its tasks only once the wizard has passed the Select Components page; until then the skin
+  shows the layer's state (set it as the entry's flags say) as /TASKS=, /MERGETASKS= and
+  /LOADINF change it, and the user's choice goes to Setup then. False, with a line in
+  Setup's log, when the layer cannot be bound. }
+function SkinorBindTask(Wnd: HWND; Index: Integer; const Task: String): Boolean;
+begin
+  Result := _SkinorBind('SkinorBindTask', Wnd, Index, _SkinorBindTask, Task);
+  if Result then
+    _SkinorTakeDefaults(Wnd, Index, []);
+  _SkinorPredictTasks;
+  _SkinorSyncBindings;
+end;
+
+{ The radio buttons Radios (one SkinorRadioGroup) are the exclusive [Tasks] entries Tasks
+  (Flags: exclusive), one each, in order. }
+function SkinorBindTasks(Wnd: HWND; const Radios: array of Integer;
+  const Tasks: array of String): Boolean;
+begin
+  Result := _SkinorBindGroup('SkinorBindTasks', Wnd, Radios, _SkinorBindTask, Tasks);
+end;
+
+{ Check box (or radio button) layer Index is [Components] entry Component, as on the stock
+  Select Components page: from the start (/COMPONENTS=, /TYPE= and /LOADINF included), and
+  a change of the setup type shows. }
+function SkinorBindComponent(Wnd: HWND; Index: Integer; const Component: String): Boolean;
+begin
+  Result := _SkinorBind('SkinorBindComponent', Wnd, Index, _SkinorBindComponent, Component);
+  _SkinorSyncBindings;
+end;
+
+{ The radio buttons Radios (one SkinorRadioGroup) are the exclusive [Components] entries
+  Components, one each, in order. }
+function SkinorBindComponents(Wnd: HWND; const Radios: array of Integer;
+  const Components: array of String): Boolean;
+begin
+  Result := _SkinorBindGroup('SkinorBindComponents', Wnd, Radios, _SkinorBindComponent,
+    Components);
+end;
+
+{ The radio buttons Radios (one SkinorRadioGroup) are the [Types] entries Types (their
+  names), one each, in order: the checked one is Setup's setup type (none when Setup's is
+  another), and a click chooses it as the stock list of types does, with its components. }
+function SkinorBindTypes(Wnd: HWND; const Radios: array of Integer;
+  const Types: array of String): Boolean;
+begin
+  Result := _SkinorBindGroup('SkinorBindTypes', Wnd, Radios, _SkinorBindType, Types);
 end;
 
 { ---- custom forms ---- }
@@ -677,8 +1929,9 @@ end;
 
 { Skins a form of the script's own (CreateCustomForm) as a borderless, draggable window of
   design size Width x Height with Background from [Files]; Esc closes it (ModalResult
-  mrCancel, through a stock Cancel button parked out of sight); freeing the form detaches
-  it. Takes the form's OnDestroy. Returns the window, 0 on failure. }
+  mrCancel, through a stock Cancel button, parked out of sight and out of the tab order
+  until SkinorCloseButton makes it stand in for a layer); freeing the form detaches it.
+  Takes the form's OnDestroy. Returns the window, 0 on failure. }
 function SkinorForm(Form: TSetupForm; Width, Height: Integer; Color: TColor;
   const Background: String): HWND;
 var
@@ -686,9 +1939,11 @@ var
   I: Integer;
 begin
   Form.BorderStyle := bsNone;
+#if Ver >= 0x06000000
   { The host would grow the form by WizardSizePercent when it shows it (the modern style's
     default is 120 %), past its skin: it keeps its size, centred on the wizard. }
   Form.SizeAndCenterOnShow := False;
+#endif
   Form.ClientWidth := SkinorX(Width);
   Form.ClientHeight := SkinorY(Height);
   Form.Position := poDesigned;
@@ -699,6 +1954,7 @@ begin
   Esc.Cancel := True;
   Esc.ModalResult := mrCancel;
   Esc.SetBounds(0, -100, 10, 10);
+  Esc.TabStop := False;
   Result := Form.Handle;
   if not AttachSkinor(Result, True, Color) then begin
     Result := 0;
@@ -707,6 +1963,7 @@ begin
   _SkinorBackground('SkinorForm', Result, Background, Form.ClientWidth, Form.ClientHeight);
   I := _SkinorItemOf(Result, _SkinorWindowItem);
   _SkinorItems[I].Form := Form;
+  _SkinorItems[I].Esc := Esc;
   Form.OnDestroy := @_SkinorFormDestroyed;
   _SkinorFormsUsed := True;
 end;
@@ -739,7 +1996,22 @@ begin
   WizardForm.FinishedPage.Color := WizardForm.InnerPage.Color;
 end;
 
-{ Size, pages on the card, stock buttons parked: again whenever the host resized it. }
+{ A stock wizard button that stands in for no layer goes out of sight and out of the tab
+  order: Enter (Next is the default button), Esc (Cancel), the mnemonics and screen readers
+  still reach it. }
+procedure _SkinorPark(Button: TNewButton);
+var
+  I: Integer;
+begin
+  for I := 0 to GetArrayLength(_SkinorItems) - 1 do
+    if TObject(_SkinorItems[I].StandIn) = TObject(Button) then
+      Exit;
+  Button.Top := -100;
+  Button.TabStop := False;
+end;
+
+{ Size, pages on the card, stock buttons on their layers or parked: again whenever the host
+  resized it. }
 procedure _SkinorLayOutWizard;
 begin
   WizardForm.ClientWidth := _SkinorWizardW;
@@ -749,24 +2021,33 @@ begin
     move by the difference: every page the card holds is given its size now. }
   WizardForm.InnerPage.SetBounds(0, 0, _SkinorCardW, _SkinorCardH);
   WizardForm.InnerNotebook.SetBounds(0, 0, _SkinorCardW, _SkinorCardH);
-  { Out of sight but visible and enabled: Enter (Next is the default button), Esc (Cancel),
-    Tab, the mnemonics and screen readers still reach them. }
-  WizardForm.BackButton.Top := -100;
-  WizardForm.NextButton.Top := -100;
-  WizardForm.CancelButton.Top := -100;
+  _SkinorPark(WizardForm.BackButton);
+  _SkinorPark(WizardForm.NextButton);
+  _SkinorPark(WizardForm.CancelButton);
+  _SkinorPlaceAll(_SkinorWizardWnd);
 end;
 
-{ A skinned wizard button follows its stock button: caption, enabled, visible. }
+{ A skinned wizard button follows its stock button: caption (without its mnemonic, which
+  the stock button keeps), enabled, visible. }
 procedure _SkinorMirror(Layer: Integer; Button: TNewButton);
+var
+  I: Integer;
 begin
   if Layer < 0 then
     Exit;
-  SkinorSetText(_SkinorWizardWnd, Layer, SkinorNoPrefix(Button.Caption));
+  I := _SkinorFind(_SkinorWizardWnd, Layer);
+  if (I >= 0) and (TObject(_SkinorItems[I].StandIn) = TObject(Button)) then begin
+    SkinorSetText(_SkinorWizardWnd, Layer, Button.Caption);
+    _SkinorItems[I].Hidden := not Button.Visible;
+    _SkinorItems[I].Disabled := not Button.Enabled;
+  end else
+    SkinorSetText(_SkinorWizardWnd, Layer, SkinorNoPrefix(Button.Caption));
   SetImgEnabled(_SkinorWizardWnd, Layer, Button.Enabled);
   SetImgVisible(_SkinorWizardWnd, Layer, Button.Visible);
 end;
 
-{ Mirrors the stock buttons and the page's title on the skin. Runs on every page change. }
+{ Mirrors the stock buttons and the page's title on the skin, puts the stand-ins back on
+  their layers and the tab order in reading order. Runs on every page change. }
 procedure _SkinorSyncWizard;
 var
   Title, Desc: String;
@@ -806,14 +2087,17 @@ begin
   _SkinorMirror(_SkinorBackLayer, WizardForm.BackButton);
   _SkinorMirror(_SkinorNextLayer, WizardForm.NextButton);
   _SkinorMirror(_SkinorCancelLayer, WizardForm.CancelButton);
+  _SkinorPlaceAll(_SkinorWizardWnd);
+  _SkinorSortTabs(_SkinorWizardWnd);
   ApplyChanges(_SkinorWizardWnd);
 end;
 
 { Skins the wizard in one call (from InitializeWizard): a borderless, draggable window of
   design size Width x Height with Background from [Files] (Color where it shows nothing),
   the wizard's pages (Welcome and Finished too) on a card at CardLeft, CardTop, CardWidth,
-  CardHeight, the stock buttons parked where the keyboard still reaches them. Classic and
-  modern style; a host that resizes the wizard later is undone. Returns the window. }
+  CardHeight, the stock buttons parked until SkinorWizardButtons puts them on the skinned
+  ones. Classic and modern style; a host that resizes the wizard later is undone. Returns
+  the window. }
 function SkinorWizard(Width, Height: Integer; Color: TColor; const Background: String;
   CardLeft, CardTop, CardWidth, CardHeight: Integer): HWND;
 begin
@@ -829,9 +2113,11 @@ begin
   _SkinorNextLayer := -1;
   _SkinorCancelLayer := -1;
   WizardForm.BorderStyle := bsNone;
+#if Ver >= 0x06000000
   { A resizable wizard (the modern style's default) may not shrink below its first size. }
   WizardForm.Constraints.MinWidth := 0;
   WizardForm.Constraints.MinHeight := 0;
+#endif
   WizardForm.Position := poScreenCenter;
   WizardForm.MainPanel.Hide;
   WizardForm.Bevel1.Hide;
@@ -853,31 +2139,165 @@ begin
   _SkinorDescLayer := Description;
 end;
 
+{ The stock button stands in for its layer: it lies exactly on it (its region empty), a
+  click on the layer clicks it, Tab reaches it where it shows. A layer nothing can stand in
+  for (its picture is no PNG) presses the parked stock button through the click callback. }
+procedure _SkinorWizardButton(Layer: Integer; Button: TNewButton; Action: Integer);
+var
+  I: Integer;
+begin
+  if Layer < 0 then
+    Exit;
+  I := _SkinorStandInItem('SkinorWizardButtons', _SkinorWizardWnd, Layer);
+  if (I >= 0) and (_SkinorItems[I].StandIn = nil) then begin
+    Button.TabStop := True;
+    if _SkinorTake('SkinorWizardButtons', I, Button, False, True) then
+      Exit;
+  end;
+  _SkinorSetAction('SkinorWizardButtons', _SkinorWizardWnd, Layer, Action);
+end;
+
 { Layers (with a SkinorCaption) that stand for the stock Back, Next and Cancel (-1 none):
-  a click presses the stock button; caption, enabled and visible follow it on every page. }
+  the stock buttons stand in for them, so a click, Enter, Esc, Tab, Space and the mnemonics
+  all press Setup's own buttons; caption, enabled and visible follow them on every page. }
 procedure SkinorWizardButtons(Back, Next, Cancel: Integer);
 begin
   _SkinorBackLayer := Back;
   _SkinorNextLayer := Next;
   _SkinorCancelLayer := Cancel;
-  _SkinorSetAction(_SkinorWizardWnd, Back, _SkinorActBack);
-  _SkinorSetAction(_SkinorWizardWnd, Next, _SkinorActNext);
-  _SkinorSetAction(_SkinorWizardWnd, Cancel, _SkinorActCancel);
+  _SkinorWizardButton(Back, WizardForm.BackButton, _SkinorActBack);
+  _SkinorWizardButton(Next, WizardForm.NextButton, _SkinorActNext);
+  _SkinorWizardButton(Cancel, WizardForm.CancelButton, _SkinorActCancel);
+  _SkinorSortTabs(_SkinorWizardWnd);
 end;
 
+{ ---- page changes ---- }
+
+{ The first control of Parent that Tab reaches: visible, enabled, a tab stop, in tab order,
+  its containers' controls in their place. nil: none. }
+function _SkinorFirstTab(Parent: TWinControl): TWinControl;
+var
+  I, J, Best: Integer;
+  C: TWinControl;
+  Seen: array of Boolean;
+begin
+  Result := nil;
+  SetArrayLength(Seen, Parent.ControlCount);
+  for J := 0 to Parent.ControlCount - 1 do begin
+    { The child with the lowest tab order not looked at yet. }
+    Best := -1;
+    for I := 0 to Parent.ControlCount - 1 do
+      if not Seen[I] and (Parent.Controls[I] is TWinControl) then
+        if Best < 0 then
+          Best := I
+        else if TWinControl(Parent.Controls[I]).TabOrder <
+                TWinControl(Parent.Controls[Best]).TabOrder then
+          Best := I;
+    if Best < 0 then
+      Exit;
+    Seen[Best] := True;
+    C := TWinControl(Parent.Controls[Best]);
+    { Visible, not Showing: before the wizard first shows nothing is showing. }
+    if C.Visible and C.Enabled then begin
+      if C.TabStop then begin
+        Result := C;
+        Exit;
+      end;
+      Result := _SkinorFirstTab(C);
+      if Result <> nil then
+        Exit;
+    end;
+  end;
+end;
+
+{ Setup gives a new page the focus at the first control in the form's tab order (its own
+  choice for some pages: the Ready page's Install). Put in reading order, the skin's own
+  choices and buttons may come first; when Setup's choice fell on one of them, the focus
+  goes where the unskinned wizard puts it: the page's first control, else Back, Next or
+  Cancel, so that Enter still goes on. }
+procedure _SkinorFocusPage;
+var
+  I: Integer;
+  C: TWinControl;
+begin
+  C := WizardForm.ActiveControl;
+  if C = nil then begin
+    { Before the wizard first shows: the VCL focuses the first control then. }
+    if WizardForm.Visible then
+      Exit;
+  end else begin
+    I := 0;
+    while (I < GetArrayLength(_SkinorItems)) and
+          ((TObject(_SkinorItems[I].StandIn) <> TObject(C)) or _SkinorItems[I].Follows) do
+      I := I + 1;
+    if I >= GetArrayLength(_SkinorItems) then
+      Exit;
+  end;
+  C := _SkinorFirstTab(WizardForm.OuterNotebook);
+  if C = nil then
+    if WizardForm.BackButton.Visible and WizardForm.BackButton.Enabled then
+      C := WizardForm.BackButton
+    else if WizardForm.NextButton.Visible and WizardForm.NextButton.Enabled then
+      C := WizardForm.NextButton
+    else if WizardForm.CancelButton.Visible and WizardForm.CancelButton.Enabled then
+      C := WizardForm.CancelButton;
+  if C <> nil then
+    WizardForm.ActiveControl := C;
+end;
+
+{ Brings the skin up to date with the wizard: the recipe's title and buttons, the stand-ins'
+  places and tab order, and every binding with Setup's choices (a choice made on the skin
+  before Setup knew its tasks goes to Setup). Inno Setup 6 runs it at every page change by
+  itself, before the script's own CurPageChanged; in Inno Setup 5.6, call it first thing in
+  CurPageChanged. Calling it more often does no harm. }
+procedure SkinorSync;
+var
+  I, Pass: Integer;
+  Checked: Boolean;
+begin
+  if (_SkinorWizardWnd <> 0) and not _SkinorAdopted then begin
+    { The states the script gave the skin's own choices in InitializeWizard (SetImgChecked)
+      go into their stock controls, which hold them from the first page on. }
+    _SkinorAdopted := True;
+    _SkinorQuiet := _SkinorQuiet + 1;
+    try
+      for Pass := 0 to 1 do
+        for I := 0 to GetArrayLength(_SkinorItems) - 1 do
+          if (_SkinorItems[I].Wnd = _SkinorWizardWnd) and _SkinorItems[I].Own and
+             (_SkinorItems[I].Bind = _SkinorBindNone) and (_SkinorItems[I].StandIn <> nil) and
+             (_SkinorItems[I].Control <> _SkinorPush) then begin
+            Checked := GetImgChecked(_SkinorWizardWnd, _SkinorItems[I].Index);
+            if Checked = (Pass = 1) then
+              _SkinorSetControlChecked(I, Checked);
+          end;
+    finally
+      _SkinorQuiet := _SkinorQuiet - 1;
+    end;
+  end;
+  _SkinorSyncWizard;
+  _SkinorSyncBindings;
+  if _SkinorWizardWnd <> 0 then begin
+    _SkinorShowChecks(_SkinorWizardWnd);
+    _SkinorFocusPage;
+  end;
+end;
+
+#if Ver >= 0x06000000
 <event('CurPageChanged')>
 procedure _SkinorCurPageChanged(CurPageID: Integer);
 begin
-  _SkinorSyncWizard;
+  SkinorSync;
 end;
+#endif
 
 { ---- the end ---- }
 
 { The end of every script that uses Skinor: clears the click callbacks the helpers set
-  (SkinorOnClick, SkinorRadioGroup, SkinorWizardButtons, SkinorCloseButton), then
-  UninitSkinor. Runs by itself in DeinitializeSetup, before the script's own, once the wizard
-  recipe, SkinorForm or a click helper was used; calling it again does nothing. True (what
-  UninitSkinor gives). }
+  (Inno Setup 6: SkinorOnClick, radio groups, wizard and close buttons without stand-ins),
+  then UninitSkinor. In Inno Setup 6 it runs by itself in DeinitializeSetup, before the
+  script's own, once the wizard recipe, SkinorForm or a click helper was used; in Inno Setup
+  5.6 call it in DeinitializeSetup. Calling it again does nothing. True (what UninitSkinor
+  gives). }
 function SkinorEnd: Boolean;
 var
   I: Integer;
@@ -892,27 +2312,12 @@ begin
   Result := UninitSkinor;
 end;
 
+#if Ver >= 0x06000000
 <event('DeinitializeSetup')>
 procedure _SkinorDeinitializeSetup;
 begin
   if (_SkinorWizardWnd <> 0) or _SkinorFormsUsed or (_SkinorDispatchAddr <> 0) then
     SkinorEnd;
-end;
-#else
-{ ---- The end (Inno Setup 5.6: no callbacks, so none to clear) ---- }
-
-{ The end of every script that uses Skinor: UninitSkinor, once; calling it again does
-  nothing. Call it in DeinitializeSetup. True (what UninitSkinor gives). }
-var
-  _SkinorEnded: Boolean;
-
-function SkinorEnd: Boolean;
-begin
-  Result := True;
-  if _SkinorEnded then
-    Exit;
-  _SkinorEnded := True;
-  Result := UninitSkinor;
 end;
 #endif
 #endif

@@ -237,6 +237,21 @@ function _SkinorReadFile(Handle: Longword; Buffer: AnsiString; Count: Longword;
 function _SkinorCloseHandle(Handle: Longword): Longword;
   external 'CloseHandle@kernel32.dll stdcall';
 
+type
+  { A point of MapWindowPoints. }
+  _SkinorPoint = record
+    X, Y: Integer;
+  end;
+
+{ The window region that makes a stand-in: the region passes to the window, which frees it. }
+function _SkinorSetWindowRgn(Wnd: HWND; Region: Longword; Redraw: Boolean): Integer;
+  external 'SetWindowRgn@user32.dll stdcall';
+function _SkinorCreateRectRgn(Left, Top, Right, Bottom: Integer): Longword;
+  external 'CreateRectRgn@gdi32.dll stdcall';
+function _SkinorMapWindowPoints(FromWnd, ToWnd: HWND; var Point: _SkinorPoint;
+  Count: Longword): Integer;
+  external 'MapWindowPoints@user32.dll stdcall';
+
 { ---- The helpers that make the functions' arguments ---- }
 
 { Text and file names in any language. The functions above take AnsiString: an Inno String

@@ -4,12 +4,20 @@
 ; Elsewhere, say where the DLL and the pictures are:
 ;   ISCC /DSkinorDll=path\to\Skinor.dll /DSkinorPictures=path\to\pictures SkinorDemo.iss
 ;
-; What it shows: the include's wizard recipe (SkinorWizard: the pages on a card, the stock
-; buttons mirrored by skinned ones), a background that the script swaps (a radio group kept
-; exclusive by SkinorRadioGroup), a disabled button, a check box read at install time,
-; captions whose colour follows the pointer state, labels and a faded badge that let the
-; window be dragged from them, and pictures laid out at 96 dpi and scaled with the wizard
+; What it shows: the include's wizard recipe (SkinorWizard: the pages on a card, Setup's own
+; Back, Next and Cancel standing in for the skinned ones), a theme chosen with a skinned radio
+; group that is Setup's choice of exclusive tasks (SkinorBindTasks) and swaps the background,
+; a skinned check box that is a task too (SkinorBindTask), a disabled button, captions whose
+; colour follows the pointer state, labels and a faded badge that let the window be dragged
+; from them, English and German, and pictures laid out at 96 dpi and scaled with the wizard
 ; (the @1.5x and @2x files are taken on high dpi screens).
+;
+; The skin is a view of Setup: Tab goes through its elements in reading order (a focus frame
+; shows where), Space, the arrows and the mnemonics work, the stock Select Tasks page shows
+; and changes the same choices, and the command line chooses them without the wizard:
+;   SkinorDemoSetup.exe /VERYSILENT /TASKS="forest"          (Forest, no README)
+;   SkinorDemoSetup.exe /SAVEINF=choices.inf                 (then /LOADINF=choices.inf)
+; The installation writes theme.ini with the theme and, if chosen, the README.
 
 ; Where the DLL and the pictures are: as the release package lays them out (Skinor.dll one
 ; folder up, the pictures in pictures\ beside this script) unless the command line says.
@@ -27,13 +35,44 @@ AppVersion=1.0
 AppPublisher=Skinor
 ; {autopf} would be {userpf} here, which Wine does not know.
 DefaultDirName={localappdata}\Programs\Skinor Demo
-DisableWelcomePage=yes
+DisableWelcomePage=no
 DisableProgramGroupPage=yes
-DisableFinishedPage=yes
 Uninstallable=no
 PrivilegesRequired=lowest
 OutputBaseFilename=SkinorDemoSetup
 WizardStyle=classic
+ShowLanguageDialog=no
+
+[Languages]
+Name: "en"; MessagesFile: "compiler:Default.isl"
+Name: "de"; MessagesFile: "compiler:Languages\German.isl"
+
+; The skin's captions. A '&' marks the mnemonic: the stock controls standing in for the
+; skin's choices keep it (Alt and the letter), the skin shows the caption without it.
+[CustomMessages]
+en.Options=OPTIONS
+en.Readme=Install t&he README
+en.Theme=THEME
+en.ThemeGroup=Theme:
+en.Ocean=&Ocean
+en.Forest=Fore&st
+en.Ember=E&mber
+en.Help=Help
+de.Options=OPTIONEN
+de.Readme=&Liesmich installieren
+de.Theme=DESIGN
+de.ThemeGroup=Design:
+de.Ocean=&Ozean
+de.Forest=W&ald
+de.Ember=&Glut
+de.Help=Hilfe
+
+; The choices the skin shows: the README is a task, and so is the theme, one of three.
+[Tasks]
+Name: readme; Description: "{cm:Readme}"
+Name: ocean; Description: "{cm:Ocean}"; GroupDescription: "{cm:ThemeGroup}"; Flags: exclusive
+Name: forest; Description: "{cm:Forest}"; GroupDescription: "{cm:ThemeGroup}"; Flags: exclusive unchecked
+Name: ember; Description: "{cm:Ember}"; GroupDescription: "{cm:ThemeGroup}"; Flags: exclusive unchecked
 
 [Files]
 Source: "{#SkinorPictures}\bg_*.png"; Flags: dontcopy
@@ -43,7 +82,12 @@ Source: "{#SkinorPictures}\check*.png"; Flags: dontcopy
 Source: "{#SkinorPictures}\radio*.png"; Flags: dontcopy
 Source: "{#SkinorPictures}\logo*.png"; Flags: dontcopy
 Source: "{#SkinorPictures}\badge*.png"; Flags: dontcopy
-Source: "{#SourcePath}\..\README.md"; DestDir: "{app}"; Check: WantsReadme
+Source: "{#SourcePath}\..\README.md"; DestDir: "{app}"; Tasks: readme
+
+[INI]
+Filename: "{app}\theme.ini"; Section: "Theme"; Key: "Name"; String: "Ocean"; Tasks: ocean
+Filename: "{app}\theme.ini"; Section: "Theme"; Key: "Name"; String: "Forest"; Tasks: forest
+Filename: "{app}\theme.ini"; Section: "Theme"; Key: "Name"; String: "Ember"; Tasks: ember
 
 [Code]
 var
@@ -51,11 +95,6 @@ var
   ReadmeBox: Integer;
   Themes: array[0..2] of Integer;
   ButtonColors, ToggleColors, LabelColors, TitleColors, SubColors: TCaptionColors;
-
-function WantsReadme: Boolean;
-begin
-  Result := GetImgChecked(Wnd, ReadmeBox);
-end;
 
 { A push button with a caption; Back, Next and Cancel get theirs from the wizard. }
 function Button(const Name: String; Left: Integer; Enabled: Boolean;
@@ -71,7 +110,9 @@ begin
   SkinorCaption(Wnd, Result, Text, 28, 0, 170, 24, saNear, 9.5, 0, ToggleColors);
 end;
 
-procedure ThemeClick(W: HWND; Index: Integer);
+{ The theme's background, whenever a theme becomes the chosen one: a click on the skin,
+  the keyboard, the stock Select Tasks page, /TASKS= or /LOADINF. }
+procedure ThemeChosen(W: HWND; Index: Integer);
 var
   I: Integer;
   Names: array[0..2] of String;
@@ -104,29 +145,29 @@ begin
     SkinorCursor(IDC_HAND)));
 
   SkinorDecoration(Wnd, 'logo.png', 54, 78, 1.0);
-  SkinorLabel(Wnd, 'OPTIONS', 20, 198, 180, 20, saNear, 8, fsBoldBit, LabelColors);
-  ReadmeBox := Toggle('check.png', 218, ikCheckBox, 'Install the README');
+  SkinorLabel(Wnd, CustomMessage('Options'), 20, 198, 180, 20, saNear, 8, fsBoldBit,
+    LabelColors);
+  { The check box is task readme; checked, as its [Tasks] entry. }
+  ReadmeBox := Toggle('check.png', 218, ikCheckBox, CustomMessage('Readme'));
   SetImgChecked(Wnd, ReadmeBox, True);
+  SkinorBindTask(Wnd, ReadmeBox, 'readme');
 
-  SkinorLabel(Wnd, 'THEME', 20, 252, 180, 20, saNear, 8, fsBoldBit, LabelColors);
-  Names[0] := 'Ocean';
-  Names[1] := 'Forest';
-  Names[2] := 'Ember';
-  for I := 0 to 2 do begin
+  SkinorLabel(Wnd, CustomMessage('Theme'), 20, 252, 180, 20, saNear, 8, fsBoldBit,
+    LabelColors);
+  Names[0] := CustomMessage('Ocean');
+  Names[1] := CustomMessage('Forest');
+  Names[2] := CustomMessage('Ember');
+  for I := 0 to 2 do
     Themes[I] := Toggle('radio.png', 272 + I * 25, ikRadio, Names[I]);
-    SkinorOnClick(Wnd, Themes[I], @ThemeClick);
-  end;
-  SkinorRadioGroup(Wnd, [Themes[0], Themes[1], Themes[2]]);
+  { The radio group is the three exclusive tasks; Ocean is the one checked by default. }
   SetImgChecked(Wnd, Themes[0], True);
+  for I := 0 to 2 do
+    SkinorOnClick(Wnd, Themes[I], @ThemeChosen);
+  SkinorBindTasks(Wnd, [Themes[0], Themes[1], Themes[2]], ['ocean', 'forest', 'ember']);
 
   { A faded badge, and a button that is always disabled. }
   SkinorDecoration(Wnd, 'badge.png', 20, 375, 0.55);
-  Button('button.png', 240, False, 'Help');
+  Button('button.png', 240, False, CustomMessage('Help'));
   SkinorWizardButtons(Button('button.png', 354, True, ''),
     Button('button_primary.png', 472, True, ''), Button('button.png', 594, True, ''));
-end;
-
-procedure CancelButtonClick(CurPageID: Integer; var Cancel, Confirm: Boolean);
-begin
-  Confirm := False;
 end;

@@ -80,8 +80,11 @@ def main():
                 for old in glob.glob(os.path.join(config.prefix, "drive_c", "users", "*",
                                                   "AppData", "Local", "Programs", app)):
                     shutil.rmtree(old)
-            run = Installer(wine, config.installer, config.workdir, config.setup_args)
-            SCENARIOS[config.scenario](s, run)
+            scenario = SCENARIOS[config.scenario]
+            # A scenario may ask for command-line arguments of its own (files in its folder).
+            own = getattr(scenario, "setup_args", lambda config: ())(config)
+            run = Installer(wine, config.installer, config.workdir, config.setup_args + tuple(own))
+            scenario(s, run)
         except (Failure, subprocess.SubprocessError, OSError) as e:
             with contextlib.suppress(Exception):
                 s.x.save(os.path.join(config.workdir, "failure.png"))

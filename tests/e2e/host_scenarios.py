@@ -5,8 +5,10 @@ script full of mistakes, a script without callbacks) and the demo installer.
 import glob
 import os
 import re
+import shutil
+import time
 
-from rig import Host, over, wait_for
+from rig import Host, over, shot, wait_for, windows_path
 
 
 def scenario_buttons(s, run):
@@ -413,7 +415,179 @@ def scenario_demo_install(s, run):
          "the README was left out, as the cleared check box asked")
 
 
+# tests/e2e/bind.iss: its toggles' corners (100 x 30, design pixels), its buttons (100 x 40)
+# and the colours of the toggle's frames, unchecked and checked, at rest.
+BIND_NOTES, BIND_EXTRAS = (20, 20), (20, 60)
+BIND_TYPES = [(20, 100), (20, 140), (20, 180)]
+BIND_RED, BIND_BLUE, BIND_BOX, BIND_ONE, BIND_TWO = (150, 20), (150, 60), (150, 100), (150, 140), \
+    (150, 180)
+BIND_HELLO, BIND_NEXT = (20, 230), (410, 350)
+BIND_AWAY = (250, 300)  # the background, away from every element
+UNCHECKED, CHECKED = (208, 32, 32), (224, 224, 32)
+UNCHECKED_HOVER, CHECKED_HOVER = (32, 208, 32), (32, 224, 224)
+
+
+def installed(folder):
+    """The files an installation left in folder, by name."""
+    return sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+
+
+def bind_args(config):
+    """/SAVEINF and /DIR in the run's folder, emptied of an earlier run's installations
+    (Setup would ask whether to install into an existing folder)."""
+    for name in ("app", "app-command-line", "loadinf", "command-line", "choices.inf"):
+        path = os.path.join(config.workdir, name)
+        if os.path.isdir(path):
+            shutil.rmtree(path)
+        elif os.path.exists(path):
+            os.remove(path)
+    return (f"/SAVEINF={windows_path(os.path.join(config.workdir, 'choices.inf'))}",
+            f"/DIR={windows_path(os.path.join(config.workdir, 'app'))}")
+
+
+def scenario_bind(s, run):
+    """tests/e2e/bind.iss: skinned choices that are Setup's own. Clicks on the skin choose a
+    task and an exclusive task before Setup knows its tasks, a component (the setup type
+    becomes Custom), a setup type, stock controls; the stock Select Tasks page and the skin
+    follow each other; Setup's choices reach the Ready page, /SAVEINF and the installed
+    files. Then a silent run with /LOADINF and one with /TASKS= and /TYPE= install the same
+    files. Every host, Inno Setup 5.6 too (no callbacks there)."""
+    x = s.x
+    run.next_line(r"layers notes 0 extras 1 types 2 3 4 colours 5 6 stock 7 8 9 hello 10",
+                  timeout=90)
+    run.next_line(r"init tasks  components core,extras type full box 0 radios 01 "
+                  r"skin 010 100 0")
+    s.ok(True, "at InitializeWizard the skin shows Setup's components and type, and the "
+               "stock radio button the script checked")
+    run.next_line(r"page 1 .*")
+    run.next_line(r"page 6 tasks  components core,extras type full .*")
+
+    def found():
+        for wid, name in x.windows().items():
+            if name.startswith("Setup - Skinor E2E Bind"):
+                geometry = x.geometry(wid)
+                return geometry[2:] == (640, 400) and geometry[:2]
+    left, top = wait_for(found, "the bind wizard, 640 x 400", 30)
+    rect = (left, top, 640, 400)
+
+    def at(corner, dx=85, dy=15):
+        return left + corner[0] + dx, top + corner[1] + dy
+
+    def shows(corner, checked, what, hover=False):
+        want = ((CHECKED_HOVER if checked else UNCHECKED_HOVER) if hover else
+                (CHECKED if checked else UNCHECKED))
+        s.frame_at(*at(corner), want, what, tol=12)
+
+    def click(corner, dx=85, dy=15):
+        """Press and release on an element. The DLL reads the pointer's position when it
+        handles each message: the pointer stays until the caller has seen the effect."""
+        x.move(*at(corner, dx, dy))
+        x.down()
+        x.up()
+
+    def away():
+        x.move(*at(BIND_AWAY, 0, 0))
+
+    def toggle(corner, target, checked, what):
+        click(corner)
+        shows(target, checked, what, hover=target == corner)
+        away()
+
+    x.move(*at(BIND_AWAY, 0, 0))
+    for corner, checked, what in ((BIND_NOTES, False, "task notes: unchecked, as its flags"),
+                                  (BIND_EXTRAS, True, "component extras: in the Full type"),
+                                  (BIND_TYPES[0], True, "setup type Full"),
+                                  (BIND_RED, True, "exclusive task red, the default"),
+                                  (BIND_BLUE, False, "exclusive task blue"),
+                                  (BIND_BOX, False, "stock check box"),
+                                  (BIND_TWO, True, "stock radio button Two, checked by the "
+                                                   "script")):
+        shows(corner, checked, "start: " + what)
+    shot(s, "bind-1-start.png", rect)
+
+    # Before Setup knows its tasks (it builds their list when the wizard passes the Select
+    # Components page) a click shows on the skin and waits.
+    for corner, target, checked, what in (
+            (BIND_NOTES, BIND_NOTES, True, "task notes chosen"),
+            (BIND_BLUE, BIND_RED, False, "blue chosen: red unchecked"),
+            (BIND_EXTRAS, BIND_TYPES[2], True, "extras deselected: Setup's type becomes "
+                                               "Custom"),
+            (BIND_BOX, BIND_BOX, True, "stock check box checked"),
+            (BIND_ONE, BIND_TWO, False, "stock radio One: Two unchecked")):
+        toggle(corner, target, checked, "a click on the skin: " + what)
+    click(BIND_HELLO, 50, 20)
+    run.next_line(r"hello 1")
+    s.ok(True, "the skinned button's handler ran through its stand-in")
+    away()
+    shot(s, "bind-2-chosen.png", rect)
+
+    def next_page(pattern, what):
+        click(BIND_NEXT, 50, 20)
+        run.next_line(pattern)
+        s.ok(True, what)
+        away()
+
+    next_page(r"page 7 tasks  components core type custom box 1 radios 10 skin 101 001 1",
+              "the skinned Next pressed Setup's: Select Components, Setup has the component "
+              "and type chosen on the skin")
+    toggle(BIND_TYPES[1], BIND_EXTRAS, False, "setup type Compact chosen: its components, "
+                                              "extras stays out")
+    next_page(r"page 9 tasks notes,blue components core type compact box 1 radios 10 "
+              r"skin 101 010 1",
+              "Select Tasks: Setup took the tasks chosen on the skin when it built their list")
+    shot(s, "bind-3-tasks.png", rect)
+    # The stock list has the focus on its first task: Space clears it, the skin follows;
+    # a click on the skin checks it again, the list follows.
+    x.key("space")
+    shows(BIND_NOTES, False, "Space on the stock list's notes: the skin follows")
+    shot(s, "bind-4-stock-list.png", rect)
+    toggle(BIND_NOTES, BIND_NOTES, True, "the skin's notes checked again")
+    shot(s, "bind-5-skin-again.png", rect)
+    next_page(r"page 10 tasks notes,blue components core type compact box 1 radios 10 "
+              r"skin 101 010 1", "the Ready page: Setup has every choice made on the skin")
+    shot(s, "bind-6-ready.png", rect)
+    s.only_wizard()
+    click(BIND_NEXT, 50, 20)
+    s.finish(run, 0, timeout=60)
+    s.no_diagnostics(run)
+
+    inf = os.path.join(s.config.workdir, "choices.inf")
+    saved = open(inf, encoding="latin-1").read()
+    print("choices.inf:\n" + saved, flush=True)
+    for key in ("Tasks=notes,blue", "Components=core", "SetupType=compact"):
+        s.ok(re.search(rf"^{re.escape(key)}\s*$", saved, re.M), f"/SAVEINF wrote {key}")
+    app = os.path.join(s.config.workdir, "app")
+    files = installed(app)
+    s.ok(files == ["blue.txt", "box.txt", "core.txt", "notes.txt", "one.txt"],
+         f"the installed files are the skin's choices: {files}")
+
+    # The same choices from the command line, without the wizard: the INF (its Dir is the
+    # same folder, emptied first), then Setup's own options. The stock controls are no
+    # choice of Setup's: they install their defaults.
+    want = ["blue.txt", "core.txt", "notes.txt", "two.txt"]
+    shutil.rmtree(app)
+    loaded = run.again(os.path.join(s.config.workdir, "loadinf"),
+                       ("/VERYSILENT", f"/LOADINF={windows_path(inf)}"))
+    s.finish(loaded, 0, timeout=60)
+    files = installed(app)
+    s.ok(files == want, f"/VERYSILENT /LOADINF installed Setup's choices again: {files}")
+    app3 = os.path.join(s.config.workdir, "app-command-line")
+    typed = run.again(os.path.join(s.config.workdir, "command-line"),
+                      ("/VERYSILENT", "/TASKS=notes,blue", "/TYPE=compact",
+                       f"/DIR={windows_path(app3)}"))
+    s.finish(typed, 0, timeout=60)
+    files = installed(app3)
+    s.ok(files == want, f"/VERYSILENT /TASKS=notes,blue /TYPE=compact installed the "
+                        f"same: {files}")
+    for silent in (loaded, typed):
+        s.no_diagnostics(silent)
+
+
+scenario_bind.setup_args = bind_args
+
+
 SCENARIOS = {
+    "bind": scenario_bind,
     "buttons": scenario_buttons,
     "toggles": scenario_toggles,
     "drag": scenario_drag,

@@ -258,6 +258,8 @@ class Installer:
     """One run of Setup.exe; the script appends lines to the log named by /e2elog."""
 
     def __init__(self, wine, exe, workdir, extra=()):
+        self.wine, self.exe, self.workdir = wine, exe, workdir
+        os.makedirs(workdir, exist_ok=True)
         self.log_path = os.path.join(workdir, "script.log")
         for name in ("script.log", "setup.log", "wine.out", "wine.err"):
             with contextlib.suppress(FileNotFoundError):
@@ -271,6 +273,10 @@ class Installer:
             stdout=open(os.path.join(workdir, "wine.out"), "w"),
             stderr=open(self.err_path, "w"))
         self.seen = 0
+
+    def again(self, workdir, extra=()):
+        """Another run of the same installer, with its logs in workdir."""
+        return Installer(self.wine, self.exe, workdir, extra)
 
     def lines(self):
         try:
