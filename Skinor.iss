@@ -638,8 +638,11 @@ function SkinorLabel(Wnd: HWND; const Text: String; Left, Top, Width, Height,
 begin
   Result := AddImgToLayers(Wnd, '', SkinorX(Left), SkinorY(Top), SkinorX(Width),
     SkinorY(Height), 0, 0, SkinorNoHit, smNatural, ikImage, True, True, 1.0, 0);
-  if Result >= 0 then
+  if Result >= 0 then begin
+    _SkinorKnow(Wnd, Result, SkinorX(Left), SkinorY(Top), SkinorX(Width), SkinorY(Height),
+      ikImage, True);
     SkinorCaption(Wnd, Result, Text, 0, 0, Width, Height, HAlign, Size, Style, Colors);
+  end;
 end;
 
 { A push button: picture Name (a strip of 4 frames) at design point (Left, Top) with the
@@ -1783,6 +1786,21 @@ begin
   WizardForm.TypesCombo.OnChange := @_SkinorTypesChanged;
 end;
 
+{ Whether [Types] has a type named Name (the stock list of types shows them all). }
+function _SkinorTypeExists(const Name: String): Boolean;
+var
+  I, Was: Integer;
+begin
+  Result := False;
+  Was := WizardForm.TypesCombo.ItemIndex;
+  for I := 0 to WizardForm.TypesCombo.Items.Count - 1 do begin
+    WizardForm.TypesCombo.ItemIndex := I;
+    if CompareText(WizardSetupType(False), Trim(Name)) = 0 then
+      Result := True;
+  end;
+  WizardForm.TypesCombo.ItemIndex := Was;
+end;
+
 { Binds layer Index (a check box, or a radio button of a group) to Name of Setup's Bind. }
 function _SkinorBind(const Helper: String; Wnd: HWND; Index, Bind: Integer;
   const Name: String): Boolean;
@@ -1797,6 +1815,11 @@ begin
      ((Bind = _SkinorBindType) and (_SkinorItems[I].Control <> _SkinorRadio)) then begin
     _SkinorLogElement(Helper, Wnd, Index, 'cannot stand for ''' + Name + ''': a task or ' +
       'component takes a check box or a radio button, a setup type a radio button');
+    Exit;
+  end;
+  if (Bind = _SkinorBindType) and not _SkinorTypeExists(Name) then begin
+    _SkinorLogElement(Helper, Wnd, Index, 'no setup type ''' + Name + ''' in [Types] ' +
+      '(its Name, not its Description)');
     Exit;
   end;
   _SkinorItems[I].Bind := Bind;
@@ -1844,10 +1867,10 @@ begin
   N := GetArrayLength(Radios);
   Result := N = GetArrayLength(Names);
   if not Result then begin
-    _SkinorLogElement(Helper, Wnd, -2, Format('%d radio buttons for %d names: the first %s ' +
-      'are bound', [GetArrayLength(Radios), GetArrayLength(Names), 'ones']));
     if GetArrayLength(Names) < N then
       N := GetArrayLength(Names);
+    Log(Format('Skinor: %s: window $%x: %d radio buttons for %d names: only the first %d ' +
+      'are bound', [Helper, Wnd, GetArrayLength(Radios), GetArrayLength(Names), N]));
   end;
   SkinorRadioGroup(Wnd, Radios);
   if Bind = _SkinorBindTask then
@@ -2182,6 +2205,8 @@ var
   Seen: array of Boolean;
 begin
   Result := nil;
+  if not Parent.Visible or not Parent.Enabled then
+    Exit;
   SetArrayLength(Seen, Parent.ControlCount);
   for J := 0 to Parent.ControlCount - 1 do begin
     { The child with the lowest tab order not looked at yet. }
@@ -2198,23 +2223,21 @@ begin
     Seen[Best] := True;
     C := TWinControl(Parent.Controls[Best]);
     { Visible, not Showing: before the wizard first shows nothing is showing. }
-    if C.Visible and C.Enabled then begin
-      if C.TabStop then begin
-        Result := C;
-        Exit;
-      end;
-      Result := _SkinorFirstTab(C);
-      if Result <> nil then
-        Exit;
+    if C.TabStop and C.Visible and C.Enabled then begin
+      Result := C;
+      Exit;
     end;
+    Result := _SkinorFirstTab(C);
+    if Result <> nil then
+      Exit;
   end;
 end;
 
 { Setup gives a new page the focus at the first control in the form's tab order (its own
   choice for some pages: the Ready page's Install). Put in reading order, the skin's own
   choices and buttons may come first; when Setup's choice fell on one of them, the focus
-  goes where the unskinned wizard puts it: the page's first control, else Back, Next or
-  Cancel, so that Enter still goes on. }
+  goes where the unskinned wizard puts it: the page's first control, else Next (Cancel on
+  a page without it), so that Enter still goes on. }
 procedure _SkinorFocusPage;
 var
   I: Integer;
@@ -2235,14 +2258,18 @@ begin
   end;
   C := _SkinorFirstTab(WizardForm.OuterNotebook);
   if C = nil then
-    if WizardForm.BackButton.Visible and WizardForm.BackButton.Enabled then
-      C := WizardForm.BackButton
-    else if WizardForm.NextButton.Visible and WizardForm.NextButton.Enabled then
+    if WizardForm.NextButton.Visible and WizardForm.NextButton.Enabled and
+       WizardForm.NextButton.TabStop then
       C := WizardForm.NextButton
-    else if WizardForm.CancelButton.Visible and WizardForm.CancelButton.Enabled then
+    else if WizardForm.CancelButton.Visible and WizardForm.CancelButton.Enabled and
+            WizardForm.CancelButton.TabStop then
       C := WizardForm.CancelButton;
   if C <> nil then
-    WizardForm.ActiveControl := C;
+    try
+      WizardForm.ActiveControl := C;
+    except
+      { A control the VCL cannot focus after all (a hidden container): the focus stays. }
+    end;
 end;
 
 { Brings the skin up to date with the wizard: the recipe's title and buttons, the stand-ins'

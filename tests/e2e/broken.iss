@@ -1,9 +1,10 @@
 ; A script with the mistakes a new author makes: a stray handle, misspelled and wrong picture
 ; files (a name missing from [Files], a text file saved as a picture) given to the raw
 ; functions, the String helpers and the toolkit's helpers, a strip of the wrong height, a
-; misspelled font, a caption placed off its element, an index that names nothing. Each reaches the author: as a result, as a line of the DLL's debug
-; output, or, from the include's helpers, as a line of Setup's log (/LOG). It includes Skinor.iss
-; directly, so that the helpers log with Setup's own Log.
+; misspelled font, a caption placed off its element, an index that names nothing, bindings of
+; what cannot stand in for a layer. Each reaches the author: as a result, as a line of the
+; DLL's debug output, or, from the include's helpers, as a line of Setup's log (/LOG). It
+; includes Skinor.iss directly, so that the helpers log with Setup's own Log.
 #include "..\..\Skinor.iss"
 
 [Setup]
@@ -19,6 +20,7 @@ WizardStyle=classic
 Source: "{#SkinorPictures}\e2e_bg.png"; Flags: dontcopy
 Source: "{#SkinorPictures}\e2e_button.png"; Flags: dontcopy
 Source: "{#SkinorPictures}\e2e_fade.png"; Flags: dontcopy
+Source: "{#SkinorPictures}\e2e_toggle.png"; Flags: dontcopy
 ; Text, under a picture's name.
 Source: "broken.iss"; DestName: "e2e_text.png"; Flags: dontcopy
 
@@ -54,7 +56,7 @@ procedure InitializeWizard;
 var
   Colors: TCaptionColors;
   Form: TSetupForm;
-  A, B, C: Integer;
+  A, B, C, D, L, R1, R2: Integer;
 begin
   ExtractTemporaryFile('e2e_bg.png');
   ExtractTemporaryFile('e2e_button.png');
@@ -97,9 +99,25 @@ begin
   B := SkinorDecoration(Wnd, 'e2e_text.png', 20, 200, 1.0);
   C := SkinorButton(Wnd, 'e2e_butto.png', 140, 200, 'Lost', Colors);
   Say(Format('toolkit layers %d %d %d', [A, B, C]));
+  D := B;
   A := Ord(SkinorBackground(Wnd, 'e2e_text.png', 480, 320));
   B := Ord(SkinorBackground(Wnd, 'e2e_bg', 480, 320));
   Say(Format('toolkit backgrounds %d %d', [A, B]));
+  { Bindings of what cannot stand in for a layer: an index that names nothing, a label, a
+    picture that is no PNG (B), a misspelled setup type, radio buttons and names that do
+    not pair, a radio button taken for a check box. }
+  L := SkinorLabel(Wnd, 'Label', 300, 20, 100, 20, saNear, 8, 0, Colors);
+  R1 := SkinorLayer(Wnd, 'e2e_toggle.png', 300, 60, ikRadio, True, 0);
+  R2 := SkinorLayer(Wnd, 'e2e_toggle.png', 300, 100, ikRadio, True, 0);
+  Say(Format('binding layers %d %d %d %d', [D, L, R1, R2]));
+  A := Ord(SkinorStandIn(Wnd, 7, WizardForm.NextButton));
+  B := Ord(SkinorBindTask(Wnd, L, 'notes'));
+  C := Ord(SkinorBindTask(Wnd, D, 'notes'));
+  D := Ord(SkinorBindTypes(Wnd, [R1], ['fulll']));
+  Say(Format('bindings %d %d %d %d', [A, B, C, D]));
+  A := Ord(SkinorBindTasks(Wnd, [R1, R2], ['one']));
+  B := Ord(SkinorBindCheckBox(Wnd, R2) <> nil);
+  Say(Format('bindings %d %d', [A, B]));
   Form := CreateCustomForm;
   Say(Format('form %d', [Ord(SkinorForm(Form, 200, 100, $0000FF, 'e2e_bg.pgn') <> 0)]));
   Form.Free;

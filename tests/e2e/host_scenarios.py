@@ -2,13 +2,11 @@
 the drag, teardown without UninitSkinor, a grown wizard, Unicode captions and folders, a
 script full of mistakes, a script without callbacks) and the demo installer.
 """
-import glob
 import os
 import re
 import shutil
-import time
 
-from rig import Host, over, shot, wait_for, windows_path
+from rig import Demo, Host, Scaled, answer_exit, changes_in, over, shot, wait_for, windows_path
 
 
 def scenario_buttons(s, run):
@@ -196,6 +194,9 @@ def scenario_broken(s, run):
     run.next_line(r"index 0")
     run.next_line(r"toolkit layers -1 3 -1")
     run.next_line(r"toolkit backgrounds 0 0")
+    run.next_line(r"binding layers 3 4 5 6")
+    run.next_line(r"bindings 0 0 0 0")
+    run.next_line(r"bindings 0 0")
     run.next_line(r"form 1")
     h.start(r"apply 1")
     s.frame_at(*h.at(h.BG_POINT, 0, 0), h.bg.rgba(*h.BG_POINT)[:3],
@@ -264,6 +265,21 @@ def scenario_broken(s, run):
         rf"Skinor: SkinorButton: e2e_butto\.png: {unlisted}",
         rf"Skinor: SkinorBackground: {tmp}\\e2e_text\.png: {no_picture}",
         rf"Skinor: SkinorBackground: e2e_bg: {unlisted}",
+        # The bindings: one line per element nothing can stand in for, and per name that
+        # names nothing.
+        r"Skinor: SkinorStandIn: element 7 of window \$[0-9A-F]+: no layer a helper made "
+        r"\(SkinorLayer, SkinorButton\), so its rectangle is unknown and nothing can stand in "
+        r"for it",
+        r"Skinor: SkinorBindTask: element 4 of window \$[0-9A-F]+: a picture or label: only "
+        r"push buttons, check boxes, radio buttons and hot areas take a stand-in",
+        r"Skinor: SkinorBindTask: element 3 of window \$[0-9A-F]+: its picture is no PNG, so "
+        r"its size is unknown and nothing can stand in for it",
+        r"Skinor: SkinorBindTypes: element 5 of window \$[0-9A-F]+: no setup type 'fulll' in "
+        r"\[Types\] \(its Name, not its Description\)",
+        r"Skinor: SkinorBindTasks: window \$[0-9A-F]+: 2 radio buttons for 1 names: only the "
+        r"first 1 are bound",
+        r"Skinor: SkinorBindCheckBox: element 6 of window \$[0-9A-F]+: no check box, or the "
+        r"script's own control stands in for it",
         rf"Skinor: SkinorForm: e2e_bg\.pgn: {unlisted}",
     ]
     s.ok(len(logged) == len(expected_log), f"{len(expected_log)} lines of the include's helpers "
@@ -334,12 +350,14 @@ def demo_wizard(s):
 
 
 def scenario_demo(s, run):
-    """The demo installer: hover and press Next, change the theme, close with Cancel."""
+    """The demo installer: hover and press Next, change the theme, close with Cancel and
+    answer Setup's exit question."""
     x = s.x
     left, top = demo_wizard(s)
     rect = (left, top, 720, 420)
     ocean, forest = s.pic("bg_ocean.png"), s.pic("bg_forest.png")
     primary, plain = s.pic("button_primary.png", 4), s.pic("button.png", 4)
+    away = (left + Demo.AWAY[0], top + Demo.AWAY[1])
 
     def shot(name):
         if s.config.shots:
@@ -353,7 +371,7 @@ def scenario_demo(s, run):
 
     s.frame_at(left + 300, top + 5, ocean.rgba(300, 5)[:3], "demo: ocean background")
     back, nxt, cancel = (354, 372), (472, 372), (594, 372)
-    x.move(left + 700, top + 400)
+    x.move(*away)
     expect(nxt, primary, 0, ocean, "demo: Next button at rest")
     shot("1-start.png")
     x.move(left + nxt[0] + 55, top + nxt[1] + 17)
@@ -365,54 +383,101 @@ def scenario_demo(s, run):
     x.up()
     # The wizard moved on: Back appears on every page after the first.
     expect(back, plain, 0, ocean, "demo: the wizard went to the next page")
-    x.move(left + 700, top + 400)
-    shot("4-ready-page.png")
+    x.move(*away)
+    shot("4-next-page.png")
     x.move(left + 16 + 11, top + 272 + 25 + 12)
     x.down()
     x.up()
     s.frame_at(left + 300, top + 5, forest.rgba(300, 5)[:3], "demo: forest theme chosen")
-    x.move(left + 700, top + 400)
+    x.move(*away)
     shot("5-forest-theme.png")
     s.only_wizard()
     x.move(left + cancel[0] + 55, top + cancel[1] + 17)
     expect(cancel, plain, 1, forest, "demo: Cancel button hovered")
     x.down()
     x.up()
+    answer_exit(s, Demo.EXIT["en"], "y")
     s.finish(run, 2)
     s.no_diagnostics(run)
 
 
+def theme_of(app):
+    """The theme the demo installed into folder app, '' for none."""
+    path = os.path.join(app, "theme.ini")
+    if not os.path.exists(path):
+        return ""
+    m = re.search(r"^Name=(\w+)", open(path, encoding="latin-1").read(), re.M)
+    return m[1] if m else ""
+
+
+def demo_install_args(config):
+    """/SAVEINF and /DIR in the run's folder, emptied of an earlier run's installations."""
+    for name in ("app", "app-forest", "loadinf", "command-line", "choices.inf"):
+        path = os.path.join(config.workdir, name)
+        if os.path.isdir(path):
+            shutil.rmtree(path)
+        elif os.path.exists(path):
+            os.remove(path)
+    return (f"/SAVEINF={windows_path(os.path.join(config.workdir, 'choices.inf'))}",
+            f"/DIR={windows_path(os.path.join(config.workdir, 'app'))}")
+
+
 def scenario_demo_install(s, run):
-    """The demo installer all the way, with its check box cleared first: Next, Install. The
-    [Files] entry of the README asks GetImgChecked, so the README stays out."""
+    """The demo installed through its skin: the README check box cleared and the Ember theme
+    chosen with the pointer, then the skinned Next through Setup's pages to Finished, and
+    Finish. The choices are Setup's tasks: /SAVEINF writes them, the installed files follow
+    them, a silent run with /LOADINF installs the same, and /VERYSILENT /TASKS=forest chooses
+    Forest without the wizard (and, as /TASKS= does, no README)."""
     x = s.x
     left, top = demo_wizard(s)
-    ocean, plain = s.pic("bg_ocean.png"), s.pic("button.png", 4)
-    check = s.pic("check.png", 8)
-    back, nxt, box = (354, 372), (472, 372), (16, 218)
-    s.frame_at(left + 300, top + 5, ocean.rgba(300, 5)[:3], "demo: ocean background")
-    x.move(left + box[0] + 11, top + box[1] + 12)
-    x.down()
-    x.up()
-    want = over(check.rgba(5, 12, 1), ocean.rgba(box[0] + 5, box[1] + 12)[:3])
-    s.frame_at(left + box[0] + 5, top + box[1] + 12, want, "demo: README check box cleared")
-    want = over(plain.rgba(8, 17, 0), ocean.rgba(back[0] + 8, back[1] + 17)[:3])
-    x.move(left + nxt[0] + 55, top + nxt[1] + 17)
-    x.down()
-    x.up()
-    # Back shows from the second page on; there the same button is Install.
-    s.frame_at(left + back[0] + 8, top + back[1] + 17, want, "demo: on the Ready page")
-    x.move(left + 700, top + 400)
-    x.move(left + nxt[0] + 55, top + nxt[1] + 17)
-    x.down()
-    x.up()
-    s.finish(run, 0)
+    w = Scaled(s, (left, top), 1000)
+    d = Demo(s, w)
+    x.move(*w.at(*Demo.AWAY))
+    d.theme("ocean", "demo: ocean background")
+    d.press("readme", "the README check box")
+    d.checked("readme", False, "ocean", "demo: README check box cleared", hover=True)
+    d.press("ember", "the Ember radio button")
+    d.theme("ember", "demo: Ember chosen, its background")
+    for page in ("Select Destination", "Select Tasks", "Ready"):
+        changes_in(s, d.title(), f"demo: the skinned Next went on to {page}",
+                   lambda: d.press("next", f"Next, to {page}"))
+    if s.config.shots:
+        x.move(*w.at(*Demo.AWAY))
+        shot(s, "6-ready-page.png", (left, top, 720, 420))
+    d.press("next", "Install")
+    # The Finished page has no Cancel: its place shows the background.
+    bg = s.pic("bg_ember.png")
+    s.frame_at(*w.at(594 + 8, 372 + 17), bg.rgba(594 + 8, 372 + 17)[:3],
+               "demo: installed, the Finished page", tol=8)
+    d.press("next", "Finish")
+    s.finish(run, 0, timeout=60)
     s.no_diagnostics(run)
-    app = glob.glob(os.path.join(s.config.prefix, "drive_c", "users", "*", "AppData", "Local",
-                                 "Programs", "Skinor Demo"))
-    s.ok(len(app) == 1, "Setup made the application folder")
-    s.ok(not os.path.exists(os.path.join(app[0], "README.md")),
-         "the README was left out, as the cleared check box asked")
+
+    inf = os.path.join(s.config.workdir, "choices.inf")
+    saved = open(inf, encoding="latin-1").read()
+    s.ok(re.search(r"^Tasks=ember\s*$", saved, re.M), "/SAVEINF: Setup's tasks are ember")
+    app = os.path.join(s.config.workdir, "app")
+    files = installed(app)
+    s.ok(files == ["theme.ini"] and theme_of(app) == "Ember",
+         f"installed: theme.ini with Ember, no README ({files}, {theme_of(app)!r})")
+    shutil.rmtree(app)
+    loaded = run.again(os.path.join(s.config.workdir, "loadinf"),
+                       ("/VERYSILENT", f"/LOADINF={windows_path(inf)}"))
+    s.finish(loaded, 0, timeout=60)
+    s.ok(installed(app) == files and theme_of(app) == "Ember",
+         f"/VERYSILENT /LOADINF installed the same ({installed(app)}, {theme_of(app)!r})")
+    forest = os.path.join(s.config.workdir, "app-forest")
+    typed = run.again(os.path.join(s.config.workdir, "command-line"),
+                      ("/VERYSILENT", "/TASKS=forest", f"/DIR={windows_path(forest)}"))
+    s.finish(typed, 0, timeout=60)
+    s.ok(installed(forest) == ["theme.ini"] and theme_of(forest) == "Forest",
+         f"/VERYSILENT /TASKS=forest: Forest, no README ({installed(forest)}, "
+         f"{theme_of(forest)!r})")
+    for silent in (loaded, typed):
+        s.no_diagnostics(silent)
+
+
+scenario_demo_install.setup_args = demo_install_args
 
 
 # tests/e2e/bind.iss: its toggles' corners (100 x 30, design pixels), its buttons (100 x 40)

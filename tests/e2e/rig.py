@@ -581,3 +581,111 @@ def changes_in(s, rect, what, act, least=10):
     wait_for(changed, what, 10)
     s.ok(True, what)
 
+
+
+# ---- the demo (examples/SkinorDemo.iss) --------------------------------------------------
+
+class Demo:
+    """The demo's layout in design pixels (96 dpi), on a wizard laid out by a Scaled: the
+    rectangles of the layers that take the keyboard, its title, its pictures, and the focus
+    frame the DLL draws on the layer whose stand-in has the focus."""
+    RECTS = {"close": (682, 10, 28, 28), "readme": (16, 218, 200, 24),
+             "ocean": (16, 272, 200, 24), "forest": (16, 297, 200, 24),
+             "ember": (16, 322, 200, 24), "back": (354, 372, 110, 34),
+             "next": (472, 372, 110, 34), "cancel": (594, 372, 110, 34)}
+    TITLE = (236, 8, 440, 30)
+    AWAY = (230, 400)  # the badge's text: decoration, never hovered
+    EXIT = {"en": "Exit Setup", "de": "Setup verlassen"}
+    MNEMONIC = {"en": "alt+h", "de": "alt+l"}  # of the README check box
+
+    def __init__(self, s, scaled):
+        self.s, self.w = s, scaled
+        self.variant = {1000: "", 1500: "@1.5x", 2000: "@2x"}.get(int(scaled.k * 1000 + 0.5))
+        dpi = s.config.dpi or 96
+        self.outer = max(2, (dpi * 2 + 48) // 96)  # the frame's black band, as the DLL draws it
+
+    def rect(self, name):
+        x, y, w, h = self.RECTS[name]
+        return (*self.w.at(x, y), self.w.px(w), self.w.px(h))
+
+    def title(self):
+        x, y, w, h = self.TITLE
+        return (*self.w.at(x, y), self.w.px(w), self.w.px(h))
+
+    def framed(self, shot):
+        """The elements that show the focus frame: a black band on every side of their
+        rectangle with a white one inside it."""
+        def black(p):
+            return all(c <= 12 for c in shot.pixel(*p))
+
+        def white(p):
+            return all(c >= 243 for c in shot.pixel(*p))
+        found = set()
+        o = self.outer
+        for name in self.RECTS:
+            x, y, w, h = self.rect(name)
+            xm, ym = x + w // 2, y + h // 2
+            if all(map(black, ((x, ym), (x + o - 1, ym), (x + w - 1, ym), (xm, y),
+                               (xm, y + h - 1)))) and white((x + o, ym)) and white((xm, y + o)):
+                found.add(name)
+        return found
+
+    def focus_on(self, name, what):
+        """Waits until the frame shows on element `name` alone (None: on none, the focus is
+        on the wizard's card)."""
+        want = {name} if name else set()
+        got = []
+
+        def shows():
+            got[:] = [self.framed(self.s.x.grab())]
+            return got[0] == want
+        try:
+            wait_for(shows, what, 10)
+        except Failure as e:
+            raise Failure(f"{e}: the focus frame is on {sorted(got[0]) or 'no element'}")
+        self.s.ok(True, what)
+
+    def checked(self, name, checked, theme, what, hover=False):
+        """Waits until check box or radio button `name` shows its checked (or unchecked)
+        frame, at rest or hovered, over the background of theme `theme`."""
+        x, y, _, _ = self.RECTS[name]
+        kind = "check" if name == "readme" else "radio"
+        pic = self.s.pic(f"{kind}{self.variant}.png", 8)
+        bg = self.s.pic(f"bg_{theme}{self.variant}.png")
+        dx, dy = self.w.px(5), self.w.px(12)
+        want = over(pic.rgba(dx, dy, 4 * checked + hover),
+                    bg.rgba(self.w.px(x) + dx, self.w.px(y) + dy)[:3])
+        left, top = self.w.at(x, y)
+        self.s.frame_at(left + dx, top + dy, want, what, tol=6)
+
+    def theme(self, theme, what):
+        """Waits until the background is theme `theme`'s picture."""
+        bg = self.s.pic(f"bg_{theme}{self.variant}.png")
+        self.s.frame_at(*self.w.at(300, 5), bg.rgba(self.w.px(300), self.w.px(5))[:3], what,
+                        tol=8)
+
+
+    def press(self, name, what):
+        """Presses element `name` with the pointer as a user does: onto it, its hover frame,
+        press, release. The pointer stays on it."""
+        x, y, w, h = self.rect(name)
+        self.s.x.move(*self.w.at(*self.AWAY))
+        changes_in(self.s, (x, y, w, h), f"{what}: hovered",
+                   lambda: self.s.x.move(x + min(w // 2, self.w.px(11)), y + h // 2))
+        self.s.x.down()
+        self.s.x.up()
+
+
+def answer_exit(s, title, key):
+    """Waits for Setup's exit question (its window title in the wizard's language) and
+    answers it from the keyboard: the pointer goes onto the box, which takes the key."""
+    def box():
+        for wid, name in s.x.windows().items():
+            if name == title:
+                return wid
+    wid = wait_for(box, f"Setup's question {title!r}")
+    s.ok(True, f"Setup asks {title!r}")
+    x, y, w, h = s.x.geometry(wid)
+    s.x.move(x + w // 2, y + 8)
+    s.x.key(key)
+    wait_for(lambda: title not in s.x.windows().values(), f"the question {title!r} to close")

@@ -2,9 +2,13 @@
 wizard.iss) per style and dpi, the About form of examples/SkinorAbout.iss, the demo at a high
 dpi and the minimal example.
 """
+import os
+import re
+import shutil
 import time
 
-from rig import Scaled, changes_in, close_to, find_window, log_lines, shot, until_line, wait_for
+from rig import (Demo, Scaled, answer_exit, changes_in, close_to, find_window, log_lines, shot,
+                 until_line, wait_for, windows_path)
 
 # tests/e2e/wizard.iss: its colours and its layers' corners in design pixels.
 WIZ_RED, WIZ_GREEN, WIZ_BLUE, WIZ_GREY = (192, 48, 48), (48, 192, 48), (48, 48, 192), (128,) * 3
@@ -179,11 +183,18 @@ def scenario_about(s, run):
     s.only_wizard()
 
     # Through the skinned Next, each press once its hover frame shows (keys are the wizard
-    # scenario's: a key that comes while a page is still being changed may be lost).
+    # scenario's: a key that comes while a page is still being changed may be lost). Its
+    # caption is the hover colour exactly while it shows the hover frame.
+    nxt = (*w.at(472, 372), w.px(110), w.px(34))
+
+    def hovered():
+        return x.grab().count(nxt, (255, 230, 128), tol=30) >= 20
     for page in (6, 10, 12):
         x.move(*w.at(230, 400))
-        changes_in(s, (*w.at(472, 372), w.px(110), w.px(34)), f"Next hovered for page {page}",
-                   lambda: x.move(*w.at(472 + 55, 372 + 17)))
+        wait_for(lambda: not hovered(), f"Next at rest before page {page}")
+        x.move(*w.at(472 + 55, 372 + 17))
+        wait_for(hovered, f"Next hovered for page {page}")
+        s.ok(True, f"Next hovered for page {page}")
         x.down()
         x.up()
         until_line(run, rf"page {page}")
@@ -262,6 +273,7 @@ def scenario_demo_dpi(s, run):
     x.move(*w.at(594 + 55, 372 + 17))
     x.down()
     x.up()
+    answer_exit(s, Demo.EXIT["en"], "y")
     s.finish(run, 2)
     s.no_diagnostics(run)
 
@@ -285,7 +297,94 @@ def scenario_minimal(s, run):
     s.no_diagnostics(run)
 
 
+def demo_args(config):
+    """/SAVEINF and /DIR in the run's folder, emptied of an earlier run's installation."""
+    app = os.path.join(config.workdir, "app")
+    if os.path.isdir(app):
+        shutil.rmtree(app)
+    return (f"/SAVEINF={windows_path(os.path.join(config.workdir, 'choices.inf'))}",
+            f"/DIR={windows_path(app)}")
+
+
+def scenario_demo_keys(s, run):
+    """The demo from Welcome to Finished with the keyboard alone, in the language of /LANG=
+    (English without it), at the prefix's dpi. Tab goes through the skin in reading order
+    and only to what shows (the focus frame is on the element that has the focus, or on
+    none when the focus is on the wizard's card); Space clears the README check box; the
+    arrows move within the theme group and Space checks Forest; Enter goes on; Esc asks
+    Setup's exit question and No returns; the README's mnemonic checks it again on the
+    stock Select Tasks page; Enter installs. Setup's choices are the skin's: /SAVEINF and the
+    installed files."""
+    x = s.x
+    lang = "de" if "/LANG=de" in s.config.setup_args else "en"
+    w, rect, tag = scaled_wizard(s, "Setup - Skinor Demo", "the demo wizard")
+    d = Demo(s, w)
+    tag = f"{tag}-{lang}"
+    x.move(*w.at(*Demo.AWAY))
+
+    def key(k, focus, what):
+        x.key(k)
+        d.focus_on(focus, what)
+
+    def next_page(k, focus, what):
+        changes_in(s, d.title(), f"{k}: {what}", lambda: x.key(k))
+        d.focus_on(focus, f"{what}: the focus frame is on {focus or 'no element'}")
+
+    d.focus_on("next", "Welcome: the focus starts on Next, as in the unskinned wizard")
+    shot(s, f"keys-{tag}-1-welcome.png", rect)
+    for name in ("cancel", "close", "readme"):
+        key("Tab", name, f"Welcome: Tab goes on to {name}")
+    x.key("space")
+    d.checked("readme", False, "ocean", "Space cleared the README check box")
+    key("Tab", "ocean", "Tab reaches the theme group at its checked radio button, Ocean")
+    key("Down", "forest", "Down moves the focus to Forest")
+    x.key("space")
+    d.theme("forest", "Space checked Forest: its background")
+    d.checked("forest", True, "forest", "Forest is checked on the skin")
+    d.checked("ocean", False, "forest", "Ocean is not")
+    shot(s, f"keys-{tag}-2-forest.png", rect)
+    key("Tab", "next", "Tab goes on to Next")
+    next_page("Return", None, "Enter went to Select Destination, whose folder box has the "
+                              "focus")
+    shot(s, f"keys-{tag}-3-folder.png", rect)
+    # The page's whole cycle, in reading order; nothing out of sight takes the focus.
+    for name, what in ((None, "the Browse button"), ("readme", "the README check box"),
+                       ("forest", "the theme group, at Forest"), ("back", "Back"),
+                       ("next", "Next"), ("cancel", "Cancel"), ("close", "the close cross"),
+                       (None, "the folder box again")):
+        key("Tab", name, f"Select Destination: Tab goes on to {what}")
+    x.key("Escape")
+    answer_exit(s, Demo.EXIT[lang], "n")
+    s.only_wizard()
+    d.focus_on(None, "No: the wizard goes on, the focus back on the folder box")
+    next_page("Return", None, "Enter went to Select Tasks, whose list has the focus")
+    shot(s, f"keys-{tag}-4-tasks.png", rect)
+    x.key(Demo.MNEMONIC[lang])
+    d.checked("readme", True, "forest", f"{Demo.MNEMONIC[lang]}, the README's mnemonic, "
+                                        f"checked it again")
+    shot(s, f"keys-{tag}-5-tasks-readme.png", rect)
+    next_page("Return", "next", "Enter went to Ready, Install has the focus")
+    shot(s, f"keys-{tag}-6-ready.png", rect)
+    next_page("Return", "next", "Enter installed: Finished, Finish has the focus")
+    shot(s, f"keys-{tag}-7-finished.png", rect)
+    s.only_wizard()
+    x.key("Return")
+    s.finish(run, 0, timeout=60)
+    s.no_diagnostics(run)
+    saved = open(os.path.join(s.config.workdir, "choices.inf"), encoding="latin-1").read()
+    s.ok(re.search(r"^Tasks=readme,forest\s*$", saved, re.M),
+         "/SAVEINF: Setup's tasks are the skin's, readme and forest")
+    app = os.path.join(s.config.workdir, "app")
+    theme = open(os.path.join(app, "theme.ini"), encoding="latin-1").read()
+    s.ok("Name=Forest" in theme and os.path.exists(os.path.join(app, "README.md")),
+         f"installed: the README and theme.ini with Forest ({theme.strip()!r})")
+
+
+scenario_demo_keys.setup_args = demo_args
+
+
 SCENARIOS = {
+    "demo_keys": scenario_demo_keys,
     "minimal": scenario_minimal,
     "demo_dpi": scenario_demo_dpi,
     "wizard": scenario_wizard,
