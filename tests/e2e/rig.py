@@ -583,6 +583,45 @@ def changes_in(s, rect, what, act, least=10):
 
 
 
+# ---- the focus frame ---------------------------------------------------------------------
+
+def frame_width(dpi):
+    """The focus frame's black band at the screen's dpi, as the DLL draws it."""
+    return max(2, ((dpi or 96) * 2 + 48) // 96)
+
+
+def has_focus_frame(shot, rect, outer):
+    """Whether rect (x, y, w, h) shows the focus frame: a black band on every side with a
+    white one inside it."""
+    def black(p):
+        return all(c <= 12 for c in shot.pixel(*p))
+
+    def white(p):
+        return all(c >= 243 for c in shot.pixel(*p))
+    x, y, w, h = rect
+    xm, ym = x + w // 2, y + h // 2
+    return (all(map(black, ((x, ym), (x + outer - 1, ym), (x + w - 1, ym), (xm, y),
+                            (xm, y + h - 1)))) and white((x + outer, ym)) and
+            white((xm, y + outer)))
+
+
+def focus_on(s, rects, name, what):
+    """Waits until the focus frame shows on rects[name] alone (None: on none of rects)."""
+    want = {name} if name else set()
+    outer = frame_width(s.config.dpi)
+    got = []
+
+    def shows():
+        shot = s.x.grab()
+        got[:] = [{n for n, r in rects.items() if has_focus_frame(shot, r, outer)}]
+        return got[0] == want
+    try:
+        wait_for(shows, what, 10)
+    except Failure as e:
+        raise Failure(f"{e}: the focus frame is on {sorted(got[0]) or 'no element'}")
+    s.ok(True, what)
+
+
 # ---- the demo (examples/SkinorDemo.iss) --------------------------------------------------
 
 class Demo:
@@ -601,8 +640,6 @@ class Demo:
     def __init__(self, s, scaled):
         self.s, self.w = s, scaled
         self.variant = {1000: "", 1500: "@1.5x", 2000: "@2x"}.get(int(scaled.k * 1000 + 0.5))
-        dpi = s.config.dpi or 96
-        self.outer = max(2, (dpi * 2 + 48) // 96)  # the frame's black band, as the DLL draws it
 
     def rect(self, name):
         x, y, w, h = self.RECTS[name]
@@ -612,38 +649,10 @@ class Demo:
         x, y, w, h = self.TITLE
         return (*self.w.at(x, y), self.w.px(w), self.w.px(h))
 
-    def framed(self, shot):
-        """The elements that show the focus frame: a black band on every side of their
-        rectangle with a white one inside it."""
-        def black(p):
-            return all(c <= 12 for c in shot.pixel(*p))
-
-        def white(p):
-            return all(c >= 243 for c in shot.pixel(*p))
-        found = set()
-        o = self.outer
-        for name in self.RECTS:
-            x, y, w, h = self.rect(name)
-            xm, ym = x + w // 2, y + h // 2
-            if all(map(black, ((x, ym), (x + o - 1, ym), (x + w - 1, ym), (xm, y),
-                               (xm, y + h - 1)))) and white((x + o, ym)) and white((xm, y + o)):
-                found.add(name)
-        return found
-
     def focus_on(self, name, what):
-        """Waits until the frame shows on element `name` alone (None: on none, the focus is
-        on the wizard's card)."""
-        want = {name} if name else set()
-        got = []
-
-        def shows():
-            got[:] = [self.framed(self.s.x.grab())]
-            return got[0] == want
-        try:
-            wait_for(shows, what, 10)
-        except Failure as e:
-            raise Failure(f"{e}: the focus frame is on {sorted(got[0]) or 'no element'}")
-        self.s.ok(True, what)
+        """Waits until the focus frame shows on element `name` alone (None: on none, the
+        focus is on the wizard's card)."""
+        focus_on(self.s, {n: self.rect(n) for n in self.RECTS}, name, what)
 
     def checked(self, name, checked, theme, what, hover=False):
         """Waits until check box or radio button `name` shows its checked (or unchecked)

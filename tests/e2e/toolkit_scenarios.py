@@ -7,8 +7,8 @@ import re
 import shutil
 import time
 
-from rig import (Demo, Scaled, answer_exit, changes_in, close_to, find_window, log_lines, shot,
-                 until_line, wait_for, windows_path)
+from rig import (Demo, Scaled, answer_exit, changes_in, close_to, find_window, focus_on,
+                 log_lines, shot, until_line, wait_for, windows_path)
 
 # tests/e2e/wizard.iss: its colours and its layers' corners in design pixels.
 WIZ_RED, WIZ_GREEN, WIZ_BLUE, WIZ_GREY = (192, 48, 48), (48, 192, 48), (48, 48, 192), (128,) * 3
@@ -132,8 +132,11 @@ def scenario_wizard_esc(s, run):
 
 def scenario_about(s, run):
     """examples/SkinorAbout.iss: the About form opened from a skinned button, dragged by its
-    text, closed with its button; opened again, closed with Esc; each time its skin is torn
-    down with it. Then the installation, with the skinned progress bar growing."""
+    text, closed with its button; opened again with the keyboard (Tab round the wizard to
+    the skinned About button, Space), Tab from its close cross to its Close button, closed
+    with Esc; each time
+    its skin is torn down with it. Then the installation, with the skinned progress bar
+    growing."""
     x = s.x
     k = int(run.next_line(r"wizard scale (\d+)", timeout=90)[1])
     until_line(run, r"page 1")
@@ -144,10 +147,23 @@ def scenario_about(s, run):
     shot(s, "about-1-welcome.png", (*corner, *size))
     about_size = (w.px(360), w.px(220))
     variant = {1000: "", 1500: "@1.5x", 2000: "@2x"}.get(k)
+    wizard_rects = {"about": (*w.at(55, 220), w.px(110), w.px(34)),
+                    "cancel": (*w.at(594, 372), w.px(110), w.px(34)),
+                    "close": (*w.at(682, 10), w.px(28), w.px(28)),
+                    "next": (*w.at(472, 372), w.px(110), w.px(34))}
     for turn in (1, 2):
-        x.move(*w.at(55 + 55, 220 + 17))
-        x.down()
-        x.up()
+        if turn == 1:
+            x.move(*w.at(55 + 55, 220 + 17))
+            x.down()
+            x.up()
+        else:
+            # The click gave the About button the focus, and the closed form gave it back.
+            x.move(*w.at(230, 400))
+            focus_on(s, wizard_rects, "about", "after About: the focus is on its button")
+            for name in ("next", "cancel", "close", "about"):
+                x.key("Tab")
+                focus_on(s, wizard_rects, name, f"Welcome: Tab goes on to {name}")
+            x.key("space")
         run.next_line(r"about open 1")
         aid, acorner = find_window(s, "About Skinor", about_size, f"About, opening {turn}")
         a = Scaled(s, acorner, k)
@@ -156,6 +172,13 @@ def scenario_about(s, run):
             s.frame_at(*a.at(200, 150), bg.rgba(a.px(200), a.px(150))[:3],
                        "About: its skinned background", tol=8)
         x.move(*a.at(350, 210))
+        about_rects = {"cross": (*a.at(324, 10), a.px(28), a.px(28)),
+                       "close": (*a.at(125, 166), a.px(110), a.px(34))}
+        if turn == 2:
+            focus_on(s, about_rects, "cross", "About opened with Space: the focus is on its "
+                                              "first element in reading order, the cross")
+            x.key("Tab")
+            focus_on(s, about_rects, "close", "Tab goes on to its Close button")
         shot(s, f"about-{turn + 1}-form.png", (*acorner, *about_size))
         if turn == 1:
             # Pressing on the text label (decoration) drags the form.
