@@ -4,8 +4,10 @@
 ; Skinor.iss: the include for Inno Setup scripts that use Skinor.dll. It includes
 ; SkinorApi.iss (the sixteen functions of the DLL, their types and constants, SkinorUtf8,
 ; SkinorCursor and the caption colours) and adds the author's toolkit built on them: the
-; wizard recipe, labels, radio groups, custom forms, pictures for high dpi, the end.
-; docs/reference.md describes every function and helper, with the smallest skinned wizard.
+; wizard recipe, labels, radio groups, custom forms, stock controls standing in for the skin's
+; buttons and choices (the keyboard), bindings of the skin's choices to Setup's own (tasks,
+; components, setup types), pictures for high dpi, the end. docs/reference.md describes
+; every function and helper, with the smallest skinned wizard.
 ;
 ;   #define SkinorDll "path\to\Skinor.dll"   ; optional; default: Skinor.dll beside your script
 ;   #include "Skinor.iss"
@@ -17,12 +19,15 @@
 ; What an author calls is named Skinor... (and TSkinorClick); names that begin with
 ; _Skinor are the include's own plumbing: do not call them, they may change in any version.
 ;
-; Every host: the String helpers SkinorSetBGImage, SkinorAddImgToLayers and SkinorSetImgText
-; (file names and text in any language, failures written to Setup's log, /LOG) and SkinorEnd.
-; Every helper that takes a picture writes one line to Setup's log when it is missing (from
-; [Files] or from the disk) or does not load, naming the helper and the file.
-; Inno Setup 6 (callbacks, event attributes): the rest of the toolkit. In Inno Setup 5.6 the
-; include declares the sixteen functions, those helpers and SkinorEnd only.
+; Every host has the whole toolkit: the String helpers SkinorSetBGImage, SkinorAddImgToLayers
+; and SkinorSetImgText (file names and text in any language, failures written to Setup's
+; log, /LOG), the wizard recipe, forms, stand-ins and bindings, SkinorEnd. Every helper that
+; takes a picture writes one line to Setup's log when it is missing (from [Files] or from the
+; disk) or does not load, naming the helper and the file; so does a helper given an element
+; nothing can stand in for. Inno Setup 5.6 has no callbacks and no event attributes: there a
+; script calls SkinorSync first in CurPageChanged and SkinorEnd in DeinitializeSetup, and
+; only elements with a stand-in act on a click (Inno Setup 6 runs both by itself and also
+; gives pictures and the background click handlers).
 
 ; The version of this include and of the Skinor.dll it declares (SkinorApi.iss carries the
 ; same number and stops the compile when the two files differ). Scripts may check it
