@@ -679,6 +679,25 @@ begin
   Log(Format('Skinor: %s: element %d of window $%x: %s', [Helper, Index, Wnd, What]));
 end;
 
+{ Whether Wnd is this Setup's wizard. Before InitializeWizard there is none, and reading
+  WizardForm then stops the script with a runtime error that no try catches: its window
+  class and process say it without asking. }
+function _SkinorIsWizard(Wnd: HWND): Boolean;
+var
+  Name: String;
+  N: Integer;
+  Process: Longword;
+begin
+  Result := False;
+  if Wnd = 0 then
+    Exit;
+  SetLength(Name, 64);
+  N := _SkinorGetClassName(Wnd, Name, 64);
+  Process := 0;
+  _SkinorGetWindowThreadProcessId(Wnd, Process);
+  Result := (Copy(Name, 1, N) = 'TWizardForm') and (Process = _SkinorGetCurrentProcessId);
+end;
+
 { The form the helpers know of an attached window: the wizard or a SkinorForm; nil else. }
 function _SkinorFormOf(Wnd: HWND): TSetupForm;
 var
@@ -688,13 +707,8 @@ begin
   F := _SkinorFind(Wnd, _SkinorWindowItem);
   if F >= 0 then
     Result := _SkinorItems[F].Form
-  else if Wnd <> 0 then
-    try
-      if Wnd = WizardForm.Handle then
-        Result := WizardForm;
-    except
-      { No wizard yet (InitializeSetup): no form. }
-    end;
+  else if _SkinorIsWizard(Wnd) then
+    Result := WizardForm;
 end;
 
 { Empties the window region of Wnd: it paints nothing, and the pointer passes through it to
@@ -773,7 +787,7 @@ var
   P: _SkinorPoint;
 begin
   C := _SkinorItems[I].StandIn;
-  if C = nil then
+  if (C = nil) or (C.Parent = nil) then
     Exit;
   _SkinorPlaceBox(I);
   P.X := 0;
@@ -1124,9 +1138,13 @@ procedure _SkinorPredictTasks;
 var
   I, Pass, Said: Integer;
   List, Merge, Inf: String;
-  Replace, HasMerge: Boolean;
+  Replace, HasMerge, Any: Boolean;
 begin
-  if _SkinorTasksKnown then
+  Any := False;
+  for I := 0 to GetArrayLength(_SkinorItems) - 1 do
+    if _SkinorItems[I].Bind = _SkinorBindTask then
+      Any := True;
+  if not Any or _SkinorTasksKnown then
     Exit;
   Replace := False;
   if _SkinorParam('LOADINF', Inf) then begin
@@ -1168,19 +1186,27 @@ end;
   fixed component). }
 procedure _SkinorSyncBindings;
 var
-  I, Pass: Integer;
-  Known: Boolean;
+  I, J, N, Pass: Integer;
+  Known, Seen: Boolean;
   List: String;
   Chosen: array of Boolean;
   Wnds: array of HWND;
 begin
-  SetArrayLength(Chosen, GetArrayLength(_SkinorItems));
-  SetArrayLength(Wnds, 0);
+  { Without a binding there is nothing of Setup's to read (nor, in InitializeSetup, a
+    wizard to read it from). }
+  N := 0;
+  for I := 0 to GetArrayLength(_SkinorItems) - 1 do
+    if _SkinorItems[I].Bind <> _SkinorBindNone then
+      N := N + 1;
+  if N = 0 then
+    Exit;
+  N := GetArrayLength(_SkinorItems);
+  SetArrayLength(Chosen, N);
   Known := _SkinorTasksKnown;
   _SkinorSyncing := _SkinorSyncing + 1;
   try
     List := '';
-    for I := 0 to GetArrayLength(_SkinorItems) - 1 do
+    for I := 0 to N - 1 do
       if (_SkinorItems[I].Bind = _SkinorBindTask) and _SkinorItems[I].Pending and Known then begin
         if not _SkinorItems[I].Want then
           List := List + ',!' + _SkinorItems[I].Name
@@ -1190,31 +1216,36 @@ begin
       end;
     if List <> '' then
       _SkinorSelect(_SkinorBindTask, Copy(List, 2, Length(List)));
-    for I := 0 to GetArrayLength(_SkinorItems) - 1 do
+    for I := 0 to N - 1 do
       if _SkinorItems[I].Bind <> _SkinorBindNone then
         Chosen[I] := _SkinorIsSelected(_SkinorItems[I].Bind, _SkinorItems[I].Name);
-    { Deselections first: a radio button set afterwards unchecks its siblings itself. }
+    { Deselections first: a radio button set afterwards unchecks its siblings itself. The
+      author's handlers run meanwhile (a form freed there takes its items): every index is
+      checked against the table as it is. }
     for Pass := 0 to 1 do
-      for I := 0 to GetArrayLength(Chosen) - 1 do
-        if (_SkinorItems[I].Bind <> _SkinorBindNone) and (Chosen[I] = (Pass = 1)) and
-           ((_SkinorItems[I].Bind <> _SkinorBindTask) or Known) then begin
-          _SkinorSetControlChecked(I, Chosen[I]);
-          if Pass = 0 then begin
-            SetArrayLength(Wnds, GetArrayLength(Wnds) + 1);
-            Wnds[GetArrayLength(Wnds) - 1] := _SkinorItems[I].Wnd;
-          end;
-        end;
+      for I := 0 to N - 1 do
+        if I < GetArrayLength(_SkinorItems) then
+          if (_SkinorItems[I].Bind <> _SkinorBindNone) and (Chosen[I] = (Pass = 1)) and
+             ((_SkinorItems[I].Bind <> _SkinorBindTask) or Known) then
+            _SkinorSetControlChecked(I, Chosen[I]);
   finally
     _SkinorSyncing := _SkinorSyncing - 1;
   end;
+  { The skin of every window with a binding. }
+  SetArrayLength(Wnds, 0);
   for I := 0 to GetArrayLength(_SkinorItems) - 1 do
-    if (_SkinorItems[I].Bind <> _SkinorBindNone) and (I < GetArrayLength(Chosen)) then begin
-      SetArrayLength(Wnds, GetArrayLength(Wnds) + 1);
-      Wnds[GetArrayLength(Wnds) - 1] := _SkinorItems[I].Wnd;
+    if _SkinorItems[I].Bind <> _SkinorBindNone then begin
+      Seen := False;
+      for J := 0 to GetArrayLength(Wnds) - 1 do
+        if Wnds[J] = _SkinorItems[I].Wnd then
+          Seen := True;
+      if not Seen then begin
+        SetArrayLength(Wnds, GetArrayLength(Wnds) + 1);
+        Wnds[GetArrayLength(Wnds) - 1] := _SkinorItems[I].Wnd;
+      end;
     end;
   for I := 0 to GetArrayLength(Wnds) - 1 do
-    if (I = 0) or (Wnds[I] <> Wnds[I - 1]) then
-      _SkinorShowChecks(Wnds[I]);
+    _SkinorShowChecks(Wnds[I]);
 end;
 
 { The user (or the script) changed bound stand-in I: Setup takes the choice. A radio button
@@ -1270,7 +1301,7 @@ begin
         F := _SkinorFind(Wnd, _SkinorWindowItem);
         if F >= 0 then
           _SkinorItems[F].Form.Close
-        else if Wnd = WizardForm.Handle then
+        else if _SkinorIsWizard(Wnd) then
           WizardForm.Close;
       end;
   end;
@@ -1813,6 +1844,11 @@ var
   I: Integer;
 begin
   Result := False;
+  if not _SkinorIsWizard(Wnd) and (_SkinorWizardWnd = 0) then begin
+    _SkinorLogElement(Helper, Wnd, Index, 'Setup''s choices are the wizard''s: bind its ' +
+      'layers (or a form''s once the wizard recipe is made), from InitializeWizard on');
+    Exit;
+  end;
   I := _SkinorOwnStandIn(Helper, Wnd, Index);
   if I < 0 then
     Exit;

@@ -251,6 +251,13 @@ function _SkinorCreateRectRgn(Left, Top, Right, Bottom: Integer): Longword;
 function _SkinorMapWindowPoints(FromWnd, ToWnd: HWND; var Point: _SkinorPoint;
   Count: Longword): Integer;
   external 'MapWindowPoints@user32.dll stdcall';
+{ Whether a handle is Setup's own wizard, which Pascal Script cannot ask before it exists. }
+function _SkinorGetClassName(Wnd: HWND; Name: String; Count: Integer): Integer;
+  external 'GetClassNameW@user32.dll stdcall';
+function _SkinorGetWindowThreadProcessId(Wnd: HWND; var ProcessId: Longword): Longword;
+  external 'GetWindowThreadProcessId@user32.dll stdcall';
+function _SkinorGetCurrentProcessId: Longword;
+  external 'GetCurrentProcessId@kernel32.dll stdcall';
 
 { ---- The helpers that make the functions' arguments ---- }
 
