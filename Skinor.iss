@@ -871,6 +871,103 @@ begin
   _SkinorSyncWizard;
 end;
 
+{ ---- the progress bar ---- }
+
+var
+  _SkinorBarWnd: HWND;
+  _SkinorBarTrack, _SkinorBarFill, _SkinorBarText: Integer;
+  { The fill's rectangle when the work is done, in window pixels. }
+  _SkinorBarLeft, _SkinorBarTop, _SkinorBarWidth, _SkinorBarHeight: Integer;
+  _SkinorBarDone: Integer;
+
+{ Shows the part Done of Max of the work (Max <= 0: none): the fill as wide as that part,
+  the text layer 'n %'. }
+procedure SkinorProgress(Done, Max: Integer);
+var
+  W, Percent: Integer;
+begin
+  if (_SkinorBarWnd = 0) or (_SkinorBarFill < 0) then
+    Exit;
+  W := 0;
+  Percent := 0;
+  if (Max > 0) and (Done > 0) then begin
+    if Done > Max then
+      Done := Max;
+    W := Round(_SkinorBarWidth * (Done * 1.0 / Max));
+    Percent := Round(Done * 100.0 / Max);
+  end;
+  if W <> _SkinorBarDone then begin
+    _SkinorBarDone := W;
+    if W > 0 then
+      SetImgBounds(_SkinorBarWnd, _SkinorBarFill, _SkinorBarLeft, _SkinorBarTop, W,
+        _SkinorBarHeight, 0, 0, SkinorNoHit, smStretch, ikImage);
+    SetImgVisible(_SkinorBarWnd, _SkinorBarFill, (W > 0) and
+      (WizardForm.CurPageID = wpInstalling));
+  end;
+  if _SkinorBarText >= 0 then
+    SkinorSetText(_SkinorBarWnd, _SkinorBarText, Format('%d %%', [Percent]));
+  ApplyChanges(_SkinorBarWnd);
+end;
+
+{ Shows or hides the bar (the include does it on each page change: the Installing page
+  only). }
+procedure SkinorProgressShown(Shown: Boolean);
+begin
+  if _SkinorBarWnd = 0 then
+    Exit;
+  if _SkinorBarTrack >= 0 then
+    SetImgVisible(_SkinorBarWnd, _SkinorBarTrack, Shown);
+  SetImgVisible(_SkinorBarWnd, _SkinorBarFill, Shown and (_SkinorBarDone > 0));
+  if _SkinorBarText >= 0 then
+    SetImgVisible(_SkinorBarWnd, _SkinorBarText, Shown);
+  ApplyChanges(_SkinorBarWnd);
+end;
+
+{ A skinned progress bar for the Installing page, which follows Setup's own: Track (a
+  picture from the Files section) at design point (Left, Top) and Fill over it, stretched
+  to the part done (give it
+  a picture that stretches well across its width); Text, a layer of yours (a SkinorLabel;
+  -1 none), shows 'n %'. All three show on the Installing page only. Setup's own bar stays
+  where the page has it, for screen readers. Returns the fill's layer, -1 on failure. }
+function SkinorProgressBar(Wnd: HWND; const Track, Fill: String; Left, Top,
+  Text: Integer): Integer;
+var
+  W, H: Integer;
+begin
+  Result := -1;
+  _SkinorBarWnd := 0;
+  _SkinorBarTrack := SkinorDecoration(Wnd, Track, Left, Top, 1.0);
+  if not SkinorDesignSize(Fill, ikImage, W, H) then begin
+    _SkinorLogPicture('SkinorProgressBar', Fill, 'its size is unknown (no PNG): no progress bar');
+    Exit;
+  end;
+  Result := SkinorDecoration(Wnd, Fill, Left, Top, 1.0);
+  if Result < 0 then
+    Exit;
+  _SkinorBarWnd := Wnd;
+  _SkinorBarFill := Result;
+  _SkinorBarText := Text;
+  _SkinorBarLeft := SkinorX(Left);
+  _SkinorBarTop := SkinorY(Top);
+  _SkinorBarWidth := SkinorX(W);
+  _SkinorBarHeight := SkinorY(H);
+  _SkinorBarDone := -1;
+  SkinorProgress(0, 0);
+  SkinorProgressShown(WizardForm.CurPageID = wpInstalling);
+end;
+
+<event('CurPageChanged')>
+procedure _SkinorProgressPageChanged(CurPageID: Integer);
+begin
+  SkinorProgressShown(CurPageID = wpInstalling);
+end;
+
+<event('CurInstallProgressChanged')>
+procedure _SkinorProgressChanged(CurProgress, MaxProgress: Integer);
+begin
+  SkinorProgress(CurProgress, MaxProgress);
+end;
+
 { ---- the end ---- }
 
 { The end of every script that uses Skinor: clears the click callbacks the helpers set

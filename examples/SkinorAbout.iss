@@ -45,7 +45,6 @@ Source: "{#SourcePath}\SkinorAbout.iss"; DestDir: "{app}"; AfterInstall: Pause
 [Code]
 var
   Wnd: HWND;
-  Track, Bar, Percent: Integer;
   ButtonColors, TitleColors, SubColors, TextColors: TCaptionColors;
 
 procedure Note(const S: String);
@@ -112,10 +111,9 @@ begin
   SkinorDecoration(Wnd, 'logo.png', 54, 78, 1.0);
   SkinorOnClick(Wnd, Button(Wnd, 'About', 55, 220), @AboutClick);
 
-  { The progress look, shown on the Installing page. }
-  Track := SkinorDecoration(Wnd, 'progress_track.png', 20, 320, 1.0);
-  Bar := SkinorDecoration(Wnd, 'progress.png', 20, 320, 1.0);
-  Percent := SkinorLabel(Wnd, '', 20, 292, 180, 22, saNear, 9.5, 0, TextColors);
+  { The progress bar of the Installing page, which follows Setup's own. }
+  SkinorProgressBar(Wnd, 'progress_track.png', 'progress.png', 20, 320,
+    SkinorLabel(Wnd, '', 20, 292, 180, 22, saNear, 9.5, 0, TextColors));
   SkinorWizardButtons(Button(Wnd, '', 354, 372), Button(Wnd, '', 472, 372),
     Button(Wnd, '', 594, 372));
   Note(Format('wizard scale %d', [ScaleX(1000)]));
@@ -123,27 +121,13 @@ end;
 
 procedure CurPageChanged(CurPageID: Integer);
 begin
-  SetImgVisible(Wnd, Track, CurPageID = wpInstalling);
-  SetImgVisible(Wnd, Bar, False);
-  SetImgVisible(Wnd, Percent, CurPageID = wpInstalling);
   Note(Format('page %d', [CurPageID]));
 end;
 
-{ The bar grows with the installation: a stretched picture as wide as the part done. }
 procedure CurInstallProgressChanged(CurProgress, MaxProgress: Integer);
-var
-  Width: Integer;
 begin
-  if MaxProgress <= 0 then
-    Exit;
-  Width := Round(SkinorX(180) * (CurProgress * 1.0 / MaxProgress));
-  if Width > 0 then
-    SetImgBounds(Wnd, Bar, SkinorX(20), SkinorY(320), Width, SkinorY(10), 0, 0, SkinorNoHit,
-      smStretch, ikImage);
-  SetImgVisible(Wnd, Bar, Width > 0);
-  SkinorSetText(Wnd, Percent, Format('Installing... %d %%', [CurProgress * 100 div MaxProgress]));
-  ApplyChanges(Wnd);
-  Note(Format('progress %d', [CurProgress * 100 div MaxProgress]));
+  if MaxProgress > 0 then
+    Note(Format('progress %d', [CurProgress * 100 div MaxProgress]));
 end;
 
 procedure CancelButtonClick(CurPageID: Integer; var Cancel, Confirm: Boolean);

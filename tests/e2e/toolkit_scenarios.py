@@ -179,14 +179,24 @@ def scenario_about(s, run):
     s.only_wizard()
 
     # Through the skinned Next, each press once its hover frame shows (keys are the wizard
-    # scenario's: a key that comes while a page is still being changed may be lost).
+    # scenario's: a key that comes while a page is still being changed may be lost). A point
+    # of the button's frame that no caption covers tells its state.
+    button = s.pic(f"button{variant}.png" if variant is not None else "button.png", 4)
+    bx, by = (6, 6) if variant is None else (w.px(6), w.px(6))
+    normal, hover = (button.rgba(bx, by, f)[:3] for f in (0, 1))
     for page in (6, 10, 12):
         x.move(*w.at(230, 400))
-        changes_in(s, (*w.at(472, 372), w.px(110), w.px(34)), f"Next hovered for page {page}",
-                   lambda: x.move(*w.at(472 + 55, 372 + 17)))
+        w.frame(472 + 6, 372 + 6, normal, f"Next in its normal frame, the pointer away, "
+                f"before page {page}", tol=16)
+        x.move(*w.at(472 + 55, 372 + 17))
+        w.frame(472 + 6, 372 + 6, hover, f"Next hovered for page {page}", tol=16)
         x.down()
         x.up()
         until_line(run, rf"page {page}")
+        # The page change enables Next again under the pointer, which did not move: its
+        # hover frame shows without a move.
+        w.frame(472 + 6, 372 + 6, hover, f"page {page}: Next still hovered under the still "
+                "pointer", tol=16)
     m = until_line(run, r"progress (\d+)")
     while not 30 <= int(m[1]) < 100:
         m = until_line(run, r"progress (\d+)")
