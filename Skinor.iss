@@ -404,7 +404,7 @@ begin
       Default := 'Arial';
     SkinorFont := Default;
     Sample := _SkinorLanguageSample;
-    if not _SkinorFaceHas(Default, Sample) then begin
+    if (Sample <> '') and not _SkinorFaceHas(Default, Sample) then begin
       Faces := _SkinorFallbackFaces(Sample) + '|';
       Face := '';
       while (Face = '') and (Faces <> '') do begin

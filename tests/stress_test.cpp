@@ -908,7 +908,8 @@ void LongCaptions(bool print) {
 }
 
 // What an ordinary caption costs: the mean of many SetImgText calls that each
-// render a 120 x 40 button's frame with a four-letter caption.
+// render a 120 x 40 button's frame with a four-letter caption; then fitted
+// (Style 48: shrink and ellipsis), as is and as a translation twice too long.
 void OrdinaryCaptions() {
     TCaptionColor colors[8];
     for (auto& col : colors) col = {0x00000000, 255, {0, 0, 0}};
@@ -919,17 +920,24 @@ void OrdinaryCaptions() {
     M(w).layers++;
     LARGE_INTEGER f, t0, t1;
     ::QueryPerformanceFrequency(&f);
-    for (int vAlign : {0, 1})
-        for (bool gdi : {false, true}) {
-            const int n = 300;
-            ::QueryPerformanceCounter(&t0);
-            for (int k = 0; k < n; ++k)
-                d.api.Text(w, i, "Next", 0, 0, 120, 40, 1, vAlign, "Liberation Sans", 0x41400000u, 0, colors, gdi);
-            ::QueryPerformanceCounter(&t1);
-            std::printf("ordinary caption (\"Next\", 12 pt, %s, %s): SetImgText %.3f ms, mean of %d\n",
-                        gdi ? "GDI" : "GDI+", vAlign ? "centred" : "near",
-                        double(t1.QuadPart - t0.QuadPart) * 1000.0 / double(f.QuadPart) / n, n);
-        }
+    struct Ordinary {
+        const char* text;
+        int style;
+    };
+    for (Ordinary o : {Ordinary{"Next", 0}, Ordinary{"Next", 48}, Ordinary{"Installieren und beenden", 48}})
+        for (int vAlign : {0, 1})
+            for (bool gdi : {false, true}) {
+                const int n = 300;
+                ::QueryPerformanceCounter(&t0);
+                for (int k = 0; k < n; ++k)
+                    d.api.Text(w, i, o.text, 0, 0, 120, 40, 1, vAlign, "Liberation Sans", 0x41400000u, o.style,
+                               colors, gdi);
+                ::QueryPerformanceCounter(&t1);
+                std::printf("ordinary caption (\"%s\", 12 pt, %s, %s%s): SetImgText %.3f ms, mean of %d\n",
+                            o.text, gdi ? "GDI" : "GDI+", vAlign ? "centred" : "near",
+                            o.style ? ", fitted" : "",
+                            double(t1.QuadPart - t0.QuadPart) * 1000.0 / double(f.QuadPart) / n, n);
+            }
     ::DestroyWindow(w);
 }
 

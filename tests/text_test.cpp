@@ -1391,4 +1391,26 @@ TEST_F(FittingCaptions, OnlyTheFontBitsMakeTheFonts) {
     }
 }
 
+
+// The fit is made once, when the caption is set: every frame drawn after it,
+// another state's included, shows the same fitted caption in its own colour.
+TEST_F(FittingCaptions, EveryStateShowsTheCaptionAsItWasFitted) {
+    Colors colors;
+    for (size_t k = 0; k < 8; ++k) colors[k] = Entry(kStateColors[k], 255);
+    const int width = natural[false].Width() / 2;
+    const int i = Blank(width, kHeight, core::ikButton);
+    ASSERT_EQ(Set(*w, i, {.text = kText, .width = width, .height = kHeight, .size = kSize,
+                          .style = kEllipsis | kShrink},
+                  colors.data()),
+              1);
+    const std::vector<bool> normal = InkMask(*w, i);
+    ASSERT_TRUE(EndsInDots(Blobs(*w, i)));
+    SetImgEnabled(*w, i, 0);
+    EXPECT_TRUE(EndsInDots(Blobs(*w, i)));
+    const Ink disabled = Scan(*w, i, Opaque(COLORREF(kStateColors[3])));
+    EXPECT_GT(disabled.count, 20);
+    EXPECT_EQ(disabled.foreign, 0) << "drawn in the disabled colour";
+    EXPECT_TRUE(InkMask(*w, i) == normal) << "the same letters where they were";
+}
+
 }  // namespace

@@ -128,7 +128,6 @@ void DrawGdiplusCaption(const platform::Graphics& g, const core::TGPImgRec& e, i
     platform::DrawString(g, text, window, e.Font, layout, e.TextFormat, 0, brush);
 }
 
-
 // ---------------------------------------------------------------------------
 // Fitting
 
@@ -137,8 +136,9 @@ constexpr float kShrinkFloorPoints = 6.0f;
 // Bisection steps between the floor and the given size: 10 halve 40 % of a
 // 10-point size to 0.004 points, far below what changes a glyph's pixels.
 constexpr int kShrinkSteps = 10;
-// Lines looked at for an ellipsis when the rectangle has no height: more
-// than a 4K screen shows at the floor size.
+// The lines of a caption fitting looks at, at most: more than a 4K screen
+// shows at the floor size. Those after them cannot show and are drawn as
+// they are.
 constexpr int kFitLines = 256;
 // The first prefix measured; each next one is four times longer.
 constexpr int kFirstPrefix = 64;
@@ -274,12 +274,12 @@ CaptionFit FitGdiplusCaption(const core::TGPImgRec& e, float size) {
     // Only the first lines are measured: with no height limit, every other
     // line would be laid out, and Wine lays out each line of a string by
     // measuring all the text after it.
-    size_t shown = 0;
-    for (int line = 0; line < kFitLines && shown < e.Text.size(); ++line) {
-        shown = e.Text.find(L'\n', shown);
-        shown = shown == std::wstring::npos ? e.Text.size() : shown + 1;
+    size_t measured = 0;
+    for (int line = 0; line < kFitLines && measured < e.Text.size(); ++line) {
+        measured = e.Text.find(L'\n', measured);
+        measured = measured == std::wstring::npos ? e.Text.size() : measured + 1;
     }
-    const int length = int(std::min<size_t>(shown, INT32_MAX));
+    const int length = int(std::min<size_t>(measured, INT32_MAX));
     const platform::Font* font = &e.Font;
     const float floor = ShrinkFloor(size);
     if ((e.TextFit & core::kStyleShrink) && floor < size && !m.Fits(text, length, e.Font, width, height)) {
@@ -318,12 +318,13 @@ CaptionFit FitGdiCaption(const core::TGPImgRec& e) {
     const int given = platform::LogicalHeight(e.GdiFont.get());
     if (given == 0 || given == INT32_MIN) return result;
     const int sign = given < 0 ? -1 : 1, full = given < 0 ? -given : given;
-    int floorPoints = 0;
+    // The floor in pixels, at the screen's dpi as GDI fonts are made.
+    int readable = 0;
     {
         platform::ScreenDC screen;
-        floorPoints = ::MulDiv(int(kShrinkFloorPoints), ::GetDeviceCaps(screen.get(), LOGPIXELSY), 72);
+        readable = ::MulDiv(int(kShrinkFloorPoints), ::GetDeviceCaps(screen.get(), LOGPIXELSY), 72);
     }
-    const int floor = std::min(full, std::max(int(std::ceil(full * double(kShrinkFloorRatio))), floorPoints));
+    const int floor = std::min(full, std::max(int(std::ceil(full * double(kShrinkFloorRatio))), readable));
     const int32_t width = RoundHalfEven(e.TextRect.Width), height = RoundHalfEven(e.TextRect.Height);
     const UINT format = DT_SINGLELINE;
     auto fits = [&](HFONT f) {
