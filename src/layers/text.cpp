@@ -124,7 +124,7 @@ bool SetImgText(HWND wnd, int32_t index, const char* text, int32_t textLeft, int
                                              style & core::kStyleStrikeout, face->c_str());
         e->GdiText = gdiText;
         e->Text = std::move(*caption);
-        // GDI+ makes no font of a style beyond its FontStyle bits.
+        // GDI+'s FontStyle is the first four bits; the fitting bits are ours.
         MakeGdiplusFont(*e, fontName, *face, fontSize, style & core::kStyleFontBits);
         for (size_t i = 0; i < e->TextBrushes.size(); ++i) {
             e->TextBrushes[i].reset();
