@@ -73,6 +73,12 @@ struct TGPImgRec {
     std::array<platform::SolidBrush, 8> TextBrushes;
     platform::RectF TextRect;
     platform::StringFormat TextFormat;
+    // The fitting bits of the caption's Style (kStyleEllipsis, kStyleShrink):
+    // Font and GdiFont are then at the size the caption fits at, and
+    // FittedText is the caption as a GDI+ caption draws it when a line of it
+    // was cut to end in an ellipsis (empty: Text as it is).
+    uint8_t TextFit = 0;
+    std::wstring FittedText;
     ClickProc OnClick = nullptr;
 };
 

@@ -17,6 +17,22 @@ GdiFont CreateGdiFont(int height, int weight, bool italic, bool underline, bool 
     return GdiFont(f);
 }
 
+GdiFont CreateGdiFontLike(HFONT font, int height) noexcept {
+    LOGFONTW lf{};
+    if (!font || ::GetObjectW(font, sizeof lf, &lf) != int(sizeof lf)) return GdiFont();
+    lf.lfHeight = height;
+    lf.lfWidth = 0;
+    HFONT f = ::CreateFontIndirectW(&lf);
+    if (f) AdjustLiveObjects(+1);
+    return GdiFont(f);
+}
+
+int LogicalHeight(HFONT font) noexcept {
+    LOGFONTW lf{};
+    if (!font || ::GetObjectW(font, sizeof lf, &lf) != int(sizeof lf)) return 0;
+    return int(lf.lfHeight);
+}
+
 void DeleteMemoryDC(HDC dc) noexcept {
     ::DeleteDC(dc);
     AdjustLiveObjects(-1);
@@ -84,6 +100,20 @@ std::vector<uint32_t> DrawTextMask(int width, int height, HFONT font, const wcha
         mask.clear();
     }
     return mask;
+}
+
+SIZE MeasureDrawText(HFONT font, const wchar_t* text, UINT format) noexcept {
+    SIZE size{};
+    if (!font || !text) return size;
+    MemoryDC dc(::CreateCompatibleDC(nullptr));
+    if (!dc) return size;
+    AdjustLiveObjects(+1);
+    Selection selected = Select(dc.get(), font);
+    if (!selected) return size;
+    RECT r{};
+    if (::DrawTextW(dc.get(), text, -1, &r, format | DT_CALCRECT))
+        size = SIZE{r.right - r.left, r.bottom - r.top};
+    return size;
 }
 
 std::wstring AnsiToWide(const char* s) {

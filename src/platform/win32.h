@@ -22,6 +22,16 @@ using GdiFont = Unique<HFONT, &DeleteGdiFont>;
 // converted it already.
 GdiFont CreateGdiFont(int height, int weight, bool italic, bool underline, bool strikeOut,
                       const wchar_t* face) noexcept;
+// A font like `font` (face, weight, italic, underline, strikeout, character
+// set) of another height; empty when `font` is nil or GDI refuses.
+GdiFont CreateGdiFontLike(HFONT font, int height) noexcept;
+// The height the font was made with (negative: of its characters, positive:
+// of its cells); 0 for nil.
+int LogicalHeight(HFONT font) noexcept;
+// The size DrawTextW gives `text` in `font` with DT_CALCRECT added to
+// `format`, on a memory device context of the screen, so that it is the
+// extent DrawTextMask draws; {0, 0} when GDI fails.
+SIZE MeasureDrawText(HFONT font, const wchar_t* text, UINT format) noexcept;
 
 void DeleteMemoryDC(HDC dc) noexcept;
 void DeleteGdiBitmap(HBITMAP b) noexcept;
