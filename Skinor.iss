@@ -693,6 +693,16 @@ begin
     SkinorCaption(Wnd, Result, Text, 0, 0, W, H, saCenter, 10, fsBoldBit, Colors);
 end;
 
+{ The hint of element Index (-1: the background): a standard tooltip with Text that shows
+  while the pointer rests on it ('' removes it). False for a bad window or index. }
+function SkinorHint(Wnd: HWND; Index: Integer; const Text: String): Boolean;
+var
+  None: TCaptionColors;
+begin
+  Result := SetImgText(Wnd, Index, SkinorUtf8(Text), 0, 0, 0, 0, 0, 0, '', 0, fsHintBit, None,
+    False);
+end;
+
 { A stock caption for a skinned one: '&&' becomes '&', a lone '&' (a mnemonic) goes. }
 function SkinorNoPrefix(const S: String): String;
 begin

@@ -105,10 +105,13 @@ const
     its own lines (#10 breaks one; nothing wraps). fsEllipsisBit ends each line wider than the
     rectangle in an ellipsis inside it; fsShrinkBit makes the font smaller until the caption
     fits the rectangle's width and height, down to 60 % of FontSize and never below 6 points.
-    With both, a caption still too long at that size ends in the ellipsis. Higher bits mean
-    nothing. }
+    With both, a caption still too long at that size ends in the ellipsis. }
   fsEllipsisBit  = 16;
   fsShrinkBit    = 32;
+  { Not a caption: Text becomes the element's hint, the tooltip shown while the pointer rests
+    on it ('' none); the caption and every other argument are left alone (Skinor.iss:
+    SkinorHint). Higher bits mean nothing. }
+  fsHintBit      = 64;
 
   { Alignments of SetImgText }
   saNear   = 0;
@@ -209,8 +212,8 @@ function SetSkinorEvents(Wnd: HWND; Callback: Longword): Boolean;
 
 { A caption on an element, in its own coordinates; Text '' removes it. HAlign, VAlign:
   saNear, saCenter, saFar. Style: fsBoldBit or'ed with the others; fsEllipsisBit and
-  fsShrinkBit make it fit its rectangle, else a GDI+ caption wraps at word boundaries.
-  Colors: one per frame (SkinorStateColors fills them). GdiText draws with GDI (one centred
+  fsShrinkBit make it fit its rectangle, else a GDI+ caption wraps at word boundaries;
+  fsHintBit sets the element's tooltip instead. Colors: one per frame (SkinorStateColors fills them). GdiText draws with GDI (one centred
   line, no alpha) instead of GDI+. Shows after ApplyChanges. False for a bad index. }
 function SetImgText(Wnd: HWND; Index: Integer; Text: AnsiString; TextLeft, TextTop, TextWidth,
   TextHeight, HAlign, VAlign: Integer; FontName: AnsiString; FontSize: Single; Style: Integer;

@@ -45,6 +45,7 @@ Source: "{#SourcePath}\SkinorAbout.iss"; DestDir: "{app}"; AfterInstall: Pause
 [Code]
 var
   Wnd: HWND;
+  AboutButton: Integer;
   ButtonColors, TitleColors, SubColors, TextColors: TCaptionColors;
 
 procedure Note(const S: String);
@@ -109,7 +110,9 @@ begin
   SkinorCloseButton(Wnd, SkinorLayer(Wnd, 'close.png', 682, 10, ikButton, True,
     SkinorCursor(IDC_HAND)));
   SkinorDecoration(Wnd, 'logo.png', 54, 78, 1.0);
-  SkinorOnClick(Wnd, Button(Wnd, 'About', 55, 220), @AboutClick);
+  AboutButton := Button(Wnd, 'About', 55, 220);
+  SkinorOnClick(Wnd, AboutButton, @AboutClick);
+  SkinorHint(Wnd, AboutButton, 'About this installer and the skin it wears');
 
   { The progress bar of the Installing page, which follows Setup's own. }
   SkinorProgressBar(Wnd, 'progress_track.png', 'progress.png', 20, 320,

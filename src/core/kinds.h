@@ -21,6 +21,9 @@ constexpr int32_t kStyleBold = 1, kStyleItalic = 2, kStyleUnderline = 4, kStyleS
 constexpr int32_t kStyleFontBits = 15;
 constexpr int32_t kStyleEllipsis = 16, kStyleShrink = 32;
 constexpr int32_t kStyleFitBits = kStyleEllipsis | kStyleShrink;
+// SetImgText with this bit sets the element's hint (its tooltip) to Text and
+// leaves its caption alone.
+constexpr int32_t kStyleHint = 64;
 
 // Index convention.
 constexpr int32_t kBackgroundIndex = -1;

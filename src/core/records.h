@@ -78,6 +78,8 @@ struct TGPImgRec {
     // FittedText is the caption as a GDI+ caption draws it when a line of it
     // was cut to end in an ellipsis (empty: Text as it is).
     uint8_t TextFit = 0;
+    // The tooltip shown while the pointer rests on the element (empty: none).
+    std::wstring Hint;
     std::wstring FittedText;
     ClickProc OnClick = nullptr;
 };

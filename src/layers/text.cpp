@@ -90,6 +90,17 @@ void MakeGdiplusFont(core::TGPImgRec& e, const char* fontName, const std::wstrin
                            instead);
 }
 
+// The hint bit: Text is the element's tooltip; nothing else of the call is
+// read, and nothing shows until the pointer rests on the element.
+bool SetHint(core::TSkinor& ui, int32_t index, const char* text) {
+    std::optional<std::wstring> hint = core::RequireString(text, "Text");
+    if (!hint) return false;
+    BoundCaption(*hint, index);
+    core::Edit e(ui, index, core::kEvents);
+    e->Hint = std::move(*hint);
+    return true;
+}
+
 }  // namespace
 
 bool SetImgText(HWND wnd, int32_t index, const char* text, int32_t textLeft, int32_t textTop,
@@ -99,6 +110,7 @@ bool SetImgText(HWND wnd, int32_t index, const char* text, int32_t textLeft, int
     core::TSkinor* ui = core::RequireUI(wnd);
     if (!ui) return false;
     if (!core::RequireElement(*ui, index)) return false;
+    if (style & core::kStyleHint) return SetHint(*ui, index, text);
     // Without a colour block there is nothing to draw the caption with.
     if (!colors) {
         platform::Diagnose("Colors is nil; the call is refused");

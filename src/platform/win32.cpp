@@ -1,6 +1,8 @@
 // Win32 owners and the floating-point environment guard.
 #include "platform/win32.h"
 
+#include <commctrl.h>
+
 #include <utility>
 
 namespace platform {
@@ -157,6 +159,36 @@ LRESULT CallWindowProcFor(bool unicode, WNDPROC proc, HWND wnd, UINT msg, WPARAM
                           LPARAM lp) {
     return unicode ? ::CallWindowProcW(proc, wnd, msg, wp, lp)
                    : ::CallWindowProcA(proc, wnd, msg, wp, lp);
+}
+
+void DestroyOwnWindow(HWND w) noexcept {
+    if (w && ::IsWindow(w)) ::DestroyWindow(w);
+}
+
+OwnWindow CreateTooltip(HWND owner) noexcept {
+    HMODULE comctl = ::GetModuleHandleW(L"comctl32.dll");
+    if (!comctl) return OwnWindow();
+    using InitFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    auto init = reinterpret_cast<InitFn>(
+        reinterpret_cast<void*>(::GetProcAddress(comctl, "InitCommonControlsEx")));
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES};
+    if (init) init(&icc);
+    HWND tip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                 WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                                 nullptr, nullptr);
+    if (!tip) return OwnWindow();
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = 0;
+    tool.hwnd = owner;
+    tool.uId = 1;
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    ::SendMessageW(tip, TTM_ADDTOOLW, 0, LPARAM(&tool));
+    // Long hints wrap instead of running off the screen.
+    ::SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 400);
+    ::SendMessageW(tip, TTM_ACTIVATE, FALSE, 0);
+    return OwnWindow(tip);
 }
 
 void RemoveHook(HHOOK h) noexcept {

@@ -185,6 +185,16 @@ LRESULT CallWindowProcFor(bool unicode, WNDPROC proc, HWND wnd, UINT msg, WPARAM
 // callers run it as host code.
 void DropPosted(HWND wnd, UINT msg) noexcept;
 
+// A window of the library's own, destroyed with its owner object.
+void DestroyOwnWindow(HWND w) noexcept;
+using OwnWindow = Unique<HWND, &DestroyOwnWindow>;
+// A tooltip control (comctl32's, which the host has loaded: the library does
+// not load it) owned by `owner`, with one tool, id 1, whose text it asks its
+// owner for (TTN_GETDISPINFO) and whose rectangle is set with
+// TTM_NEWTOOLRECT; inactive until TTM_ACTIVATE. Empty when comctl32 is not
+// loaded or the control cannot be made.
+OwnWindow CreateTooltip(HWND owner) noexcept;
+
 // A hook of this thread's computer-based-training notifications (WH_CBT:
 // among them HCBT_SETFOCUS, before the keyboard focus moves); removed when
 // the owner goes. Empty when the system refused it.

@@ -357,6 +357,16 @@ class Controls:
         return [c for c in self.controls if c.hidden and c.visible and c.kind != "-"]
 
 
+def probe_top(s, run, window_class):
+    """The first visible top-level window of window_class (its Controls), or None."""
+    if not s.config.probe:
+        raise Failure("no --probe given: the scenario needs skinor-probe.exe")
+    try:
+        return probe_controls(s, run, window_class)
+    except Failure:
+        return None
+
+
 def probe_controls(s, run, window_class):
     """The windows inside the first visible top-level window of window_class, in the order
     the window manager keeps them, and the one that has the keyboard focus."""

@@ -4,7 +4,8 @@ dpi and the minimal example.
 """
 import time
 
-from rig import Scaled, changes_in, close_to, find_window, log_lines, shot, until_line, wait_for
+from rig import (Scaled, changes_in, close_to, find_window, log_lines, probe_top, shot, until_line,
+                 wait_for)
 
 # tests/e2e/wizard.iss: its colours and its layers' corners in design pixels.
 WIZ_RED, WIZ_GREEN, WIZ_BLUE, WIZ_GREY = (192, 48, 48), (48, 192, 48), (48, 48, 192), (128,) * 3
@@ -140,6 +141,12 @@ def scenario_about(s, run):
     shot(s, "about-1-welcome.png", (*corner, *size))
     about_size = (w.px(360), w.px(220))
     variant = {1000: "", 1500: "@1.5x", 2000: "@2x"}.get(k)
+    # The About button's hint: a tooltip once the pointer rests on it.
+    x.move(*w.at(55 + 55, 220 + 17))
+    tip = wait_for(lambda: next((c for c in [probe_top(s, run, "tooltips_class32")] if c), None),
+                   "the About button's tooltip", timeout=10)
+    s.ok(True, f"the About button's hint shows as a tooltip at {tip.origin}")
+    shot(s, "about-1-hint.png", (*corner, size[0], size[1] + w.px(40)))
     for turn in (1, 2):
         x.move(*w.at(55 + 55, 220 + 17))
         x.down()
