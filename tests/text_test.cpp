@@ -1207,7 +1207,7 @@ TEST_F(FittingCaptions, ACaptionTooLongForItsRectangleFitsAsItsBitsAsk) {
     };
     const Case cases[] = {
         {"no bits", 0, false, 2, kToday, false, false},
-        {"unknown higher bits", 64 | 128 | 1 << 20, false, 2, kToday, false, false},
+        {"unknown higher bits", 128 | 1024 | 1 << 20, false, 2, kToday, false, false},
         {"ellipsis", kEllipsis, false, 2, kDots, false, false},
         {"shrink", kShrink, false, 1.3, kWhole, true, false},
         {"shrink and ellipsis", kShrink | kEllipsis, false, 1.3, kWhole, true, false},
@@ -1376,7 +1376,7 @@ TEST_F(FittingCaptions, OnlyTheFontBitsMakeTheFonts) {
         EXPECT_EQ(lf.lfUnderline, 1);
         EXPECT_EQ(lf.lfItalic, 0);
         ASSERT_EQ(Set(*w, i, {.text = kText, .width = 300, .height = 40, .size = kSize,
-                              .style = 1 | 64 | 1 << 20 | INT32_MIN, .gdi = gdiText},
+                              .style = 1 | 128 | 1 << 20 | INT32_MIN, .gdi = gdiText},
                       white.data()),
                   1);
         ASSERT_EQ(Set(*w, reference, {.text = kText, .width = 300, .height = 40, .size = kSize, .style = 1,

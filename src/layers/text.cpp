@@ -110,12 +110,13 @@ bool SetImgText(HWND wnd, int32_t index, const char* text, int32_t textLeft, int
     core::TSkinor* ui = core::RequireUI(wnd);
     if (!ui) return false;
     if (!core::RequireElement(*ui, index)) return false;
-    if (style & core::kStyleHint) return SetHint(*ui, index, text);
-    // Without a colour block there is nothing to draw the caption with.
+    // Without a colour block there is nothing to draw the caption with; a
+    // hint is refused without one too, as every call of this export.
     if (!colors) {
         platform::Diagnose("Colors is nil; the call is refused");
         return false;
     }
+    if (style & core::kStyleHint) return SetHint(*ui, index, text);
     // Decoded first, so that nothing below can fail halfway; malformed UTF-8
     // refuses the call with nothing changed.
     std::optional<std::wstring> caption = core::RequireString(text, "Text");
