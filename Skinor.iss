@@ -1031,6 +1031,61 @@ begin
   _SkinorSyncWizard;
 end;
 
+{ ---- rounded corners ---- }
+
+type
+  _SkinorRect = record
+    Left, Top, Right, Bottom: Integer;
+  end;
+
+function _SkinorRoundRectRgn(Left, Top, Right, Bottom, EllipseWidth,
+  EllipseHeight: Integer): Longword;
+  external 'CreateRoundRectRgn@gdi32.dll stdcall';
+function _SkinorSetShape(Wnd: HWND; Rgn: Longword; Redraw: Longword): Integer;
+  external 'SetWindowRgn@user32.dll stdcall';
+function _SkinorWindowRect(Wnd: HWND; var Rect: _SkinorRect): Longword;
+  external 'GetWindowRect@user32.dll stdcall';
+
+var
+  _SkinorRoundWnd: HWND;
+  _SkinorRoundRadius: Integer;
+  _SkinorRoundWidth, _SkinorRoundHeight: Integer;
+
+{ Rounds the window's corners: Radius design pixels (scaled with the wizard; 0 gives the
+  window its rectangle back). The wizard's corners stay round when the host or the recipe
+  resizes it (checked at each page change). False for a window that is gone. }
+function SkinorRoundCorners(Wnd: HWND; Radius: Integer): Boolean;
+var
+  R: _SkinorRect;
+  D: Integer;
+begin
+  Result := _SkinorWindowRect(Wnd, R) <> 0;
+  if not Result then
+    Exit;
+  _SkinorRoundWnd := Wnd;
+  _SkinorRoundRadius := Radius;
+  _SkinorRoundWidth := R.Right - R.Left;
+  _SkinorRoundHeight := R.Bottom - R.Top;
+  if Radius <= 0 then begin
+    _SkinorSetShape(Wnd, 0, 1);
+    Exit;
+  end;
+  D := 2 * SkinorX(Radius);
+  { The region's right and bottom edges are exclusive; the window owns the region. }
+  _SkinorSetShape(Wnd, _SkinorRoundRectRgn(0, 0, R.Right - R.Left + 1, R.Bottom - R.Top + 1,
+    D, D), 1);
+end;
+
+<event('CurPageChanged')>
+procedure _SkinorRoundPageChanged(CurPageID: Integer);
+var
+  R: _SkinorRect;
+begin
+  if (_SkinorRoundWnd <> 0) and (_SkinorWindowRect(_SkinorRoundWnd, R) <> 0) and
+     ((R.Right - R.Left <> _SkinorRoundWidth) or (R.Bottom - R.Top <> _SkinorRoundHeight)) then
+    SkinorRoundCorners(_SkinorRoundWnd, _SkinorRoundRadius);
+end;
+
 { ---- the progress bar ---- }
 
 var

@@ -105,6 +105,7 @@ begin
   SkinorFillColors(TextColors, $E9DED8, 255);
 
   Wnd := SkinorWizard(720, 420, $18120D, 'bg_ember.png', 240, 80, 464, 262);
+  SkinorRoundCorners(Wnd, 10);
   SkinorWizardTitle(SkinorLabel(Wnd, '', 236, 8, 440, 30, saNear, 13, fsBoldBit, TitleColors),
     SkinorLabel(Wnd, '', 236, 36, 440, 20, saNear, 9.5, 0, SubColors));
   SkinorCloseButton(Wnd, SkinorLayer(Wnd, 'close.png', 682, 10, ikButton, True,

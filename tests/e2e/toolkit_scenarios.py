@@ -139,6 +139,13 @@ def scenario_about(s, run):
     w = Scaled(s, corner, k)
     x.move(*w.at(230, 400))
     shot(s, "about-1-welcome.png", (*corner, *size))
+    # SkinorRoundCorners(Wnd, 10): the screen behind shows at the window's corners, the skin
+    # a little inside them.
+    g = x.grab()
+    for cx, cy in ((0, 0), (size[0] - 1, 0), (0, size[1] - 1), (size[0] - 1, size[1] - 1)):
+        s.ok(close_to(g.pixel(corner[0] + cx, corner[1] + cy), (0, 0, 0), 8),
+             f"the corner ({cx}, {cy}) is cut away")
+    s.ok(not close_to(g.pixel(*w.at(12, 12)), (0, 0, 0), 30), "the skin shows inside the corner")
     about_size = (w.px(360), w.px(220))
     variant = {1000: "", 1500: "@1.5x", 2000: "@2x"}.get(k)
     # The About button's hint: a tooltip once the pointer rests on it.
