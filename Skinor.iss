@@ -159,6 +159,12 @@ const
     pointer reaches what lies beneath (the background, which drags the window). }
   SkinorNoHit = 30000;
 
+  { A Style bit of the helpers' captions (SkinorCaption, SkinorLabel): the caption wraps at
+    word boundaries, as a plain SetImgText caption does, instead of fitting its rectangle.
+    Without it the helpers add fsShrinkBit and fsEllipsisBit: each line of the caption stays
+    one line, shrinks until it fits and, still too long, ends in an ellipsis. }
+  SkinorWrapBit = $10000;
+
   { What a click on an element does besides the author's handler. }
   _SkinorActNone   = 0;
   _SkinorActBack   = 1;  { presses the wizard's Back }
@@ -237,6 +243,8 @@ var
   _SkinorWizardWnd: HWND;
   _SkinorWizardW, _SkinorWizardH: Integer;
   _SkinorCardL, _SkinorCardT, _SkinorCardW, _SkinorCardH: Integer;
+  { The card's inner padding, in the wizard's pixels: where every page's controls start. }
+  _SkinorCardPad: Integer;
   _SkinorTitleLayer, _SkinorDescLayer: Integer;
   _SkinorBackLayer, _SkinorNextLayer, _SkinorCancelLayer: Integer;
   _SkinorEnded, _SkinorFormsUsed: Boolean;
@@ -336,18 +344,137 @@ begin
   Result := Size * SkinorScale * 96 / SkinorDpi;
 end;
 
-{ The face of the helpers' captions: SkinorFont if the script set it, else one GDI+ draws:
-  Liberation Sans under Wine, Segoe UI on Windows, else Arial. None of these has Chinese,
-  Japanese or Korean letters: for those, set SkinorFont (docs/reference.md). }
+{ True when Face is installed and has a glyph for every character of Text. GDI+ draws each
+  letter from the one face it is given (a letter the face lacks is an empty box), so the
+  face is asked, through GDI's GetGlyphIndicesW with GGI_MARK_NONEXISTING_GLYPHS, which
+  marks each letter it lacks with $FFFF. A face GDI would substitute for the name does not
+  count: GetTextFaceW must name Face itself. }
+function _SkinorFaceHas(const Face, Text: String): Boolean;
+var
+  DC, Font, Old: Longword;
+  Name: String;
+  Indices: AnsiString;
+  I, N: Integer;
+begin
+  Result := False;
+  if (Text = '') or not FontExists(Face) then
+    Exit;
+  DC := _SkinorCreateCompatibleDC(0);
+  if DC = 0 then
+    Exit;
+  Font := _SkinorCreateFont(-16, 0, 0, 0, 400, 0, 0, 0, 1 { DEFAULT_CHARSET }, 0, 0, 0, 0,
+    Face);
+  if Font <> 0 then begin
+    Old := _SkinorSelectObject(DC, Font);
+    Name := StringOfChar(' ', 64);
+    N := _SkinorGetTextFace(DC, 64, Name);
+    Name := Copy(Name, 1, N);
+    if Pos(#0, Name) > 0 then
+      Name := Copy(Name, 1, Pos(#0, Name) - 1);
+    if CompareText(Name, Face) = 0 then begin
+      SetLength(Indices, 2 * Length(Text));
+      if _SkinorGetGlyphIndices(DC, Text, Length(Text), Indices,
+           1 { GGI_MARK_NONEXISTING_GLYPHS }) = Length(Text) then begin
+        Result := True;
+        for I := 0 to Length(Text) - 1 do
+          if (Ord(Indices[2 * I + 1]) = 255) and (Ord(Indices[2 * I + 2]) = 255) then
+            Result := False;
+      end;
+    end;
+    _SkinorSelectObject(DC, Old);
+    _SkinorDeleteObject(Font);
+  end;
+  _SkinorDeleteDC(DC);
+end;
+
+{ Letters of the setup's language, from its own texts (the stock buttons, a page title and
+  description): the characters a caption in that language needs, control characters and
+  the halves of characters beyond U+FFFF left out. }
+function _SkinorLanguageSample: String;
+var
+  S: String;
+  I: Integer;
+begin
+  S := SetupMessage(msgButtonBack) + SetupMessage(msgButtonNext) +
+    SetupMessage(msgButtonInstall) + SetupMessage(msgButtonCancel) +
+    SetupMessage(msgButtonFinish) + SetupMessage(msgWizardSelectDir) +
+    SetupMessage(msgSelectDirDesc) + SetupMessage(msgWizardReady);
+  Result := '';
+  for I := 1 to Length(S) do
+    if (Ord(S[I]) >= 32) and ((Ord(S[I]) < $D800) or (Ord(S[I]) > $DFFF)) then
+      Result := Result + S[I];
+end;
+
+{ True when Text has a character from First to Last. }
+function _SkinorHasRange(const Text: String; First, Last: Integer): Boolean;
+var
+  I: Integer;
+begin
+  Result := False;
+  for I := 1 to Length(Text) do
+    if (Ord(Text[I]) >= First) and (Ord(Text[I]) <= Last) then begin
+      Result := True;
+      Exit;
+    end;
+end;
+
+{ Faces to try for Text's script, best first, then faces of many scripts; '|' between them.
+  Windows' own faces for each script, then those of Linux systems (which Wine's GDI+ sees:
+  WenQuanYi Micro Hei is the fonts-wqy-microhei package). }
+function _SkinorFallbackFaces(const Text: String): String;
+begin
+  Result := '';
+  if _SkinorHasRange(Text, $3040, $30FF) then  { kana: Japanese }
+    Result := 'Yu Gothic UI|Meiryo UI|Meiryo|MS UI Gothic|MS Gothic|Noto Sans CJK JP|' +
+      'IPAGothic|TakaoPGothic|'
+  else if _SkinorHasRange(Text, $AC00, $D7AF) or _SkinorHasRange(Text, $1100, $11FF) then
+    Result := 'Malgun Gothic|Gulim|Dotum|Noto Sans CJK KR|NanumGothic|UnDotum|'
+  else if _SkinorHasRange(Text, $3400, $9FFF) then  { Han: Chinese }
+    Result := 'Microsoft YaHei UI|Microsoft YaHei|Microsoft JhengHei UI|Microsoft JhengHei|' +
+      'SimSun|PMingLiU|Noto Sans CJK SC|'
+  else if _SkinorHasRange(Text, $0E00, $0E7F) then  { Thai }
+    Result := 'Leelawadee UI|Leelawadee|Tahoma|Noto Sans Thai|Garuda|Loma|';
+  Result := Result + 'WenQuanYi Micro Hei|WenQuanYi Zen Hei|Droid Sans Fallback|Segoe UI|' +
+    'Arial|Nirmala UI|Arial Unicode MS|Noto Sans|DejaVu Sans|FreeSans';
+end;
+
+{ The face of the helpers' captions: SkinorFont if the script set it, else one GDI+ draws
+  that has the letters of the setup's language. First Liberation Sans (Wine), Segoe UI
+  (Windows) or Arial; when it lacks letters of the language (Chinese, Japanese, Korean...),
+  the first face of _SkinorFallbackFaces that has them all, with one line in Setup's log
+  naming it. Chosen once: the result is kept in SkinorFont. }
 function SkinorFace: String;
+var
+  Sample, Faces, Face, Default: String;
+  P: Integer;
 begin
   if SkinorFont = '' then begin
     if FontExists('Liberation Sans') then
-      SkinorFont := 'Liberation Sans'
+      Default := 'Liberation Sans'
     else if FontExists('Segoe UI') then
-      SkinorFont := 'Segoe UI'
+      Default := 'Segoe UI'
     else
-      SkinorFont := 'Arial';
+      Default := 'Arial';
+    SkinorFont := Default;
+    Sample := _SkinorLanguageSample;
+    if (Sample <> '') and not _SkinorFaceHas(Default, Sample) then begin
+      Faces := _SkinorFallbackFaces(Sample) + '|';
+      Face := '';
+      while (Face = '') and (Faces <> '') do begin
+        P := Pos('|', Faces);
+        if _SkinorFaceHas(Copy(Faces, 1, P - 1), Sample) then
+          Face := Copy(Faces, 1, P - 1);
+        Delete(Faces, 1, P);
+      end;
+      if Face <> '' then begin
+        SkinorFont := Face;
+        Log('Skinor: SkinorFace: ' + Default + ' lacks letters of the setup''s language (' +
+          ActiveLanguage + '); the captions are drawn in ' + Face);
+      end else
+        Log('Skinor: SkinorFace: no installed face has every letter of the setup''s ' +
+          'language (' + ActiveLanguage + '); the captions are drawn in ' + Default +
+          ', with boxes for the letters it lacks: set SkinorFont');
+    end;
   end;
   Result := SkinorFont;
 end;
@@ -563,6 +690,16 @@ begin
   Result := _SkinorBackground('SkinorBackground', Wnd, Name, ClientWidth, ClientHeight);
 end;
 
+{ The Style the DLL gets for a helper's caption: fitted to its rectangle (fsShrinkBit,
+  fsEllipsisBit), or wrapped when the author's Style has SkinorWrapBit. }
+function _SkinorCaptionStyle(Style: Integer): Integer;
+begin
+  if (Style and SkinorWrapBit) <> 0 then
+    Result := Style and not (SkinorWrapBit or fsShrinkBit or fsEllipsisBit)
+  else
+    Result := Style or fsShrinkBit or fsEllipsisBit;
+end;
+
 { A stock caption for a skinned one: '&&' becomes '&', a lone '&' (a mnemonic) goes. }
 function SkinorNoPrefix(const S: String): String;
 begin
@@ -610,13 +747,15 @@ begin
       Shown := SkinorNoPrefix(Text);
     Result := SetImgText(Wnd, Index, SkinorUtf8(Shown), SkinorX(C.Left), SkinorY(C.Top),
       SkinorX(C.Width), SkinorY(C.Height), C.HAlign, saCenter, SkinorUtf8(SkinorFace),
-      SkinorPt(C.Size), C.Style, C.Colors, False);
+      SkinorPt(C.Size), _SkinorCaptionStyle(C.Style), C.Colors, False);
   end;
 end;
 
 { A GDI+ caption in SkinorFace on element Index, at a design rectangle in the element's own
-  coordinates, vertically centred; Size in points at 96 dpi. The look is kept for
-  SkinorSetText. False for a bad window or index. }
+  coordinates, vertically centred; Size in points at 96 dpi. It fits the rectangle: each line
+  (#10 breaks one) shrinks down to 60 % of Size, then ends in an ellipsis; with SkinorWrapBit
+  in Style it wraps instead. The look is kept for SkinorSetText. False for a bad window or
+  index. }
 function SkinorCaption(Wnd: HWND; Index: Integer; const Text: String; Left, Top, Width,
   Height, HAlign: Integer; Size: Single; Style: Integer;
   var Colors: TCaptionColors): Boolean;
@@ -661,6 +800,16 @@ begin
     SkinorCursor(IDC_HAND));
   if (Result >= 0) and SkinorDesignSize(Name, ikButton, W, H) then
     SkinorCaption(Wnd, Result, Text, 0, 0, W, H, saCenter, 10, fsBoldBit, Colors);
+end;
+
+{ The hint of element Index (-1: the background): a standard tooltip with Text that shows
+  while the pointer rests on it ('' removes it). False for a bad window or index. }
+function SkinorHint(Wnd: HWND; Index: Integer; const Text: String): Boolean;
+var
+  None: TCaptionColors;
+begin
+  Result := SetImgText(Wnd, Index, SkinorUtf8(Text), 0, 0, 0, 0, 0, 0, '', 0, fsHintBit, None,
+    False);
 end;
 
 { ---- stand-ins: stock controls on the skin ---------------------------------------------
@@ -2035,27 +2184,31 @@ end;
 { ---- the wizard recipe ---- }
 
 { The wizard's Welcome and Finished pages lie outside the inner notebook: their bitmaps
-  go, their headings become the skin's title, their text fills the card. }
+  go, their headings become the skin's title, their text fills the card inside its padding,
+  where the inner pages' controls start. Laid out again each time they come: the Finished
+  page's controls keep their places under its text. }
 procedure _SkinorLayOutOuterPages;
 var
-  DX, DY: Integer;
+  DX, DY, Pad, W: Integer;
 begin
+  Pad := _SkinorCardPad;
+  W := _SkinorCardW - 2 * Pad;
   WizardForm.WelcomePage.SetBounds(0, 0, _SkinorCardW, _SkinorCardH);
   WizardForm.FinishedPage.SetBounds(0, 0, _SkinorCardW, _SkinorCardH);
   WizardForm.WizardBitmapImage.Hide;
   WizardForm.WizardBitmapImage2.Hide;
   WizardForm.WelcomeLabel1.Hide;
-  WizardForm.WelcomeLabel2.SetBounds(0, 0, _SkinorCardW, _SkinorCardH);
+  WizardForm.WelcomeLabel2.SetBounds(Pad, Pad, W, _SkinorCardH - 2 * Pad);
   WizardForm.FinishedHeadingLabel.Hide;
-  DX := WizardForm.FinishedLabel.Left;
-  DY := WizardForm.FinishedLabel.Top;
-  WizardForm.FinishedLabel.SetBounds(0, 0, _SkinorCardW, WizardForm.FinishedLabel.Height);
+  DX := WizardForm.FinishedLabel.Left - Pad;
+  DY := WizardForm.FinishedLabel.Top - Pad;
+  WizardForm.FinishedLabel.SetBounds(Pad, Pad, W, WizardForm.FinishedLabel.Height);
   WizardForm.YesRadio.SetBounds(WizardForm.YesRadio.Left - DX, WizardForm.YesRadio.Top - DY,
-    _SkinorCardW, WizardForm.YesRadio.Height);
+    W, WizardForm.YesRadio.Height);
   WizardForm.NoRadio.SetBounds(WizardForm.NoRadio.Left - DX, WizardForm.NoRadio.Top - DY,
-    _SkinorCardW, WizardForm.NoRadio.Height);
+    W, WizardForm.NoRadio.Height);
   WizardForm.RunList.SetBounds(WizardForm.RunList.Left - DX, WizardForm.RunList.Top - DY,
-    _SkinorCardW, WizardForm.RunList.Height);
+    W, WizardForm.RunList.Height);
   WizardForm.WelcomePage.Color := WizardForm.InnerPage.Color;
   WizardForm.FinishedPage.Color := WizardForm.InnerPage.Color;
 end;
@@ -2084,7 +2237,8 @@ begin
   { A notebook sizes a page only when it shows it, and the page's anchored controls then
     move by the difference: every page the card holds is given its size now. }
   WizardForm.InnerPage.SetBounds(0, 0, _SkinorCardW, _SkinorCardH);
-  WizardForm.InnerNotebook.SetBounds(0, 0, _SkinorCardW, _SkinorCardH);
+  WizardForm.InnerNotebook.SetBounds(_SkinorCardPad, _SkinorCardPad,
+    _SkinorCardW - 2 * _SkinorCardPad, _SkinorCardH - 2 * _SkinorCardPad);
   _SkinorPark(WizardForm.BackButton);
   _SkinorPark(WizardForm.NextButton);
   _SkinorPark(WizardForm.CancelButton);
@@ -2171,6 +2325,12 @@ begin
   _SkinorCardT := SkinorY(CardTop);
   _SkinorCardW := SkinorX(CardWidth);
   _SkinorCardH := SkinorY(CardHeight);
+  { The card's padding: the gap the host leaves between the Welcome page's side bitmap and
+    its text (12 design pixels in Inno Setup 6), measured before the recipe moves them. }
+  _SkinorCardPad := WizardForm.WelcomeLabel2.Left - WizardForm.WizardBitmapImage.Left -
+    WizardForm.WizardBitmapImage.Width;
+  if (_SkinorCardPad <= 0) or (_SkinorCardPad > SkinorX(24)) then
+    _SkinorCardPad := SkinorX(12);
   _SkinorTitleLayer := -2;
   _SkinorDescLayer := -2;
   _SkinorBackLayer := -1;
@@ -2318,6 +2478,9 @@ end;
   before Setup knew its tasks goes to Setup). Inno Setup 6 runs it at every page change by
   itself, before the script's own CurPageChanged; in Inno Setup 5.6, call it first thing in
   CurPageChanged. Calling it more often does no harm. }
+procedure _SkinorRoundPageChanged(CurPageID: Integer); forward;
+procedure _SkinorProgressPageChanged(CurPageID: Integer); forward;
+
 procedure SkinorSync;
 var
   I, Pass: Integer;
@@ -2348,6 +2511,11 @@ begin
     _SkinorShowChecks(_SkinorWizardWnd);
     _SkinorFocusPage;
   end;
+#if Ver < 0x06000000
+  { What the include's own CurPageChanged handlers do in Inno Setup 6. }
+  _SkinorRoundPageChanged(WizardForm.CurPageID);
+  _SkinorProgressPageChanged(WizardForm.CurPageID);
+#endif
 end;
 
 #if Ver >= 0x06000000
@@ -2357,6 +2525,164 @@ begin
   SkinorSync;
 end;
 #endif
+
+{ ---- rounded corners ---- }
+
+type
+  _SkinorRect = record
+    Left, Top, Right, Bottom: Integer;
+  end;
+
+function _SkinorRoundRectRgn(Left, Top, Right, Bottom, EllipseWidth,
+  EllipseHeight: Integer): Longword;
+  external 'CreateRoundRectRgn@gdi32.dll stdcall';
+function _SkinorSetShape(Wnd: HWND; Rgn: Longword; Redraw: Longword): Integer;
+  external 'SetWindowRgn@user32.dll stdcall';
+function _SkinorWindowRect(Wnd: HWND; var Rect: _SkinorRect): Longword;
+  external 'GetWindowRect@user32.dll stdcall';
+
+var
+  _SkinorRoundWnd: HWND;
+  _SkinorRoundRadius: Integer;
+  _SkinorRoundWidth, _SkinorRoundHeight: Integer;
+
+{ Rounds the window's corners: Radius design pixels (scaled with the wizard; 0 gives the
+  window its rectangle back). The wizard's corners stay round when the host or the recipe
+  resizes it (checked at each page change). False for a window that is gone. }
+function SkinorRoundCorners(Wnd: HWND; Radius: Integer): Boolean;
+var
+  R: _SkinorRect;
+  D: Integer;
+begin
+  Result := _SkinorWindowRect(Wnd, R) <> 0;
+  if not Result then
+    Exit;
+  _SkinorRoundWnd := Wnd;
+  _SkinorRoundRadius := Radius;
+  _SkinorRoundWidth := R.Right - R.Left;
+  _SkinorRoundHeight := R.Bottom - R.Top;
+  if Radius <= 0 then begin
+    _SkinorSetShape(Wnd, 0, 1);
+    Exit;
+  end;
+  D := 2 * SkinorX(Radius);
+  { The region's right and bottom edges are exclusive; the window owns the region. }
+  _SkinorSetShape(Wnd, _SkinorRoundRectRgn(0, 0, R.Right - R.Left + 1, R.Bottom - R.Top + 1,
+    D, D), 1);
+end;
+
+#if Ver >= 0x06000000
+<event('CurPageChanged')>
+#endif
+procedure _SkinorRoundPageChanged(CurPageID: Integer);
+var
+  R: _SkinorRect;
+begin
+  if (_SkinorRoundWnd <> 0) and (_SkinorWindowRect(_SkinorRoundWnd, R) <> 0) and
+     ((R.Right - R.Left <> _SkinorRoundWidth) or (R.Bottom - R.Top <> _SkinorRoundHeight)) then
+    SkinorRoundCorners(_SkinorRoundWnd, _SkinorRoundRadius);
+end;
+
+{ ---- the progress bar ---- }
+
+var
+  _SkinorBarWnd: HWND;
+  _SkinorBarTrack, _SkinorBarFill, _SkinorBarText: Integer;
+  { The fill's rectangle when the work is done, in window pixels. }
+  _SkinorBarLeft, _SkinorBarTop, _SkinorBarWidth, _SkinorBarHeight: Integer;
+  _SkinorBarDone: Integer;
+
+{ Shows the part Done of Max of the work (Max <= 0: none): the fill as wide as that part,
+  the text layer 'n %'. }
+procedure SkinorProgress(Done, Max: Integer);
+var
+  W, Percent: Integer;
+begin
+  if (_SkinorBarWnd = 0) or (_SkinorBarFill < 0) then
+    Exit;
+  W := 0;
+  Percent := 0;
+  if (Max > 0) and (Done > 0) then begin
+    if Done > Max then
+      Done := Max;
+    W := Round(_SkinorBarWidth * (Done * 1.0 / Max));
+    Percent := Round(Done * 100.0 / Max);
+  end;
+  if W <> _SkinorBarDone then begin
+    _SkinorBarDone := W;
+    if W > 0 then
+      SetImgBounds(_SkinorBarWnd, _SkinorBarFill, _SkinorBarLeft, _SkinorBarTop, W,
+        _SkinorBarHeight, 0, 0, SkinorNoHit, smStretch, ikImage);
+    SetImgVisible(_SkinorBarWnd, _SkinorBarFill, (W > 0) and
+      (WizardForm.CurPageID = wpInstalling));
+  end;
+  if _SkinorBarText >= 0 then
+    SkinorSetText(_SkinorBarWnd, _SkinorBarText, Format('%d %%', [Percent]));
+  ApplyChanges(_SkinorBarWnd);
+end;
+
+{ Shows or hides the bar (the include does it on each page change: the Installing page
+  only). }
+procedure SkinorProgressShown(Shown: Boolean);
+begin
+  if _SkinorBarWnd = 0 then
+    Exit;
+  if _SkinorBarTrack >= 0 then
+    SetImgVisible(_SkinorBarWnd, _SkinorBarTrack, Shown);
+  SetImgVisible(_SkinorBarWnd, _SkinorBarFill, Shown and (_SkinorBarDone > 0));
+  if _SkinorBarText >= 0 then
+    SetImgVisible(_SkinorBarWnd, _SkinorBarText, Shown);
+  ApplyChanges(_SkinorBarWnd);
+end;
+
+{ A skinned progress bar for the Installing page, which follows Setup's own: Track (a
+  picture from the Files section) at design point (Left, Top) and Fill over it, stretched
+  to the part done (give it
+  a picture that stretches well across its width); Text, a layer of yours (a SkinorLabel;
+  -1 none), shows 'n %'. All three show on the Installing page only. Setup's own bar stays
+  where the page has it, for screen readers. Returns the fill's layer, -1 on failure. }
+function SkinorProgressBar(Wnd: HWND; const Track, Fill: String; Left, Top,
+  Text: Integer): Integer;
+var
+  W, H: Integer;
+begin
+  Result := -1;
+  _SkinorBarWnd := 0;
+  _SkinorBarTrack := SkinorDecoration(Wnd, Track, Left, Top, 1.0);
+  if not SkinorDesignSize(Fill, ikImage, W, H) then begin
+    _SkinorLogPicture('SkinorProgressBar', Fill, 'its size is unknown (no PNG): no progress bar');
+    Exit;
+  end;
+  Result := SkinorDecoration(Wnd, Fill, Left, Top, 1.0);
+  if Result < 0 then
+    Exit;
+  _SkinorBarWnd := Wnd;
+  _SkinorBarFill := Result;
+  _SkinorBarText := Text;
+  _SkinorBarLeft := SkinorX(Left);
+  _SkinorBarTop := SkinorY(Top);
+  _SkinorBarWidth := SkinorX(W);
+  _SkinorBarHeight := SkinorY(H);
+  _SkinorBarDone := -1;
+  SkinorProgress(0, 0);
+  SkinorProgressShown(WizardForm.CurPageID = wpInstalling);
+end;
+
+#if Ver >= 0x06000000
+<event('CurPageChanged')>
+#endif
+procedure _SkinorProgressPageChanged(CurPageID: Integer);
+begin
+  SkinorProgressShown(CurPageID = wpInstalling);
+end;
+
+#if Ver >= 0x06000000
+<event('CurInstallProgressChanged')>
+#endif
+procedure _SkinorProgressChanged(CurProgress, MaxProgress: Integer);
+begin
+  SkinorProgress(CurProgress, MaxProgress);
+end;
 
 { ---- the end ---- }
 

@@ -101,6 +101,17 @@ const
   fsItalicBit    = 2;
   fsUnderlineBit = 4;
   fsStrikeBit    = 8;
+  { Fitting, for captions a translation may make too long: with either bit a caption keeps to
+    its own lines (#10 breaks one; nothing wraps). fsEllipsisBit ends each line wider than the
+    rectangle in an ellipsis inside it; fsShrinkBit makes the font smaller until the caption
+    fits the rectangle's width and height, down to 60 % of FontSize and never below 6 points.
+    With both, a caption still too long at that size ends in the ellipsis. }
+  fsEllipsisBit  = 16;
+  fsShrinkBit    = 32;
+  { Not a caption: Text becomes the element's hint, the tooltip shown while the pointer rests
+    on it ('' none); the caption and every other argument are left alone (Skinor.iss:
+    SkinorHint). Higher bits mean nothing. }
+  fsHintBit      = 64;
 
   { Alignments of SetImgText }
   saNear   = 0;
@@ -199,10 +210,11 @@ function SetImgEvents(Wnd: HWND; Index: Integer; Callback: Longword): Boolean;
 function SetSkinorEvents(Wnd: HWND; Callback: Longword): Boolean;
   external 'SetSkinorEvents@files:Skinor.dll stdcall';
 
-{ One line of text on an element, in its own coordinates; Text '' removes it. HAlign, VAlign:
-  saNear, saCenter, saFar. Style: fsBoldBit or'ed with the others. Colors: one per frame
-  (SkinorStateColors fills them). GdiText draws with GDI (one centred line, no alpha)
-  instead of GDI+. Shows after ApplyChanges. False for a bad index. }
+{ A caption on an element, in its own coordinates; Text '' removes it. HAlign, VAlign:
+  saNear, saCenter, saFar. Style: fsBoldBit or'ed with the others; fsEllipsisBit and
+  fsShrinkBit make it fit its rectangle, else a GDI+ caption wraps at word boundaries;
+  fsHintBit sets the element's tooltip instead. Colors: one per frame (SkinorStateColors fills them). GdiText draws with GDI (one centred
+  line, no alpha) instead of GDI+. Shows after ApplyChanges. False for a bad index. }
 function SetImgText(Wnd: HWND; Index: Integer; Text: AnsiString; TextLeft, TextTop, TextWidth,
   TextHeight, HAlign, VAlign: Integer; FontName: AnsiString; FontSize: Single; Style: Integer;
   var Colors: TCaptionColors; GdiText: Boolean): Boolean;
@@ -228,6 +240,23 @@ function _SkinorReleaseDC(Wnd: HWND; DC: Longword): Integer;
   external 'ReleaseDC@user32.dll stdcall';
 function _SkinorGetDeviceCaps(DC: Longword; Index: Integer): Integer;
   external 'GetDeviceCaps@gdi32.dll stdcall';
+function _SkinorCreateCompatibleDC(DC: Longword): Longword;
+  external 'CreateCompatibleDC@gdi32.dll stdcall';
+function _SkinorDeleteDC(DC: Longword): Longword;
+  external 'DeleteDC@gdi32.dll stdcall';
+function _SkinorCreateFont(Height, Width, Escapement, Orientation, Weight, Italic, Underline,
+  StrikeOut, CharSet, OutPrecision, ClipPrecision, Quality, PitchAndFamily: Integer;
+  Face: String): Longword;
+  external 'CreateFontW@gdi32.dll stdcall';
+function _SkinorSelectObject(DC, GdiObject: Longword): Longword;
+  external 'SelectObject@gdi32.dll stdcall';
+function _SkinorDeleteObject(GdiObject: Longword): Longword;
+  external 'DeleteObject@gdi32.dll stdcall';
+function _SkinorGetTextFace(DC: Longword; Count: Integer; Face: String): Integer;
+  external 'GetTextFaceW@gdi32.dll stdcall';
+function _SkinorGetGlyphIndices(DC: Longword; Text: String; Count: Integer;
+  Indices: AnsiString; Flags: Longword): Longword;
+  external 'GetGlyphIndicesW@gdi32.dll stdcall';
 function _SkinorCreateFile(Name: String; Access, Share, Security, Disposition, Flags,
   Template: Longword): Longword;
   external 'CreateFileW@kernel32.dll stdcall';

@@ -45,7 +45,7 @@ Source: "{#SourcePath}\SkinorAbout.iss"; DestDir: "{app}"; AfterInstall: Pause
 [Code]
 var
   Wnd: HWND;
-  Track, Bar, Percent: Integer;
+  AboutButton: Integer;
   ButtonColors, TitleColors, SubColors, TextColors: TCaptionColors;
 
 procedure Note(const S: String);
@@ -105,17 +105,19 @@ begin
   SkinorFillColors(TextColors, $E9DED8, 255);
 
   Wnd := SkinorWizard(720, 420, $18120D, 'bg_ember.png', 240, 80, 464, 262);
+  SkinorRoundCorners(Wnd, 10);
   SkinorWizardTitle(SkinorLabel(Wnd, '', 236, 8, 440, 30, saNear, 13, fsBoldBit, TitleColors),
     SkinorLabel(Wnd, '', 236, 36, 440, 20, saNear, 9.5, 0, SubColors));
   SkinorCloseButton(Wnd, SkinorLayer(Wnd, 'close.png', 682, 10, ikButton, True,
     SkinorCursor(IDC_HAND)));
   SkinorDecoration(Wnd, 'logo.png', 54, 78, 1.0);
-  SkinorOnClick(Wnd, Button(Wnd, 'About', 55, 220), @AboutClick);
+  AboutButton := Button(Wnd, 'About', 55, 220);
+  SkinorOnClick(Wnd, AboutButton, @AboutClick);
+  SkinorHint(Wnd, AboutButton, 'About this installer and the skin it wears');
 
-  { The progress look, shown on the Installing page. }
-  Track := SkinorDecoration(Wnd, 'progress_track.png', 20, 320, 1.0);
-  Bar := SkinorDecoration(Wnd, 'progress.png', 20, 320, 1.0);
-  Percent := SkinorLabel(Wnd, '', 20, 292, 180, 22, saNear, 9.5, 0, TextColors);
+  { The progress bar of the Installing page, which follows Setup's own. }
+  SkinorProgressBar(Wnd, 'progress_track.png', 'progress.png', 20, 320,
+    SkinorLabel(Wnd, '', 20, 292, 180, 22, saNear, 9.5, 0, TextColors));
   SkinorWizardButtons(Button(Wnd, '', 354, 372), Button(Wnd, '', 472, 372),
     Button(Wnd, '', 594, 372));
   Note(Format('wizard scale %d', [ScaleX(1000)]));
@@ -123,27 +125,13 @@ end;
 
 procedure CurPageChanged(CurPageID: Integer);
 begin
-  SetImgVisible(Wnd, Track, CurPageID = wpInstalling);
-  SetImgVisible(Wnd, Bar, False);
-  SetImgVisible(Wnd, Percent, CurPageID = wpInstalling);
   Note(Format('page %d', [CurPageID]));
 end;
 
-{ The bar grows with the installation: a stretched picture as wide as the part done. }
 procedure CurInstallProgressChanged(CurProgress, MaxProgress: Integer);
-var
-  Width: Integer;
 begin
-  if MaxProgress <= 0 then
-    Exit;
-  Width := Round(SkinorX(180) * (CurProgress * 1.0 / MaxProgress));
-  if Width > 0 then
-    SetImgBounds(Wnd, Bar, SkinorX(20), SkinorY(320), Width, SkinorY(10), 0, 0, SkinorNoHit,
-      smStretch, ikImage);
-  SetImgVisible(Wnd, Bar, Width > 0);
-  SkinorSetText(Wnd, Percent, Format('Installing... %d %%', [CurProgress * 100 div MaxProgress]));
-  ApplyChanges(Wnd);
-  Note(Format('progress %d', [CurProgress * 100 div MaxProgress]));
+  if MaxProgress > 0 then
+    Note(Format('progress %d', [CurProgress * 100 div MaxProgress]));
 end;
 
 procedure CancelButtonClick(CurPageID: Integer; var Cancel, Confirm: Boolean);

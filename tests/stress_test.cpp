@@ -769,6 +769,7 @@ struct LongCaption {
     int lineEvery = 0;    // a line break every so many characters, 0 for none
     bool words = true;    // words and spaces, or one long word
     int textTop = 0;      // the rectangle's top; its height reaches the layer's bottom
+    int style = 0;        // SetImgText's Style: 48 fits the caption (ellipsis and shrink)
 };
 
 const LongCaption kLongCaptions[] = {
@@ -810,6 +811,15 @@ const LongCaption kLongCaptions[] = {
     {"GDI 20000 pt, 600 x 400", 70000, 600, 400, 600, 400, 1, 0x469C4000u, true},
     {"GDI 1e6 pt", 70000, 200, 44, 200, 44, 1, 0x49742400u, true},
     {"GDI NaN size", 70000, 200, 44, 200, 44, 1, 0x7FC00000u, true},
+    {"GDI+ 10 pt centred, fitted", 70000, 90, 30, 90, 30, 1, 0x41200000u, false, 0, true, 0, 48},
+    {"GDI+ 10 pt, one word, fitted", 70000, 90, 30, 90, 30, 1, 0x41200000u, false, 0, false, 0, 48},
+    {"GDI+ 10 pt, short lines, fitted", 70000, 200, 44, 200, 44, 1, 0x41200000u, false, 30, true, 0, 48},
+    {"GDI+ 10 pt, short lines, no height, fitted", 70000, 200, 44, 200, 0, 1, 0x41200000u, false, 30, true, 0,
+     48},
+    {"GDI+ 10 pt, no width limit, fitted", 70000, 200, 44, 0, 44, 1, 0x41200000u, false, 0, true, 0, 48},
+    {"GDI+ 500 pt centred, fitted", 70000, 200, 44, 200, 44, 1, 0x43FA0000u, false, 0, true, 0, 48},
+    {"GDI 10 pt, fitted", 70000, 90, 30, 90, 30, 1, 0x41200000u, true, 0, true, 0, 48},
+    {"GDI 500 pt, fitted", 70000, 200, 44, 200, 44, 1, 0x43FA0000u, true, 0, true, 0, 48},
 };
 
 std::string CaptionText(const LongCaption& c) {
@@ -873,7 +883,7 @@ void LongCaptions(bool print) {
         ms[0] = TimedCall(c, "SetImgText", [&] {
             ExpectBool("SetImgText",
                        d.api.Text(w, i, text.c_str(), 0, c.textTop, c.textWidth, c.textHeight, 1, c.vAlign,
-                                  "Liberation Sans", c.sizeBits, 0, colors, c.gdi),
+                                  "Liberation Sans", c.sizeBits, c.style, colors, c.gdi),
                        true);
         });
         ms[1] = TimedCall(c, "SetImgEnabled", [&] { ExpectBool("SetImgEnabled", d.api.Enabled(w, i, 0), true); });
@@ -898,7 +908,8 @@ void LongCaptions(bool print) {
 }
 
 // What an ordinary caption costs: the mean of many SetImgText calls that each
-// render a 120 x 40 button's frame with a four-letter caption.
+// render a 120 x 40 button's frame with a four-letter caption; then fitted
+// (Style 48: shrink and ellipsis), as is and as a translation twice too long.
 void OrdinaryCaptions() {
     TCaptionColor colors[8];
     for (auto& col : colors) col = {0x00000000, 255, {0, 0, 0}};
@@ -909,17 +920,24 @@ void OrdinaryCaptions() {
     M(w).layers++;
     LARGE_INTEGER f, t0, t1;
     ::QueryPerformanceFrequency(&f);
-    for (int vAlign : {0, 1})
-        for (bool gdi : {false, true}) {
-            const int n = 300;
-            ::QueryPerformanceCounter(&t0);
-            for (int k = 0; k < n; ++k)
-                d.api.Text(w, i, "Next", 0, 0, 120, 40, 1, vAlign, "Liberation Sans", 0x41400000u, 0, colors, gdi);
-            ::QueryPerformanceCounter(&t1);
-            std::printf("ordinary caption (\"Next\", 12 pt, %s, %s): SetImgText %.3f ms, mean of %d\n",
-                        gdi ? "GDI" : "GDI+", vAlign ? "centred" : "near",
-                        double(t1.QuadPart - t0.QuadPart) * 1000.0 / double(f.QuadPart) / n, n);
-        }
+    struct Ordinary {
+        const char* text;
+        int style;
+    };
+    for (Ordinary o : {Ordinary{"Next", 0}, Ordinary{"Next", 48}, Ordinary{"Installieren und beenden", 48}})
+        for (int vAlign : {0, 1})
+            for (bool gdi : {false, true}) {
+                const int n = 300;
+                ::QueryPerformanceCounter(&t0);
+                for (int k = 0; k < n; ++k)
+                    d.api.Text(w, i, o.text, 0, 0, 120, 40, 1, vAlign, "Liberation Sans", 0x41400000u, o.style,
+                               colors, gdi);
+                ::QueryPerformanceCounter(&t1);
+                std::printf("ordinary caption (\"%s\", 12 pt, %s, %s%s): SetImgText %.3f ms, mean of %d\n",
+                            o.text, gdi ? "GDI" : "GDI+", vAlign ? "centred" : "near",
+                            o.style ? ", fitted" : "",
+                            double(t1.QuadPart - t0.QuadPart) * 1000.0 / double(f.QuadPart) / n, n);
+            }
     ::DestroyWindow(w);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/gdiplus.h"
 #include "platform/win32.h"
 #include "render/frame.h"
+#include "render/text_draw.h"
 #include "support/debug_output.h"
 #include "support/harness.h"
 
@@ -1027,6 +1028,389 @@ TEST_F(Captions, HugeSizesAndLengthsAreBoundedWithADiagnostic) {
         EXPECT_GT(Scan(*w, i, 0xFFFFFFFF).count, 0);
     }
     EXPECT_EQ(std::wstring(Rec(i).Text.end() - 2, Rec(i).Text.end()), L"\xD83D\xDE00");
+}
+
+
+// ---------------------------------------------------------------------------
+// Captions that fit: the ellipsis and shrink bits of Style
+
+// The build folder, where pictures for a person to look at go.
+std::wstring BuildFolder() {
+    wchar_t exe[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring dir(exe);
+    dir.resize(dir.find_last_of(L'\\'));  // tests
+    dir.resize(dir.find_last_of(L'\\'));  // the build folder
+    return dir;
+}
+
+constexpr int kEllipsis = core::kStyleEllipsis, kShrink = core::kStyleShrink;
+
+// Ink strong enough to tell glyphs apart: the faint edges that join them go,
+// the dots of a 7-point ellipsis, one row high and a quarter covered, stay.
+constexpr uint32_t kStrongInk = 64;
+
+// A run of adjacent frame columns holding strong ink, and the rows it spans:
+// a glyph, or a piece of one.
+struct Blob {
+    int left, right, top, bottom;
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+};
+
+// The runs of the rows from `top` to `bottom` (exclusive; all rows by default).
+std::vector<Blob> Blobs(HWND w, int index, int top = 0, int bottom = INT_MAX) {
+    const core::TGPImgRec& e = *core::Element(ts::UI(w), index);
+    bottom = std::min(bottom, e.Height);
+    std::vector<Blob> blobs;
+    bool in = false;
+    for (int x = 0; x < e.Width; ++x) {
+        int first = INT_MAX, last = INT_MIN;
+        for (int y = top; y < bottom; ++y)
+            if (ts::FramePixel(w, index, x, y) >> 24 >= kStrongInk) first = std::min(first, y), last = std::max(last, y);
+        if (first == INT_MAX) {
+            in = false;
+            continue;
+        }
+        if (!in) blobs.push_back({x, x, first, last});
+        Blob& b = blobs.back();
+        b.right = x;
+        b.top = std::min(b.top, first);
+        b.bottom = std::max(b.bottom, last);
+        in = true;
+    }
+    return blobs;
+}
+
+// The last glyphs drawn are the three dots of an ellipsis: the three
+// rightmost runs of ink are small, alike and on one baseline, well below the
+// top of the letters before them.
+::testing::AssertionResult EndsInDots(const std::vector<Blob>& blobs) {
+    if (blobs.size() < 4) return ::testing::AssertionFailure() << blobs.size() << " runs of ink";
+    const Blob* dot = &blobs[blobs.size() - 3];
+    int lettersTop = INT_MAX;
+    for (size_t k = 0; k + 3 < blobs.size(); ++k) lettersTop = std::min(lettersTop, blobs[k].top);
+    for (int k = 0; k < 3; ++k) {
+        const Blob& d = dot[k];
+        if (d.Width() > 4 || d.Height() > 4 || std::abs(d.bottom - dot[0].bottom) > 1 || d.top < lettersTop + 4)
+            return ::testing::AssertionFailure()
+                   << "run " << k << " of the last three is " << d.Width() << " x " << d.Height()
+                   << " at " << d.left << "," << d.top << " (letters from row " << lettersTop << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// What the font of the record draws of its Text on one unclipped line with
+// no width limit: the caption's natural ink.
+Ink NaturalInk(const core::TGPImgRec& e) {
+    const int width = 1600, height = 200;
+    std::vector<uint32_t> px(size_t(width) * height, 0);
+    {
+        platform::Bitmap b = platform::BitmapOnPixels(px.data(), width, height);
+        platform::Graphics g = platform::GraphicsOnBitmap(b);
+        platform::SetTextRenderingHint(g, platform::kTextRenderingClearTypeGridFit);
+        // Near both ways: a centred line with no width limit is centred on x = 0.
+        Gdiplus::GpStringFormat* nearFormat = nullptr;
+        EXPECT_EQ(gdi::GdipCloneStringFormat(e.TextFormat.get(), &nearFormat), Gdiplus::Ok);
+        gdi::GdipSetStringFormatAlign(nearFormat, Gdiplus::StringAlignmentNear);
+        gdi::GdipSetStringFormatLineAlign(nearFormat, Gdiplus::StringAlignmentNear);
+        const Gdiplus::RectF r(0, 0, 0, 0);
+        EXPECT_EQ(gdi::GdipDrawString(g.get(), e.Text.c_str(), -1, e.Font.get(), &r, nearFormat,
+                                      e.TextBrushes[0].get()),
+                  Gdiplus::Ok);
+        gdi::GdipDeleteStringFormat(nearFormat);
+    }
+    Ink ink;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (!(px[size_t(y * width + x)] >> 24)) continue;
+            ++ink.count;
+            ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+        }
+    return ink;
+}
+
+// The same for a GDI caption: DrawTextW of its Text in its GDI font.
+Ink NaturalGdiInk(const core::TGPImgRec& e) {
+    const int width = 1600, height = 200;
+    platform::DibSection dib = platform::CreateDibSection(width, height);
+    Ink ink;
+    if (!dib) return ink;
+    {
+        platform::Selection font = platform::Select(dib.DC(), e.GdiFont.get());
+        ::SetBkMode(dib.DC(), TRANSPARENT);
+        ::SetTextColor(dib.DC(), RGB(255, 255, 255));
+        RECT r{0, 0, width, height};
+        ::DrawTextW(dib.DC(), e.Text.c_str(), -1, &r, DT_SINGLELINE);
+        ::GdiFlush();
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (!(dib.Bits()[size_t(y * width + x)] & 0xFFFFFF)) continue;
+            ++ink.count;
+            ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+        }
+    return ink;
+}
+
+float GdiplusSize(const core::TGPImgRec& e) {
+    Gdiplus::REAL size = 0;
+    EXPECT_EQ(gdi::GdipGetFontSize(e.Font.get(), &size), Gdiplus::Ok);
+    return size;
+}
+
+// A caption too long for its rectangle, as a translation is: twice (or four
+// times) the width of the rectangle, which is a line and a half high, so that
+// wrapped in two lines it is taller than the rectangle.
+class FittingCaptions : public Captions {
+protected:
+    static constexpr const char* kText = "Install the program for every user";
+    static constexpr float kSize = 12;
+    static constexpr int kHeight = 28;
+    // The caption's natural ink at kSize, GDI+ and GDI.
+    void SetUp() override {
+        Captions::SetUp();
+        ::SetWindowPos(*w, nullptr, 0, 0, 400, 560, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const int probe = Blank(10, 10);
+        for (bool gdiText : {false, true}) {
+            ASSERT_EQ(Set(*w, probe, {.text = kText, .size = kSize, .gdi = gdiText}, white.data()), 1);
+            natural[gdiText] = gdiText ? NaturalGdiInk(Rec(probe)) : NaturalInk(Rec(probe));
+            ASSERT_GT(natural[gdiText].Width(), 150) << (gdiText ? "GDI" : "GDI+");
+            gdiHeight = gdiText ? -LogFont(Rec(probe).GdiFont.get()).lfHeight : gdiHeight;
+        }
+    }
+    Colors white = Same(0x00FFFFFF);
+    Ink natural[2];
+    LONG gdiHeight = 0;
+};
+
+// Twice too long: with no bit it wraps and shows its first line at the top of
+// the rectangle with the second cut below, as it always has; the ellipsis bit
+// ends its one line in three dots inside the rectangle. One and a half times
+// too long, the shrink bit draws all of it, smaller, inside the rectangle.
+// Each fitting caption is one line centred in the rectangle's height. Twice
+// and four times too long, shrinking reaches the floor (60 %): shrink alone
+// draws the caption there, cut by the rectangle; with the ellipsis it ends in
+// the dots.
+TEST_F(FittingCaptions, ACaptionTooLongForItsRectangleFitsAsItsBitsAsk) {
+    enum Expect { kToday, kDots, kWhole, kCut };
+    struct Case {
+        const char* name;
+        int style;
+        bool gdi;
+        double times;  // the caption's natural width over the rectangle's
+        Expect expect;
+        bool shrunk;
+        bool floor;
+    };
+    const Case cases[] = {
+        {"no bits", 0, false, 2, kToday, false, false},
+        {"unknown higher bits", 128 | 1024 | 1 << 20, false, 2, kToday, false, false},
+        {"ellipsis", kEllipsis, false, 2, kDots, false, false},
+        {"shrink", kShrink, false, 1.3, kWhole, true, false},
+        {"shrink and ellipsis", kShrink | kEllipsis, false, 1.3, kWhole, true, false},
+        {"shrink, twice too long", kShrink, false, 2, kCut, true, true},
+        {"shrink and ellipsis, twice too long", kShrink | kEllipsis, false, 2, kDots, true, true},
+        {"shrink at the floor", kShrink, false, 4, kCut, true, true},
+        {"shrink and ellipsis at the floor", kShrink | kEllipsis, false, 4, kDots, true, true},
+        {"GDI, no bits", 0, true, 2, kCut, false, false},
+        {"GDI, ellipsis", kEllipsis, true, 2, kDots, false, false},
+        {"GDI, shrink", kShrink, true, 1.3, kWhole, true, false},
+        {"GDI, shrink and ellipsis, twice too long", kShrink | kEllipsis, true, 2, kDots, true, true},
+        {"GDI, shrink at the floor", kShrink, true, 4, kCut, true, true},
+        {"GDI, shrink and ellipsis at the floor", kShrink | kEllipsis, true, 4, kDots, true, true},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ink& full = natural[c.gdi];
+        const int width = int(std::ceil(full.Width() / c.times));
+        const int i = Blank(width, kHeight);
+        SetImgPosition(*w, i, 10, 10 + 36 * row++);
+        const int live = platform::LiveObjects();
+        ASSERT_EQ(Set(*w, i, {.text = kText, .width = width, .height = kHeight, .size = kSize,
+                              .style = c.style, .gdi = c.gdi},
+                      white.data()),
+                  1);
+        EXPECT_EQ(platform::LiveObjects() - live, kCaptionObjects) << "one font of each kind kept";
+        const core::TGPImgRec& e = Rec(i);
+        const Ink ink = Scan(*w, i, 0xFFFFFFFF);
+        const std::vector<Blob> blobs = Blobs(*w, i);
+        ASSERT_GT(ink.count, 20);
+
+        const float floorSize = render::ShrinkFloor(kSize);
+        const LONG gdiFloor = std::max<LONG>(LONG(std::ceil(gdiHeight * 0.6)), ::MulDiv(6, ScreenDpi(), 72));
+        if (c.gdi) {
+            const LONG height = -LogFont(e.GdiFont.get()).lfHeight;
+            if (c.floor)
+                EXPECT_EQ(height, gdiFloor);
+            else if (c.shrunk)
+                EXPECT_TRUE(height < gdiHeight && height > gdiFloor) << height;
+            else
+                EXPECT_EQ(height, gdiHeight);
+        } else {
+            const float size = GdiplusSize(e);
+            if (c.floor)
+                EXPECT_FLOAT_EQ(size, floorSize);
+            else if (c.shrunk)
+                EXPECT_TRUE(size < kSize && size > floorSize) << size;
+            else
+                EXPECT_FLOAT_EQ(size, kSize);
+        }
+
+        if (c.expect == kToday) {
+            // Wrapped: the first line from the top, the second cut by the bottom.
+            EXPECT_LE(ink.top, 2);
+            EXPECT_EQ(ink.bottom, kHeight - 1);
+            continue;
+        }
+        // One line, no taller than the caption's own, centred in the height.
+        EXPECT_LE(ink.Height(), full.Height());
+        EXPECT_NEAR((ink.top + ink.bottom) / 2.0, (kHeight - 1) / 2.0, 3.0) << ink.top << " to " << ink.bottom;
+        EXPECT_EQ(c.shrunk, ink.Height() < full.Height()) << "glyphs " << ink.Height() << " high, not " << full.Height();
+        switch (c.expect) {
+        case kDots:
+            EXPECT_TRUE(EndsInDots(blobs));
+            // GDI+ keeps its padding at the ends of a line; DrawTextW ends
+            // the dots at the rectangle's edge.
+            if (!c.gdi) {
+                EXPECT_GT(ink.left, 0);
+                EXPECT_LT(ink.right, width - 1) << "the dots end inside the rectangle";
+            }
+            break;
+        case kWhole: {
+            EXPECT_FALSE(EndsInDots(blobs));
+            EXPECT_GT(ink.left, 0);
+            EXPECT_LT(ink.right, width - 1);
+            const Ink whole = c.gdi ? NaturalGdiInk(e) : NaturalInk(e);
+            EXPECT_NEAR(ink.Width(), whole.Width(), 2) << "all of the caption at its size";
+            EXPECT_NEAR(ink.count, whole.count, whole.count / 20);
+            // Shrunk no further than it needs.
+            EXPECT_GE(ink.Width(), width * 85 / 100);
+            break;
+        }
+        case kCut:
+            EXPECT_FALSE(EndsInDots(blobs));
+            EXPECT_LT(ink.Width(), (c.gdi ? NaturalGdiInk(e) : NaturalInk(e)).Width()) << "cut by the rectangle";
+            break;
+        case kToday:
+            break;
+        }
+    }
+    ASSERT_EQ(ApplyChanges(*w), 1);
+    EXPECT_TRUE(ts::SaveBuffer(*w, BuildFolder() + L"\\fitting.png"));
+}
+
+
+// A fitting caption is its own lines: no wrapping, a line break of its own
+// still breaks. Each line too wide ends in an ellipsis and the others stay
+// whole; shrinking fits every line and their height. A caption of the
+// longest length kept is fitted too, and ends in the dots.
+TEST_F(FittingCaptions, EachLineOfAFittingCaptionFitsOnItsOwn) {
+    const std::string huge = Words(70000);
+    struct Case {
+        const char* name;
+        const char* text;
+        int width, height, style;
+        int lines;         // bands of rows with ink
+        bool lastInDots;   // the last line ends in the ellipsis
+        bool shrunk;
+    };
+    const Case cases[] = {
+        {"a short line and a long one", "Setup\nInstall the program for every user", 120, 44, kEllipsis, 2, true,
+         false},
+        {"two short lines, too tall, shrunk", "Setup\nReady", 120, 24, kShrink, 2, false, true},
+        {"a long line alone", "Install the program for every user", 120, 44, kEllipsis, 1, true, false},
+        {"70,000 characters at the floor", huge.c_str(), 200, 30, kShrink | kEllipsis, 1, true, true},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int i = Blank(c.width, c.height);
+        SetImgPosition(*w, i, 10, 10 + 50 * row++);
+        ASSERT_EQ(Set(*w, i, {.text = c.text, .width = c.width, .height = c.height, .size = kSize,
+                              .style = c.style},
+                      white.data()),
+                  1);
+        const std::vector<bool> mask = InkMask(*w, i);
+        int lines = 0, lastTop = 0;
+        bool inLine = false;
+        for (int y = 0; y < c.height; ++y) {
+            bool any = false;
+            for (int x = 0; x < c.width; ++x) any = any || mask[size_t(y * c.width + x)];
+            if (any && !inLine) ++lines, lastTop = y;
+            inLine = any;
+        }
+        EXPECT_EQ(lines, c.lines);
+        const Ink ink = Scan(*w, i, 0xFFFFFFFF);
+        EXPECT_GT(ink.top, 0) << "the first line is not cut at the top";
+        EXPECT_LT(ink.right, c.width - 1);
+        EXPECT_EQ(GdiplusSize(Rec(i)) < kSize, c.shrunk);
+        EXPECT_EQ(EndsInDots(Blobs(*w, i, lastTop)), c.lastInDots) << "the last line";
+        if (c.lines == 2) {
+            EXPECT_FALSE(EndsInDots(Blobs(*w, i, 0, lastTop))) << "the first line is whole";
+        }
+    }
+    ASSERT_EQ(ApplyChanges(*w), 1);
+    EXPECT_TRUE(ts::SaveBuffer(*w, BuildFolder() + L"\\lines.png"));
+}
+
+// The bits beyond GDI+'s FontStyle go to neither font: the GDI+ font has the
+// style's first four bits, and bits that mean nothing (64 and up) change no
+// pixel, GDI or GDI+.
+TEST_F(FittingCaptions, OnlyTheFontBitsMakeTheFonts) {
+    const int i = Blank(300, 40), reference = Blank(300, 40);
+    for (bool gdiText : {false, true}) {
+        SCOPED_TRACE(gdiText ? "GDI" : "GDI+");
+        ASSERT_EQ(Set(*w, i, {.text = "Fit", .width = 300, .height = 40, .size = kSize,
+                              .style = 5 | kEllipsis | kShrink, .gdi = gdiText},
+                      white.data()),
+                  1);
+        INT style = -1;
+        ASSERT_EQ(gdi::GdipGetFontStyle(Rec(i).Font.get(), &style), Gdiplus::Ok);
+        EXPECT_EQ(style, 5);
+        const LOGFONTA lf = LogFont(Rec(i).GdiFont.get());
+        EXPECT_EQ(lf.lfWeight, 700);
+        EXPECT_EQ(lf.lfUnderline, 1);
+        EXPECT_EQ(lf.lfItalic, 0);
+        ASSERT_EQ(Set(*w, i, {.text = kText, .width = 300, .height = 40, .size = kSize,
+                              .style = 1 | 128 | 1 << 20 | INT32_MIN, .gdi = gdiText},
+                      white.data()),
+                  1);
+        ASSERT_EQ(Set(*w, reference, {.text = kText, .width = 300, .height = 40, .size = kSize, .style = 1,
+                                      .gdi = gdiText},
+                      white.data()),
+                  1);
+        int differ = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 300; ++x) differ += ts::FramePixel(*w, i, x, y) != ts::FramePixel(*w, reference, x, y);
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(Scan(*w, i, 0xFFFFFFFF).count, 100);
+    }
+}
+
+
+// The fit is made once, when the caption is set: every frame drawn after it,
+// another state's included, shows the same fitted caption in its own colour.
+TEST_F(FittingCaptions, EveryStateShowsTheCaptionAsItWasFitted) {
+    Colors colors;
+    for (size_t k = 0; k < 8; ++k) colors[k] = Entry(kStateColors[k], 255);
+    const int width = natural[false].Width() / 2;
+    const int i = Blank(width, kHeight, core::ikButton);
+    ASSERT_EQ(Set(*w, i, {.text = kText, .width = width, .height = kHeight, .size = kSize,
+                          .style = kEllipsis | kShrink},
+                  colors.data()),
+              1);
+    const std::vector<bool> normal = InkMask(*w, i);
+    ASSERT_TRUE(EndsInDots(Blobs(*w, i)));
+    SetImgEnabled(*w, i, 0);
+    EXPECT_TRUE(EndsInDots(Blobs(*w, i)));
+    const Ink disabled = Scan(*w, i, Opaque(COLORREF(kStateColors[3])));
+    EXPECT_GT(disabled.count, 20);
+    EXPECT_EQ(disabled.foreign, 0) << "drawn in the disabled colour";
+    EXPECT_TRUE(InkMask(*w, i) == normal) << "the same letters where they were";
 }
 
 }  // namespace

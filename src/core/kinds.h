@@ -12,6 +12,19 @@ enum SizeModeValue : uint8_t { smNatural = 0, smStretch = 1, smCrop = 2 };
 enum KindValue : uint8_t { ikImage = 0, ikButton = 1, ikCheckBox = 2, ikArea = 3, ikRadio = 4 };
 enum StateValue : uint8_t { isNormal = 0, isHover = 1, isPressed = 2, isDisabled = 3 };
 
+// SetImgText's Style bits. The first four are GDI+'s FontStyle and GDI's
+// weight, italic, underline and strikeout; the fitting bits keep a caption
+// on its lines (no wrapping) and make it fit its rectangle: a line wider than
+// the rectangle ends in an ellipsis, the font shrinks until the caption fits.
+// Higher bits mean nothing.
+constexpr int32_t kStyleBold = 1, kStyleItalic = 2, kStyleUnderline = 4, kStyleStrikeout = 8;
+constexpr int32_t kStyleFontBits = 15;
+constexpr int32_t kStyleEllipsis = 16, kStyleShrink = 32;
+constexpr int32_t kStyleFitBits = kStyleEllipsis | kStyleShrink;
+// SetImgText with this bit sets the element's hint (its tooltip) to Text and
+// leaves its caption alone.
+constexpr int32_t kStyleHint = 64;
+
 // Index convention.
 constexpr int32_t kBackgroundIndex = -1;
 constexpr int32_t kNoIndex = -2;

@@ -73,6 +73,14 @@ struct TGPImgRec {
     std::array<platform::SolidBrush, 8> TextBrushes;
     platform::RectF TextRect;
     platform::StringFormat TextFormat;
+    // The fitting bits of the caption's Style (kStyleEllipsis, kStyleShrink):
+    // Font and GdiFont are then at the size the caption fits at, and
+    // FittedText is the caption as a GDI+ caption draws it when a line of it
+    // was cut to end in an ellipsis (empty: Text as it is).
+    uint8_t TextFit = 0;
+    // The tooltip shown while the pointer rests on the element (empty: none).
+    std::wstring Hint;
+    std::wstring FittedText;
     ClickProc OnClick = nullptr;
 };
 

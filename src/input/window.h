@@ -3,6 +3,7 @@
 // pair that begins and ends a record's life.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "render/canvas.h"
@@ -34,11 +35,19 @@ struct Pointer {
     POINT DragCursor{};
 };
 
+// The window's tooltip for hints, and the narrow copy of the text it was
+// last given for an ANSI window.
+struct Hints {
+    platform::OwnWindow Tooltip;
+    std::string Ansi;
+};
+
 class SkinnedWindow final : public render::PaintedWindow {
 public:
     SkinnedWindow() = default;
     Pointer pointer;
     HitIndex hits;
+    Hints hints;
 };
 
 inline SkinnedWindow& WindowOf(core::TSkinor& ui) noexcept {

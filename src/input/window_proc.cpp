@@ -7,6 +7,7 @@
 #include "core/edit.h"
 #include "core/registry.h"
 #include "input/focus.h"
+#include "input/hints.h"
 #include "input/hit_index.h"
 #include "input/stand_in.h"
 #include "input/window.h"
@@ -203,6 +204,7 @@ void HoverOnto(TSkinor& ui, int32_t index) {
     render::Compose(ui);
     RequestLeaveTracking(ui.Wnd);
     p.HoverIndex = index;
+    HintFollowsHover(ui, index);
 }
 
 void Move(TSkinor& ui, int32_t index, platform::FpuShield& fpu) {
@@ -233,7 +235,8 @@ void Move(TSkinor& ui, int32_t index, platform::FpuShield& fpu) {
     }
 }
 
-Outcome OnPointer(TSkinor& ui, UINT msg, platform::FpuShield& fpu) {
+Outcome OnPointer(TSkinor& ui, UINT msg, WPARAM wp, LPARAM lp, platform::FpuShield& fpu) {
+    RelayToHint(ui, msg, wp, lp);
     POINT pt{};
     ::GetCursorPos(&pt);
     ::ScreenToClient(ui.Wnd, &pt);
@@ -307,6 +310,7 @@ Outcome OnMouseLeave(TSkinor& ui) {
     Pointer& p = PointerOf(ui);
     bool compose = LeaveHover(ui, p.HoverIndex);
     p.HoverIndex = core::kNoIndex;
+    HintFollowsHover(ui, core::kNoIndex);
     for (size_t i = 0; i < ui.Layers.size(); ++i) {
         const uint8_t state = ui.Layers[i].State;
         if (state == core::isHover || state == core::isPressed) {
@@ -380,8 +384,10 @@ Outcome Dispatch(TSkinor& ui, UINT msg, WPARAM wp, LPARAM lp, platform::FpuShiel
         return OnCaptureChanged(ui, reinterpret_cast<HWND>(lp));
     case WM_MOUSELEAVE:
         return OnMouseLeave(ui);
+    case WM_NOTIFY:
+        return AnswerHintText(ui, lp) ? Answer(0) : kPassOn;
     default:
-        if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSEWHEEL) return OnPointer(ui, msg, fpu);
+        if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSEWHEEL) return OnPointer(ui, msg, wp, lp, fpu);
         return kPassOn;
     }
 }

@@ -10,11 +10,10 @@
 #include "platform/diagnostics.h"
 #include "render/frame.h"
 #include "render/geometry.h"
+#include "render/text_draw.h"
 
 namespace layers {
 namespace {
-
-constexpr int kBold = 1, kItalic = 2, kUnderline = 4, kStrikeout = 8;
 
 // The longest caption kept, in UTF-16 units: more than a 4K screen shows of
 // any text it can still be read in. It bounds the memory a caption holds and
@@ -91,6 +90,17 @@ void MakeGdiplusFont(core::TGPImgRec& e, const char* fontName, const std::wstrin
                            instead);
 }
 
+// The hint bit: Text is the element's tooltip; nothing else of the call is
+// read, and nothing shows until the pointer rests on the element.
+bool SetHint(core::TSkinor& ui, int32_t index, const char* text) {
+    std::optional<std::wstring> hint = core::RequireString(text, "Text");
+    if (!hint) return false;
+    BoundCaption(*hint, index);
+    core::Edit e(ui, index, core::kEvents);
+    e->Hint = std::move(*hint);
+    return true;
+}
+
 }  // namespace
 
 bool SetImgText(HWND wnd, int32_t index, const char* text, int32_t textLeft, int32_t textTop,
@@ -100,11 +110,13 @@ bool SetImgText(HWND wnd, int32_t index, const char* text, int32_t textLeft, int
     core::TSkinor* ui = core::RequireUI(wnd);
     if (!ui) return false;
     if (!core::RequireElement(*ui, index)) return false;
-    // Without a colour block there is nothing to draw the caption with.
+    // Without a colour block there is nothing to draw the caption with; a
+    // hint is refused without one too, as every call of this export.
     if (!colors) {
         platform::Diagnose("Colors is nil; the call is refused");
         return false;
     }
+    if (style & core::kStyleHint) return SetHint(*ui, index, text);
     // Decoded first, so that nothing below can fail halfway; malformed UTF-8
     // refuses the call with nothing changed.
     std::optional<std::wstring> caption = core::RequireString(text, "Text");
@@ -119,20 +131,31 @@ bool SetImgText(HWND wnd, int32_t index, const char* text, int32_t textLeft, int
         e->Font.reset();
         e->TextFormat.reset();
         e->GdiFont.reset();
-        e->GdiFont = platform::CreateGdiFont(GdiFontHeight(fontSize), (style & kBold) ? FW_BOLD : FW_NORMAL,
-                                             style & kItalic, style & kUnderline, style & kStrikeout,
-                                             face->c_str());
+        e->GdiFont = platform::CreateGdiFont(GdiFontHeight(fontSize),
+                                             (style & core::kStyleBold) ? FW_BOLD : FW_NORMAL,
+                                             style & core::kStyleItalic, style & core::kStyleUnderline,
+                                             style & core::kStyleStrikeout, face->c_str());
         e->GdiText = gdiText;
         e->Text = std::move(*caption);
-        MakeGdiplusFont(*e, fontName, *face, fontSize, style);
+        // GDI+'s FontStyle is the first four bits; the fitting bits are ours.
+        MakeGdiplusFont(*e, fontName, *face, fontSize, style & core::kStyleFontBits);
         for (size_t i = 0; i < e->TextBrushes.size(); ++i) {
             e->TextBrushes[i].reset();
             COLORREF c = core::ResolveColor(colors[i].Color);
             e->TextBrushes[i] = platform::CreateBrush(core::ColorRefToArgb(c, colors[i].Alpha));
         }
         e->TextRect = {float(textLeft), float(textTop), float(textWidth), float(textHeight)};
-        e->TextFormat = platform::CreateStringFormat(0, 0);
+        e->TextFit = uint8_t(style & core::kStyleFitBits);
+        e->FittedText.clear();
+        // A fitting caption keeps to its own lines: wrapped, a translation
+        // too long for a button became lines taller than the button.
+        e->TextFormat = platform::CreateStringFormat(e->TextFit ? platform::kStringFormatNoWrap : 0, 0);
         platform::SetStringAlignment(e->TextFormat, hAlign, vAlign);
+        // Measured once here, not at every render of a frame.
+        render::CaptionFit fit = render::FitCaption(*e, fontSize);
+        if (fit.font) e->Font = std::move(fit.font);
+        if (fit.gdiFont) e->GdiFont = std::move(fit.gdiFont);
+        e->FittedText = std::move(fit.shown);
         if (!e->Text.empty() && e->Width > 0 && e->Height > 0 && textWidth > 0 && textHeight > 0 &&
             (textLeft >= e->Width || textTop >= e->Height || int64_t(textLeft) + textWidth <= 0 ||
              int64_t(textTop) + textHeight <= 0))

@@ -540,6 +540,20 @@ Font CreateGpFont(const FontFamily& family, float size, int style, int unit) noe
     return Font(Counted(s, f));
 }
 
+Font ResizedFont(const Font& font, float size) noexcept {
+    if (!font) return Font();
+    Gdiplus::GpFontFamily* f = nullptr;
+    // GdipGetFamily hands out a family of the caller's own.
+    const Gdiplus::GpStatus s = gdi::GdipGetFamily(font.get(), &f);
+    FontFamily family(Counted(s, f));
+    INT style = 0;
+    Gdiplus::Unit unit = Gdiplus::UnitPoint;
+    if (gdi::GdipGetFontStyle(font.get(), &style) != Gdiplus::Ok ||
+        gdi::GdipGetFontUnit(font.get(), &unit) != Gdiplus::Ok)
+        return Font();
+    return CreateGpFont(family, size, style, int(unit));
+}
+
 StringFormat CreateStringFormat(int flags, LANGID language) noexcept {
     Gdiplus::GpStringFormat* f = nullptr;
     Gdiplus::GpStatus s = gdi::GdipCreateStringFormat(flags, language, &f);
@@ -594,7 +608,7 @@ bool MeasureString(const Graphics& g, const wchar_t* text, int length, const Fon
     if (gdi::GdipMeasureString(g.get(), text, length, font.get(), &r, f, &bounds, &fitted, &lines) !=
         Gdiplus::Ok)
         return false;
-    *fit = TextFit{fitted, lines, bounds.Height};
+    *fit = TextFit{fitted, lines, bounds.Height, bounds.Width};
     return true;
 }
 

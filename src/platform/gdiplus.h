@@ -144,6 +144,8 @@ constexpr int kPixelFormat32bppARGB = 0x26200A;
 constexpr int kInterpolationHighQualityBicubic = 7;
 constexpr int kTextRenderingClearTypeGridFit = 5;
 constexpr int kUnitPoint = 3;
+// StringFormatFlagsNoWrap: a line breaks only where the text breaks it.
+constexpr int kStringFormatNoWrap = 0x1000;
 
 // A picture read from a file and decoded into memory (the file is not held
 // open); empty when the file cannot be read as a picture. GDI+'s status of
@@ -226,6 +228,9 @@ std::wstring FamilyName(const FontFamily& family);
 // The name of a GDI+ status value, for diagnostics.
 const char* StatusName(int status) noexcept;
 Font CreateGpFont(const FontFamily& family, float size, int style, int unit) noexcept;
+// A font of the family, style and unit of `font` at another size; empty when
+// `font` is or GDI+ refuses.
+Font ResizedFont(const Font& font, float size) noexcept;
 StringFormat CreateStringFormat(int flags, LANGID language) noexcept;
 void SetStringAlignment(const StringFormat& f, int align, int lineAlign) noexcept;
 // The font's line spacing in pixels on the surface; 0 when GDI+ refuses.
@@ -235,11 +240,12 @@ int LineAlignment(const StringFormat& f) noexcept;
 
 // What GDI+ lays out of a string in a layout rectangle: the characters of the
 // lines it lays out (a last, partly visible line included), their
-// number and the height of their bounds.
+// number and the size of their bounds.
 struct TextFit {
     int fitted = 0;
     int lines = 0;
     float height = 0;
+    float width = 0;
 };
 // Measures the first `length` characters of `text`; a `lineAlign` of 0 to 2
 // replaces the format's vertical alignment, -1 keeps it. False when GDI+

@@ -1,6 +1,8 @@
 // Win32 owners and the floating-point environment guard.
 #include "platform/win32.h"
 
+#include <commctrl.h>
+
 #include <utility>
 
 namespace platform {
@@ -15,6 +17,22 @@ GdiFont CreateGdiFont(int height, int weight, bool italic, bool underline, bool 
                             0, 0, 0, 0, face);
     if (f) AdjustLiveObjects(+1);
     return GdiFont(f);
+}
+
+GdiFont CreateGdiFontLike(HFONT font, int height) noexcept {
+    LOGFONTW lf{};
+    if (!font || ::GetObjectW(font, sizeof lf, &lf) != int(sizeof lf)) return GdiFont();
+    lf.lfHeight = height;
+    lf.lfWidth = 0;
+    HFONT f = ::CreateFontIndirectW(&lf);
+    if (f) AdjustLiveObjects(+1);
+    return GdiFont(f);
+}
+
+int LogicalHeight(HFONT font) noexcept {
+    LOGFONTW lf{};
+    if (!font || ::GetObjectW(font, sizeof lf, &lf) != int(sizeof lf)) return 0;
+    return int(lf.lfHeight);
 }
 
 void DeleteMemoryDC(HDC dc) noexcept {
@@ -86,6 +104,20 @@ std::vector<uint32_t> DrawTextMask(int width, int height, HFONT font, const wcha
     return mask;
 }
 
+SIZE MeasureDrawText(HFONT font, const wchar_t* text, UINT format) noexcept {
+    SIZE size{};
+    if (!font || !text) return size;
+    MemoryDC dc(::CreateCompatibleDC(nullptr));
+    if (!dc) return size;
+    AdjustLiveObjects(+1);
+    Selection selected = Select(dc.get(), font);
+    if (!selected) return size;
+    RECT r{};
+    if (::DrawTextW(dc.get(), text, -1, &r, format | DT_CALCRECT))
+        size = SIZE{r.right - r.left, r.bottom - r.top};
+    return size;
+}
+
 std::wstring AnsiToWide(const char* s) {
     if (!s || !*s) return std::wstring();
     int n = ::MultiByteToWideChar(CP_ACP, 0, s, -1, nullptr, 0);
@@ -127,6 +159,36 @@ LRESULT CallWindowProcFor(bool unicode, WNDPROC proc, HWND wnd, UINT msg, WPARAM
                           LPARAM lp) {
     return unicode ? ::CallWindowProcW(proc, wnd, msg, wp, lp)
                    : ::CallWindowProcA(proc, wnd, msg, wp, lp);
+}
+
+void DestroyOwnWindow(HWND w) noexcept {
+    if (w && ::IsWindow(w)) ::DestroyWindow(w);
+}
+
+OwnWindow CreateTooltip(HWND owner) noexcept {
+    HMODULE comctl = ::GetModuleHandleW(L"comctl32.dll");
+    if (!comctl) return OwnWindow();
+    using InitFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    auto init = reinterpret_cast<InitFn>(
+        reinterpret_cast<void*>(::GetProcAddress(comctl, "InitCommonControlsEx")));
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES};
+    if (init) init(&icc);
+    HWND tip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                 WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                                 nullptr, nullptr);
+    if (!tip) return OwnWindow();
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = 0;
+    tool.hwnd = owner;
+    tool.uId = 1;
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    ::SendMessageW(tip, TTM_ADDTOOLW, 0, LPARAM(&tool));
+    // Long hints wrap instead of running off the screen.
+    ::SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 400);
+    ::SendMessageW(tip, TTM_ACTIVATE, FALSE, 0);
+    return OwnWindow(tip);
 }
 
 void RemoveHook(HHOOK h) noexcept {

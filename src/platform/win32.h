@@ -22,6 +22,16 @@ using GdiFont = Unique<HFONT, &DeleteGdiFont>;
 // converted it already.
 GdiFont CreateGdiFont(int height, int weight, bool italic, bool underline, bool strikeOut,
                       const wchar_t* face) noexcept;
+// A font like `font` (face, weight, italic, underline, strikeout, character
+// set) of another height; empty when `font` is nil or GDI refuses.
+GdiFont CreateGdiFontLike(HFONT font, int height) noexcept;
+// The height the font was made with (negative: of its characters, positive:
+// of its cells); 0 for nil.
+int LogicalHeight(HFONT font) noexcept;
+// The size DrawTextW gives `text` in `font` with DT_CALCRECT added to
+// `format`, on a memory device context of the screen, so that it is the
+// extent DrawTextMask draws; {0, 0} when GDI fails.
+SIZE MeasureDrawText(HFONT font, const wchar_t* text, UINT format) noexcept;
 
 void DeleteMemoryDC(HDC dc) noexcept;
 void DeleteGdiBitmap(HBITMAP b) noexcept;
@@ -174,6 +184,16 @@ LRESULT CallWindowProcFor(bool unicode, WNDPROC proc, HWND wnd, UINT msg, WPARAM
 // for msg 0). PeekMessage may dispatch messages sent from other threads, so
 // callers run it as host code.
 void DropPosted(HWND wnd, UINT msg) noexcept;
+
+// A window of the library's own, destroyed with its owner object.
+void DestroyOwnWindow(HWND w) noexcept;
+using OwnWindow = Unique<HWND, &DestroyOwnWindow>;
+// A tooltip control (comctl32's, which the host has loaded: the library does
+// not load it) owned by `owner`, with one tool, id 1, whose text it asks its
+// owner for (TTN_GETDISPINFO) and whose rectangle is set with
+// TTM_NEWTOOLRECT; inactive until TTM_ACTIVATE. Empty when comctl32 is not
+// loaded or the control cannot be made.
+OwnWindow CreateTooltip(HWND owner) noexcept;
 
 // A hook of this thread's computer-based-training notifications (WH_CBT:
 // among them HCBT_SETFOCUS, before the keyboard focus moves); removed when

@@ -44,6 +44,7 @@ def parse_config(argv=None):
     p.add_argument("--dpi", type=int, help="LogPixels of the prefix (96 when not given)")
     p.add_argument("--screen", help="the display's size, WxH (1280x1024)")
     p.add_argument("--grown", action="store_true", help="the host grows the wizard")
+    p.add_argument("--probe", help="skinor-probe.exe, for the scenarios that look inside Setup")
     p.add_argument("--setup-arg", action="append", default=[],
                    help="one more command-line argument for Setup")
     args = p.parse_args(argv)
@@ -58,7 +59,8 @@ def parse_config(argv=None):
         dpi=args.dpi,
         screen=tuple(map(int, args.screen.split("x"))) if args.screen else DEFAULT_SCREEN,
         grown=args.grown,
-        setup_args=tuple(args.setup_arg))
+        setup_args=tuple(args.setup_arg),
+        probe=os.path.abspath(args.probe) if args.probe else None)
 
 
 def main():

@@ -33,6 +33,7 @@ class Config:
     screen: tuple = DEFAULT_SCREEN  # the display's width and height
     grown: bool = False        # the host grows the wizard
     setup_args: tuple = ()     # more command-line arguments for Setup
+    probe: str | None = None   # skinor-probe.exe, which looks inside the running Setup
 
 
 class Failure(Exception):
@@ -265,6 +266,7 @@ class Installer:
             with contextlib.suppress(FileNotFoundError):
                 os.remove(os.path.join(workdir, name))
         self.err_path = os.path.join(workdir, "wine.err")
+        self.env = wine.env
         self.setup_log = os.path.join(workdir, "setup.log")
         self.proc = subprocess.Popen(
             ["wine", exe, "/e2elog=" + windows_path(self.log_path),
@@ -323,6 +325,77 @@ class Installer:
                 if text.startswith("Skinor: "):
                     lines.append(text)
         return lines
+
+
+@dataclasses.dataclass(frozen=True)
+class Control:
+    """A window inside Setup's window as skinor-probe.exe saw it; x, y in the top window's
+    client coordinates; kind what a screen reader announces for a button ('-' otherwise)."""
+    depth: int
+    hwnd: str
+    parent: str
+    cls: str
+    kind: str
+    x: int
+    y: int
+    width: int
+    height: int
+    visible: bool
+    enabled: bool
+    hidden: bool   # never shows: an empty window region, its own or an ancestor's
+    tabstop: bool
+    text: str
+
+
+@dataclasses.dataclass(frozen=True)
+class Controls:
+    top: str
+    origin: tuple
+    size: tuple
+    focus: str
+    controls: list
+
+    def focused(self):
+        return next((c for c in self.controls if c.hwnd == self.focus), None)
+
+    def stand_ins(self):
+        """The windows that never show but take the keyboard: a skin's stand-ins."""
+        return [c for c in self.controls if c.hidden and c.visible and c.kind != "-"]
+
+
+def probe_top(s, run, window_class):
+    """The first visible top-level window of window_class (its Controls), or None."""
+    if not s.config.probe:
+        raise Failure("no --probe given: the scenario needs skinor-probe.exe")
+    try:
+        return probe_controls(s, run, window_class)
+    except Failure:
+        return None
+
+
+def probe_controls(s, run, window_class):
+    """The windows inside the first visible top-level window of window_class, in the order
+    the window manager keeps them, and the one that has the keyboard focus."""
+    if not s.config.probe:
+        raise Failure("no --probe given: the scenario needs skinor-probe.exe")
+    out = subprocess.run(["wine", s.config.probe, "controls", window_class], env=run.env,
+                         capture_output=True, timeout=60).stdout.decode("utf-8", "replace")
+    top, focus, controls = None, None, []
+    for line in out.splitlines():
+        parts = line.rstrip("\r").split(" ")
+        if parts[0] == "top":
+            top = parts
+        elif parts[0] == "focus":
+            focus = parts[1]
+        elif parts[0] == "control" and len(parts) >= 14:
+            d, h, p, cls, kind, x, y, w, hh, vis, en, hid, tab = parts[1:14]
+            controls.append(Control(int(d), h, p, cls, kind, int(x), int(y), int(w), int(hh),
+                                    vis == "1", en == "1", hid == "1", tab == "1",
+                                    " ".join(parts[14:])))
+    if not top:
+        raise Failure(f"skinor-probe found no visible {window_class} window: {out!r}")
+    return Controls(top[1], (int(top[2]), int(top[3])), (int(top[4]), int(top[5])), focus,
+                    controls)
 
 
 def log_lines(run, patterns, timeout=20.0):

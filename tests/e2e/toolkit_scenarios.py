@@ -8,7 +8,7 @@ import shutil
 import time
 
 from rig import (Demo, Scaled, answer_exit, changes_in, close_to, find_window, focus_on,
-                 log_lines, shot, until_line, wait_for, windows_path)
+                 log_lines, probe_top, shot, until_line, wait_for, windows_path)
 
 # tests/e2e/wizard.iss: its colours and its layers' corners in design pixels.
 WIZ_RED, WIZ_GREEN, WIZ_BLUE, WIZ_GREY = (192, 48, 48), (48, 192, 48), (48, 48, 192), (128,) * 3
@@ -145,8 +145,21 @@ def scenario_about(s, run):
     w = Scaled(s, corner, k)
     x.move(*w.at(230, 400))
     shot(s, "about-1-welcome.png", (*corner, *size))
+    # SkinorRoundCorners(Wnd, 10): the screen behind shows at the window's corners, the skin
+    # a little inside them.
+    g = x.grab()
+    for cx, cy in ((0, 0), (size[0] - 1, 0), (0, size[1] - 1), (size[0] - 1, size[1] - 1)):
+        s.ok(close_to(g.pixel(corner[0] + cx, corner[1] + cy), (0, 0, 0), 8),
+             f"the corner ({cx}, {cy}) is cut away")
+    s.ok(not close_to(g.pixel(*w.at(12, 12)), (0, 0, 0), 30), "the skin shows inside the corner")
     about_size = (w.px(360), w.px(220))
     variant = {1000: "", 1500: "@1.5x", 2000: "@2x"}.get(k)
+    # The About button's hint: a tooltip once the pointer rests on it.
+    x.move(*w.at(55 + 55, 220 + 17))
+    tip = wait_for(lambda: next((c for c in [probe_top(s, run, "tooltips_class32")] if c), None),
+                   "the About button's tooltip", timeout=10)
+    s.ok(True, f"the About button's hint shows as a tooltip at {tip.origin}")
+    shot(s, "about-1-hint.png", (*corner, size[0], size[1] + w.px(40)))
     wizard_rects = {"about": (*w.at(55, 220), w.px(110), w.px(34)),
                     "cancel": (*w.at(594, 372), w.px(110), w.px(34)),
                     "close": (*w.at(682, 10), w.px(28), w.px(28)),
@@ -206,21 +219,24 @@ def scenario_about(s, run):
     s.only_wizard()
 
     # Through the skinned Next, each press once its hover frame shows (keys are the wizard
-    # scenario's: a key that comes while a page is still being changed may be lost). Its
-    # caption is the hover colour exactly while it shows the hover frame.
-    nxt = (*w.at(472, 372), w.px(110), w.px(34))
-
-    def hovered():
-        return x.grab().count(nxt, (255, 230, 128), tol=30) >= 20
+    # scenario's: a key that comes while a page is still being changed may be lost). A point
+    # of the button's frame that no caption covers tells its state.
+    button = s.pic(f"button{variant}.png" if variant is not None else "button.png", 4)
+    bx, by = (6, 6) if variant is None else (w.px(6), w.px(6))
+    normal, hover = (button.rgba(bx, by, f)[:3] for f in (0, 1))
     for page in (6, 10, 12):
         x.move(*w.at(230, 400))
-        wait_for(lambda: not hovered(), f"Next at rest before page {page}")
+        w.frame(472 + 6, 372 + 6, normal, f"Next in its normal frame, the pointer away, "
+                f"before page {page}", tol=16)
         x.move(*w.at(472 + 55, 372 + 17))
-        wait_for(hovered, f"Next hovered for page {page}")
-        s.ok(True, f"Next hovered for page {page}")
+        w.frame(472 + 6, 372 + 6, hover, f"Next hovered for page {page}", tol=16)
         x.down()
         x.up()
         until_line(run, rf"page {page}")
+        # The page change enables Next again under the pointer, which did not move: its
+        # hover frame shows without a move.
+        w.frame(472 + 6, 372 + 6, hover, f"page {page}: Next still hovered under the still "
+                "pointer", tol=16)
     m = until_line(run, r"progress (\d+)")
     while not 30 <= int(m[1]) < 100:
         m = until_line(run, r"progress (\d+)")
@@ -406,8 +422,104 @@ def scenario_demo_keys(s, run):
 scenario_demo_keys.setup_args = demo_args
 
 
+# tests/e2e/faces.iss: its layers' rectangles in design pixels.
+FACES_RESTORE, FACES_AUTO, FACES_FORCED = (20, 20, 100, 40), (10, 100, 130, 40), (10, 160, 130, 40)
+FACES_NEXT = (260, 270, 100, 40)
+
+
+def ink_runs(grab, rect):
+    """The white caption ink in a screen rectangle, as runs of adjacent columns with ink:
+    each a set of (x, y) relative to the run's top-left corner, and its bounding box."""
+    x0, y0, width, height = rect
+    ink = {(x, y) for y in range(height) for x in range(width)
+           if min(grab.pixel(x0 + x, y0 + y)) > 140}
+    runs, current = [], set()
+    for x in range(width + 1):
+        column = {(cx, cy) for cx, cy in ink if cx == x}
+        if column:
+            current |= column
+        elif current:
+            left, top = min(p[0] for p in current), min(p[1] for p in current)
+            right, bottom = max(p[0] for p in current), max(p[1] for p in current)
+            runs.append(({(px - left, py - top) for px, py in current}, (left, top, right, bottom)))
+            current = set()
+    return runs
+
+
+def missing_glyph_box(run):
+    """A face's missing-glyph box: a hollow rectangle, inked along its top, its bottom and
+    its left side (the right one may fall between pixels, too faint to count), nothing
+    inside."""
+    shape, (left, top, right, bottom) = run
+    w, h = right - left + 1, bottom - top + 1
+    if w < 5 or h < 8:
+        return False
+    rows = sum(1 for x in range(w) if (x, 0) in shape and (x, h - 1) in shape)
+    side = sum(1 for y in range(h) if (0, y) in shape)
+    inside = [p for p in shape if 2 <= p[0] <= w - 3 and 2 <= p[1] <= h - 3]
+    return rows >= 0.7 * w and side >= 0.7 * h and not inside
+
+
+def scenario_faces(s, run):
+    """tests/e2e/faces.iss: a Chinese setup with no SkinorFont draws its captions in a face
+    that has their letters, and one line of Setup's log names it; the same letters forced
+    into Liberation Sans are boxes. A Russian setup keeps the default face. In both a Russian
+    caption twice its English length fits its button on one line."""
+    x = s.x
+    face = run.next_line(r"language (\w+) face (.*) restore (\d+) forced (-?\d+)", timeout=90)
+    chinese = face[1] == "default"
+    shown = run.next_line(r"shown at (-?\d+) (-?\d+) size (\d+) (\d+) scale (\d+)")
+    w = Scaled(s, (int(shown[1]), int(shown[2])), int(shown[5]))
+    rect = (*w.origin, int(shown[3]), int(shown[4]))
+    logged = run.helper_log()
+    if chinese:
+        s.ok(face[2] == "WenQuanYi Micro Hei", f"SkinorFace took a face with Chinese letters "
+             f"({face[2]}) for the setup's language")
+        want = ("Skinor: SkinorFace: Liberation Sans lacks letters of the setup's language "
+                "(default); the captions are drawn in WenQuanYi Micro Hei")
+        s.ok(logged == [want], f"one line in Setup's log names the face ({logged})")
+    else:
+        s.ok(face[2] == "Liberation Sans", f"a Russian setup keeps the default face ({face[2]})")
+        s.ok(not logged, f"and writes nothing to Setup's log ({logged})")
+    x.move(*w.at(470, 5))
+    w.frame(30, 300, WIZ_BG, "the skin is shown")
+    w.frame(FACES_NEXT[0] + 5, FACES_NEXT[1] + 5, WIZ_RED, "the skinned Next is shown")
+    grab = x.grab()
+    shot(s, f"faces-{face[1]}.png", rect)
+
+    def on_screen(r):
+        return (*w.at(r[0], r[1]), w.px(r[2]), w.px(r[3]))
+
+    if chinese:
+        forced = ink_runs(grab, on_screen(FACES_FORCED))
+        s.ok(len(forced) == 4 and all(missing_glyph_box(r) for r in forced),
+             f"four Chinese letters forced into Liberation Sans are four boxes ({len(forced)} "
+             f"runs of ink, {sum(map(missing_glyph_box, forced))} boxes)")
+        for name, r, least in (("the label", FACES_AUTO, 4), ("the skinned Next", FACES_NEXT, 3)):
+            runs = ink_runs(grab, on_screen(r))
+            shapes = {frozenset(shape) for shape, _ in runs}
+            s.ok(runs and not any(map(missing_glyph_box, runs)) and len(shapes) >= least,
+                 f"{name} draws its Chinese letters as glyphs, no box among them ({len(runs)} "
+                 f"runs of ink, {len(shapes)} shapes)")
+
+    restore = on_screen(FACES_RESTORE)
+    runs = ink_runs(grab, restore)
+    s.ok(runs, "the Russian caption is drawn")
+    left, top = min(b[0] for _, b in runs), min(b[1] for _, b in runs)
+    right, bottom = max(b[2] for _, b in runs), max(b[3] for _, b in runs)
+    s.ok(0 < left and right < restore[2] - 1 and bottom - top + 1 <= w.px(16),
+         f"the Russian caption fits its button on one line: ink from {left} to {right} of "
+         f"{restore[2]}, {bottom - top + 1} rows high")
+    s.only_wizard()
+    x.key("Escape")
+    s.finish(run, 2)
+    s.ok(not run.diagnostics(), f"the DLL wrote no diagnostic ({run.diagnostics()})")
+    run.no_more_lines()
+
+
 SCENARIOS = {
     "demo_keys": scenario_demo_keys,
+    "faces": scenario_faces,
     "minimal": scenario_minimal,
     "demo_dpi": scenario_demo_dpi,
     "wizard": scenario_wizard,
