@@ -8,7 +8,7 @@ import shutil
 import time
 
 from rig import (Demo, Scaled, answer_exit, changes_in, close_to, find_window, focus_on,
-                 log_lines, probe_top, shot, until_line, wait_for, windows_path)
+                 frame_width, log_lines, probe_top, shot, until_line, wait_for, windows_path)
 
 # tests/e2e/wizard.iss: its colours and its layers' corners in design pixels.
 WIZ_RED, WIZ_GREEN, WIZ_BLUE, WIZ_GREY = (192, 48, 48), (48, 192, 48), (48, 48, 192), (128,) * 3
@@ -490,13 +490,21 @@ def scenario_faces(s, run):
     def on_screen(r):
         return (*w.at(r[0], r[1]), w.px(r[2]), w.px(r[3]))
 
+    def inside_focus_frame(r):
+        """Rectangle r less the focus frame's bands: Setup's Next stands in for the skinned
+        one and has the focus, and the frame's white band is no caption's ink."""
+        x0, y0, width, height = on_screen(r)
+        b = frame_width(s.config.dpi) * 3 // 2
+        return x0 + b, y0 + b, width - 2 * b, height - 2 * b
+
     if chinese:
         forced = ink_runs(grab, on_screen(FACES_FORCED))
         s.ok(len(forced) == 4 and all(missing_glyph_box(r) for r in forced),
              f"four Chinese letters forced into Liberation Sans are four boxes ({len(forced)} "
              f"runs of ink, {sum(map(missing_glyph_box, forced))} boxes)")
-        for name, r, least in (("the label", FACES_AUTO, 4), ("the skinned Next", FACES_NEXT, 3)):
-            runs = ink_runs(grab, on_screen(r))
+        for name, r, least in (("the label", on_screen(FACES_AUTO), 4),
+                               ("the skinned Next", inside_focus_frame(FACES_NEXT), 3)):
+            runs = ink_runs(grab, r)
             shapes = {frozenset(shape) for shape, _ in runs}
             s.ok(runs and not any(map(missing_glyph_box, runs)) and len(shapes) >= least,
                  f"{name} draws its Chinese letters as glyphs, no box among them ({len(runs)} "
