@@ -321,6 +321,10 @@ int wmain(int argc, wchar_t** argv) {
         suffix.clear();
 
         Flat(L"e2e_bg.png", 480, 320, {0x204060});
+        // The card test's background and its dark counterpart, which SkinorThemed takes when
+        // the skin's theme is dark.
+        Flat(L"e2e_card_bg.png", 640, 440, {0x604020});
+        Flat(L"e2e_card_bg-dark.png", 640, 440, {0x181410});
         // The button's states as separate pictures: the strip tool joins them into
         // e2e_button.png.
         Flat(L"e2e_button_normal.png", 100, 40, {0xC03030});
