@@ -1239,6 +1239,46 @@ begin
   else Result := nil;
 end;
 
+{ Color as the card keeps it of a control it meets: a control made after the card took one
+  of its colours A or B from its parent (ParentColor, ParentFont), and takes the card's
+  colour for its own kind instead, as a system colour (System) would. }
+function _SkinorCardOwn(Color, A, B, System: TColor): TColor;
+begin
+  Result := Color;
+  if _SkinorCardSeen and ((Color = A) or (Color = B)) then
+    Result := System;
+end;
+
+{ The card's item of control C, made (with what C has now) if there is none. }
+function _SkinorCardItemOf(C: TControl; var Made: Boolean): Integer;
+var
+  I: Integer;
+  F: TFont;
+begin
+  Made := False;
+  for I := 0 to GetArrayLength(_SkinorCardItems) - 1 do
+    if _SkinorCardItems[I].Control = C then begin
+      Result := I;
+      Exit;
+    end;
+  Made := True;
+  Result := GetArrayLength(_SkinorCardItems);
+  SetArrayLength(_SkinorCardItems, Result + 1);
+  _SkinorCardItems[Result].Control := C;
+  _SkinorCardItems[Result].Role := _SkinorRoleOf(C);
+  _SkinorCardItems[Result].Color := _SkinorCardOwn(_SkinorColorOf(C), _SkinorCard.Surface,
+    _SkinorCard.Field, clBtnFace);
+  F := _SkinorFontOf(C);
+  _SkinorCardItems[Result].Fonts := (F <> nil) and not _SkinorCardSeen;
+  if F <> nil then begin
+    _SkinorCardItems[Result].FontColor := _SkinorCardOwn(F.Color, _SkinorCard.Text,
+      _SkinorCard.FieldText, clWindowText);
+    _SkinorCardItems[Result].FontName := F.Name;
+    _SkinorCardItems[Result].FontSize := F.Size;
+  end else
+    _SkinorCardItems[Result].FontColor := clNone;
+end;
+
 { A rich edit draws neither with the control's Color nor with its font's colour: it has its
   own background colour and character formats. All its text takes the card's colour, also a
   rich-text file's own colours. Again on every page: a window made again loses both. }
@@ -1270,6 +1310,26 @@ begin
     _SkinorSetWindowTheme(C.Handle, ' ', ' ')
   else
     _SkinorSetWindowTheme(C.Handle, '', '');
+end;
+
+{ The folder icons of the Select Destination and Start Menu pages are drawn once, when the
+  wizard is made, onto their page's colour: the pixels of that colour are shown in the
+  card's (TBitmapImage's ReplaceColor). }
+procedure _SkinorCardIcon(Image: TBitmapImage; Back: TColor);
+var
+  Page: TNewNotebookPage;
+  I: Integer;
+  Made: Boolean;
+begin
+  if Image = WizardForm.SelectDirBitmapImage then
+    Page := WizardForm.SelectDirPage
+  else if Image = WizardForm.SelectGroupBitmapImage then
+    Page := WizardForm.SelectProgramGroupPage
+  else
+    Exit;
+  I := _SkinorCardItemOf(Page, Made);
+  Image.ReplaceColor := SkinorRgb(_SkinorCardItems[I].Color);
+  Image.ReplaceWithColor := Back;
 end;
 
 { What the window of a control holds and its properties do not: again on every page. }
@@ -1309,10 +1369,8 @@ begin
   end;
   if (Item.Role <> _SkinorRoleNone) and (Item.Color < 0) then
     _SkinorSetColorOf(Item.Control, Back);
-  { Inno Setup draws the pixels of its small pictures that are ReplaceColor in
-    ReplaceWithColor, the page's colour. }
-  if (Item.Role = _SkinorRoleImage) and (TBitmapImage(Item.Control).ReplaceWithColor < 0) then
-    TBitmapImage(Item.Control).ReplaceWithColor := Back;
+  if Item.Role = _SkinorRoleImage then
+    _SkinorCardIcon(TBitmapImage(Item.Control), Back);
   F := _SkinorFontOf(Item.Control);
   if F <> nil then begin
     if (Item.FontColor < 0) and (Item.Role <> _SkinorRoleButton) then
@@ -1330,46 +1388,6 @@ begin
     end;
   end;
   _SkinorCardWindow(Item);
-end;
-
-{ Color as the card keeps it of a control it meets: a control made after the card took one
-  of its colours A or B from its parent (ParentColor, ParentFont), and takes the card's
-  colour for its own kind instead, as a system colour (System) would. }
-function _SkinorCardOwn(Color, A, B, System: TColor): TColor;
-begin
-  Result := Color;
-  if _SkinorCardSeen and ((Color = A) or (Color = B)) then
-    Result := System;
-end;
-
-{ The card's item of control C, made (with what C has now) if there is none. }
-function _SkinorCardItemOf(C: TControl; var Made: Boolean): Integer;
-var
-  I: Integer;
-  F: TFont;
-begin
-  Made := False;
-  for I := 0 to GetArrayLength(_SkinorCardItems) - 1 do
-    if _SkinorCardItems[I].Control = C then begin
-      Result := I;
-      Exit;
-    end;
-  Made := True;
-  Result := GetArrayLength(_SkinorCardItems);
-  SetArrayLength(_SkinorCardItems, Result + 1);
-  _SkinorCardItems[Result].Control := C;
-  _SkinorCardItems[Result].Role := _SkinorRoleOf(C);
-  _SkinorCardItems[Result].Color := _SkinorCardOwn(_SkinorColorOf(C), _SkinorCard.Surface,
-    _SkinorCard.Field, clBtnFace);
-  F := _SkinorFontOf(C);
-  _SkinorCardItems[Result].Fonts := (F <> nil) and not _SkinorCardSeen;
-  if F <> nil then begin
-    _SkinorCardItems[Result].FontColor := _SkinorCardOwn(F.Color, _SkinorCard.Text,
-      _SkinorCard.FieldText, clWindowText);
-    _SkinorCardItems[Result].FontName := F.Name;
-    _SkinorCardItems[Result].FontSize := F.Size;
-  end else
-    _SkinorCardItems[Result].FontColor := clNone;
 end;
 
 { Adds to Found the card's items of C and of everything inside it, parents first; Made marks

@@ -6,7 +6,7 @@ the theme, the card in the skin's colours on every stock page, dark and light
 import re
 import time
 
-from rig import Failure, shot, until_line, wait_for
+from rig import HIGH_CONTRAST_COLOURS, Failure, shot_of, until_line, wait_for
 
 MIN_CONTRAST = 4.5  # WCAG 2, level AA, body text
 
@@ -171,25 +171,31 @@ def page_line(run, pid, timeout=60):
     return until_line(run, PAGE_LINE.format(f"({pid})"), timeout)
 
 
-def text_on_screen(s, grab, origin, probe, back, text):
+def text_on_screen(s, grab, origin, probe, back, text, whose="the card's"):
     """The pixels of a reported control: its background is the colour it shows most, its
-    text the colour most of the pixels that stand out from it (3:1 and more: the cores of
-    the letters, not their smoothed edges; a caret or a focus frame is fewer) show; both are
+    text the colour that contrasts most with it among those that many pixels show (the
+    letters' cores; their smoothed edges contrast less, a caret has few pixels); both are
     the card's, and read at 4.5:1."""
     name, x, y, w, h = probe[1], *(int(v) for v in probe.group(2, 3, 4, 5))
     inset = 1
+    if name in ("checklist", "choice"):
+        # A check list's item, a radio button: the caption follows the mark, about as wide
+        # as the item is high.
+        x, w = x + h + 4, w - h - 4
     rect = (origin[0] + x + inset, origin[1] + y + inset, w - 2 * inset, h - 2 * inset)
     colours = region_colours(grab, rect)
     ground = max(colours, key=colours.get)
-    standing = [c for c in colours if contrast_rgb(c, ground) >= 3]
-    if not standing:
+    standing = {c: n for c, n in colours.items() if contrast_rgb(c, ground) >= 2}
+    many = max(20, sum(standing.values()) // 20)
+    inks = [c for c, n in standing.items() if n >= many]
+    if not inks:
         raise Failure(f"{name}: no text stands out from {ground} in {rect}")
-    ink = max(standing, key=colours.get)
+    ink = max(inks, key=lambda c: contrast_rgb(c, ground))
     ratio = contrast_rgb(ink, ground)
     s.ok(max(abs(a - b) for a, b in zip(ground, bgr(back))) <= 4,
-         f"{name}: its background {ground} is the card's {bgr(back)}")
+         f"{name}: its background {ground} is {whose} {bgr(back)}")
     s.ok(ratio >= MIN_CONTRAST and max(abs(a - b) for a, b in zip(ink, bgr(text))) <= 12,
-         f"{name}: its text {ink} is the card's {bgr(text)} and reads at {ratio:.2f}:1 on it")
+         f"{name}: its text {ink} is {whose} {bgr(text)} and reads at {ratio:.2f}:1 on it")
 
 
 def region_colours(grab, rect):
@@ -242,7 +248,7 @@ def scenario_card(s, run):
         x.move(origin[0] + int(8 * k), origin[1] + int(200 * k))
         time.sleep(0.3)  # the page paints after its CurPageChanged
         grab = x.grab()
-        shot(s, f"card-{tag}-{number + 1:02d}-{name}.png", rect)
+        shot_of(s, grab, f"card-{tag}-{number + 1:02d}-{name}.png", rect)
         for probe in reported:
             on_field = ON_FIELD[probe[1]]
             text_on_screen(s, grab, origin, probe, field if on_field else surface,
@@ -263,7 +269,7 @@ def scenario_card(s, run):
     while not 30 <= int(m[1]) < 90:
         m = until_line(run, r"progress (\d+)")
     grab = x.grab()
-    shot(s, f"card-{tag}-12-installing.png", rect)
+    shot_of(s, grab, f"card-{tag}-12-installing.png", rect)
     # Visual styles would draw the bar in the theme's colours: the card turned them off.
     gx, gy, gw, gh = (int(v) for v in gauge.group(2, 3, 4, 5))
     bar = region_colours(grab, (origin[0] + gx + 2, origin[1] + gy + 2, gw // 5, gh - 4))
@@ -272,13 +278,14 @@ def scenario_card(s, run):
          f"the progress bar, {m[1]} % done, is drawn in the accent {bgr(accent)} ({fill})")
     page_line(run, 13)
     x.move(origin[0] + int(8 * k), origin[1] + int(200 * k))
-    shot(s, f"card-{tag}-13-info-after.png", rect)
+    time.sleep(0.3)
+    shot_of(s, x.grab(), f"card-{tag}-13-info-after.png", rect)
     x.key("Return")
     page_line(run, 14)
     reported = run.next_line(PROBE_LINE)
     time.sleep(0.3)
     grab = x.grab()
-    shot(s, f"card-{tag}-14-finished.png", rect)
+    shot_of(s, grab, f"card-{tag}-14-finished.png", rect)
     text_on_screen(s, grab, origin, reported, field, field_text)
     s.only_wizard()
     x.key("Return")
@@ -292,7 +299,80 @@ def scenario_card(s, run):
          f"Setup's log names both corrections: {logged}")
 
 
+def scenario_card_high_contrast(s, run):
+    """tests/e2e/card.iss in Windows' high-contrast mode: the skin steps aside (no
+    borderless window, no layers, the stock buttons in their place, the stock header), the
+    card is not themed, the pages show in the user's colours, Setup's log says why, once;
+    the installation goes through with the keyboard."""
+    x = s.x
+    run.next_line(r"high contrast hook 1", timeout=90)
+    s.ok(True, "the test DLL turned Windows' high-contrast mode on for Setup")
+    card = run.next_line(CARD_LINE)
+    s.ok(card[2] == "0", "SkinorCardThemeEx themed nothing")
+    page = page_line(run, 1, 30)
+    client = (int(page[3]), int(page[4]))
+    s.ok(client != (640, 440) and page[5] != "0" and int(page[6]) > 0 and page[8] == "0",
+         f"the stock wizard: {client[0]} x {client[1]}, border style {page[5]}, Next at "
+         f"{page[6]}, not attached")
+    title = "Setup - Skinor E2E Card"
+    found = wait_for(lambda: [w for w, n in x.windows().items() if n.startswith(title)],
+                     "the wizard")
+    left, top, width, height = x.geometry(found[0])
+    s.ok(width > client[0] and height > client[1],
+         f"the wizard has its frame and caption: {width} x {height} around {client}")
+    rect = (left, top, width, height)
+    # The client area's corner: the frame is as wide on the left as at the bottom.
+    frame = (width - client[0]) // 2
+    origin = (left + frame, top + height - frame - client[1])
+    probe = run.next_line(PROBE_LINE)
+    x.move(left + width // 2, top + 10)
+    time.sleep(0.5)
+    grab = x.grab()
+    shot_of(s, grab, "high-contrast-1-welcome.png", rect)
+    # The Welcome page's text on the window colour, as the user's scheme gives them.
+    window, text = (r | g << 8 | b << 16 for r, g, b in (HIGH_CONTRAST_COLOURS["Window"],
+                                                          HIGH_CONTRAST_COLOURS["WindowText"]))
+    text_on_screen(s, grab, origin, probe, window, text, "the user's")
+    x.key("Return")
+    page = page_line(run, 2)
+    s.ok(page[7] == "1" and int(page[6]) > 0, "the licence page: the stock header and buttons")
+    run.next_line(PROBE_LINE)
+    time.sleep(0.5)
+    shot_of(s, x.grab(), "high-contrast-2-license.png", rect)
+    x.key("alt+a", "space", "Return")
+    probes = {pid: count for pid, _, count in CARD_PAGES}
+    probes[12] = 1
+    for pid in (4, 5, 6, 7, 8, 9, 100, 101, 10, 12, 13):
+        page_line(run, pid)
+        for _ in range(probes.get(pid, 0)):
+            run.next_line(PROBE_LINE)
+        if pid == 6:
+            time.sleep(0.5)
+            shot_of(s, x.grab(), "high-contrast-3-select-dir.png", rect)
+        if pid != 12:
+            x.key("Return")
+    page_line(run, 14, 90)
+    run.next_line(PROBE_LINE)
+    time.sleep(0.5)
+    shot_of(s, x.grab(), "high-contrast-4-finished.png", rect)
+    s.only_wizard()
+    x.key("Return")
+    s.finish(run, 0)
+    logged = run.helper_log()
+    s.ok(logged == ["Skinor: SkinorWizard: Windows' high-contrast mode is on: the skin steps "
+                    "aside and the windows show as Setup draws them, in the user's colours"],
+         f"Setup's log says why, once: {logged}")
+    # The helpers the script calls with the window SkinorWizard gave, 0, go to the DLL as
+    # calls for no window, which it refuses; the one window that exists is only asked about
+    # by the script's own ApplyChanges, and is not attached.
+    other = [l for l in run.diagnostics()
+             if not re.fullmatch(r"Skinor: \w+: window 0x0 is not attached", l)
+             and not re.fullmatch(r"Skinor: ApplyChanges: window 0x[0-9A-F]+ is not attached", l)]
+    s.ok(not other, f"no call of the DLL reached a window: {other}")
+
+
 SCENARIOS = {
     "contrast": scenario_contrast,
     "card": scenario_card,
+    "card_high_contrast": scenario_card_high_contrast,
 }

@@ -598,6 +598,27 @@ def shot(s, name, rect=None):
         s.x.save(os.path.join(folder, name), rect)
 
 
+def write_png(path, grab, rect):
+    """A rectangle of a grabbed screen as an 8-bit RGB PNG."""
+    x0, y0, w, h = rect
+    rows = b"".join(b"\0" + b"".join(bytes(grab.pixel(x, y)) for x in range(x0, x0 + w))
+                    for y in range(y0, y0 + h))
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body
+                + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
+
+
+def shot_of(s, grab, name, rect):
+    """shot() of a screen already grabbed: the picture for the eye is the one checked."""
+    for folder in filter(None, (s.config.workdir, s.config.shots)):
+        os.makedirs(folder, exist_ok=True)
+        write_png(os.path.join(folder, name), grab, rect)
+
+
 def find_window(s, prefix, size, what, timeout=20.0):
     """The corner of the visible top-level window whose name starts with prefix, once it
     has the given size."""
