@@ -1153,7 +1153,7 @@ const
 
 var
   _SkinorCard: TSkinorCard;
-  _SkinorCardOn, _SkinorCardSeen: Boolean;
+  _SkinorCardOn, _SkinorCardSeen, _SkinorCardStyled: Boolean;
   _SkinorCardItems: array of _SkinorCardItem;
   { The wizard's own font before the card. }
   _SkinorCardBaseSize: Integer;
@@ -1466,9 +1466,11 @@ begin
     { A host with styles of its own (or a script) gives the pages their colours: the card
       keeps to it rather than paint over half of it. }
     if (WizardForm.Color >= 0) or (WizardForm.InnerPage.Color >= 0) then begin
-      Log(Format('Skinor: SkinorCardTheme: the wizard''s pages have colours of their own ' +
-        '(%s, %s), not the system''s: the host or the script styles them, and the card ' +
-        'keeps them', [_SkinorHex(WizardForm.Color), _SkinorHex(WizardForm.InnerPage.Color)]));
+      if not _SkinorCardStyled then
+        Log(Format('Skinor: SkinorCardTheme: the wizard''s pages have colours of their own ' +
+          '(%s, %s), not the system''s: the host or the script styles them, and the card ' +
+          'keeps them', [_SkinorHex(WizardForm.Color), _SkinorHex(WizardForm.InnerPage.Color)]));
+      _SkinorCardStyled := True;
       Exit;
     end;
     _SkinorCardBaseSize := WizardForm.Font.Size;

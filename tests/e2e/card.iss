@@ -45,6 +45,10 @@ Name: "notes"; Description: "Open the notes"
 Source: "{#SkinorPictures}\e2e_card_bg.png"; Flags: dontcopy
 Source: "{#SkinorPictures}\e2e_card_bg-dark.png"; Flags: dontcopy
 Source: "{#SkinorPictures}\e2e_button.png"; Flags: dontcopy
+; Names for SkinorThemed: one with a light set only, one with no other set.
+Source: "{#SkinorPictures}\e2e_button.png"; DestName: "e2e_lightonly.png"; Flags: dontcopy
+Source: "{#SkinorPictures}\e2e_button.png"; DestName: "e2e_lightonly-light.png"; Flags: dontcopy
+Source: "{#SkinorPictures}\e2e_button.png"; DestName: "e2e_plain.png"; Flags: dontcopy
 Source: "{#HighContrastDll}"; DestName: "e2e_highcontrast.dll"; Flags: dontcopy
 Source: "{#SourcePath}\card_info.txt"; DestDir: "{app}"; AfterInstall: Pause
 Source: "{#SourcePath}\card_license.rtf"; DestDir: "{app}"; AfterInstall: Pause
@@ -122,6 +126,14 @@ begin
     SkinorLabel(Wnd, '', 20, 36, 600, 20, saNear, 8, 0, Colors));
   SkinorWizardButtons(Button(300), Button(410), Button(520));
 
+  Note(Format('themed %s %s', [SkinorThemed('e2e_lightonly.png'), SkinorThemed('e2e_plain.png')]));
+
+  { A first card, in a face that is not installed, then the card the pages keep: the second
+    call gives every page its colours and font from what the controls had before the first. }
+  if ExpandConstant('{param:e2estyled|0}') = '1' then
+    WizardForm.InnerPage.Color := $203040;
+  SkinorCardTheme(clWhite, clBlack, clBlue, 'Liberation Snas', 12);
+
   { Text too faint for either surface: the card draws it lighter (dark) or darker (light). }
   SkinorCardColors(Card, SkinorThemeColor($F0F4F8, $2A2018), SkinorThemeColor($A0A0A0,
     $6A625A), SkinorThemeColor($D07020, $F0A050));
@@ -133,6 +145,8 @@ begin
     'accent %.6x', [Ord(SkinorThemeIsDark), Ord(Themed),
     SkinorRgb(Card.Surface), SkinorRgb(Card.Text), SkinorRgb(Card.Field),
     SkinorRgb(Card.FieldText), SkinorRgb(Card.Accent)]));
+  Note(Format('fonts %s %d, %s %d', [WizardForm.Font.Name, WizardForm.Font.Size,
+    WizardForm.SelectDirLabel.Font.Name, WizardForm.SelectDirLabel.Font.Size]));
 
   { Made after the card: they take it when their page shows. }
   Late := CreateCustomPage(Early.ID, 'Late page', 'Made after the card');
@@ -212,6 +226,8 @@ begin
   { The check box has the focus (its frame drawn around the caption): the radio button and
     the edit have none. }
   if CurPageID = Late.ID then begin
+    Note(Format('late font %s %d', [TNewStaticText(Late.Surface.Controls[2]).Font.Name,
+      TNewStaticText(Late.Surface.Controls[2]).Font.Size]));
     Probe('choice', TWinControl(Late.Surface.Controls[1]));
     Probe('edit', TWinControl(Late.Surface.Controls[3]));
   end;

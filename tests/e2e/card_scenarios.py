@@ -6,7 +6,8 @@ the theme, the card in the skin's colours on every stock page, dark and light
 import re
 import time
 
-from rig import HIGH_CONTRAST_COLOURS, Failure, shot_of, until_line, wait_for
+from rig import HIGH_CONTRAST_COLOURS, Failure, changes_in, shot_of, until_line, wait_for
+from toolkit_scenarios import scaled_wizard
 
 MIN_CONTRAST = 4.5  # WCAG 2, level AA, body text
 
@@ -215,8 +216,12 @@ def scenario_card(s, run):
     the text of labels, rich text, memos, check lists, radio buttons and edits in the card's
     colours, reading at 4.5:1 or more; the progress bar; the installation."""
     x = s.x
-    card = run.next_line(CARD_LINE, timeout=90)
     dark = s.config.theme == "dark"
+    themed = run.next_line(r"themed (\S+) (\S+)", timeout=90)
+    want = ("e2e_lightonly.png" if dark else "e2e_lightonly-light.png", "e2e_plain.png")
+    s.ok(themed.groups() == want, f"SkinorThemed takes a theme's picture where [Files] has one: "
+         f"{themed.groups()}")
+    card = run.next_line(CARD_LINE)
     s.ok(card[1] == ("1" if dark else "0"), f"the skin's theme is {s.config.theme}")
     s.ok(card[2] == "1", "SkinorCardThemeEx themed the card")
     surface, text, field, field_text, accent = (int(card[i], 16) for i in range(3, 8))
@@ -227,6 +232,10 @@ def scenario_card(s, run):
     s.ok(contrast(field_text, field) >= MIN_CONTRAST,
          f"the fields' text {field_text:06X} reads at {contrast(field_text, field):.2f}:1 on "
          f"{field:06X}")
+    fonts = run.next_line(r"fonts (.+) (\d+), (.+) (\d+)")
+    s.ok(fonts.groups() == ("Liberation Sans", "9") * 2,
+         f"the wizard and its labels are in the second card's font, not the first's, "
+         f"nor a size made of both ({fonts.groups()})")
     page = page_line(run, 1, 30)
     size = (int(page[3]), int(page[4]))
     title = "Setup - Skinor E2E Card"
@@ -244,6 +253,10 @@ def scenario_card(s, run):
     for number, (pid, name, probes) in enumerate(CARD_PAGES):
         if number:
             page = page_line(run, pid)
+        if pid == 101:
+            late = run.next_line(r"late font (.+) (\d+)")
+            s.ok(late.groups() == ("Liberation Sans", "9"),
+                 f"a label made after the card has its font ({late.groups()})")
         reported = [run.next_line(PROBE_LINE) for _ in range(probes)]
         x.move(origin[0] + int(8 * k), origin[1] + int(200 * k))
         time.sleep(0.3)  # the page paints after its CurPageChanged
@@ -291,12 +304,14 @@ def scenario_card(s, run):
     x.key("Return")
     s.finish(run, 0)
     logged = run.helper_log()
-    want = [rf"Skinor: SkinorCardTheme: text \${given[1]:06X} on \${surface:06X} has a contrast of "
+    want = [r"Skinor: SkinorCardTheme: font Liberation Snas is not installed: the pages keep "
+            r"the host's face",
+            rf"Skinor: SkinorCardTheme: text \${given[1]:06X} on \${surface:06X} has a contrast of "
             rf"[\d.]+:1, below 4\.5:1: drawn in \${text:06X} \([\d.]+:1\)",
             rf"Skinor: SkinorCardTheme: field text \${given[1]:06X} on \${field:06X} has a "
             rf"contrast of [\d.]+:1, below 4\.5:1: drawn in \${field_text:06X} \([\d.]+:1\)"]
-    s.ok(len(logged) == 2 and all(re.fullmatch(p, l) for p, l in zip(want, logged)),
-         f"Setup's log names both corrections: {logged}")
+    s.ok(len(logged) == 3 and all(re.fullmatch(p, l) for p, l in zip(want, logged)),
+         f"Setup's log names the missing face and both corrections: {logged}")
 
 
 def scenario_card_high_contrast(s, run):
@@ -307,7 +322,9 @@ def scenario_card_high_contrast(s, run):
     x = s.x
     run.next_line(r"high contrast hook 1", timeout=90)
     s.ok(True, "the test DLL turned Windows' high-contrast mode on for Setup")
+    run.next_line(r"themed .*")
     card = run.next_line(CARD_LINE)
+    run.next_line(r"fonts .*")
     s.ok(card[2] == "0", "SkinorCardThemeEx themed nothing")
     page = page_line(run, 1, 30)
     client = (int(page[3]), int(page[4]))
@@ -344,6 +361,8 @@ def scenario_card_high_contrast(s, run):
     probes[12] = 1
     for pid in (4, 5, 6, 7, 8, 9, 100, 101, 10, 12, 13):
         page_line(run, pid)
+        if pid == 101:
+            run.next_line(r"late font .*")
         for _ in range(probes.get(pid, 0)):
             run.next_line(PROBE_LINE)
         if pid == 6:
@@ -371,8 +390,96 @@ def scenario_card_high_contrast(s, run):
     s.ok(not other, f"no call of the DLL reached a window: {other}")
 
 
+def scenario_card_styled(s, run):
+    """tests/e2e/card.iss with /e2estyled=1: the script gives the pages a colour of its own
+    before the card, as a host with styles of its own does. The card keeps to it: neither
+    call themes, Setup's log says so once, the pages keep that colour."""
+    run.next_line(r"themed .*", timeout=90)
+    card = run.next_line(CARD_LINE)
+    s.ok(card[2] == "0", "SkinorCardThemeEx themed nothing")
+    fonts = run.next_line(r"fonts (.+) (\d+), (.+) (\d+)")
+    s.ok(fonts[1] != "Liberation Sans" and fonts[3] != "Liberation Sans",
+         f"the wizard keeps the host's font ({fonts.groups()})")
+    page = page_line(run, 1, 30)
+    run.next_line(PROBE_LINE)
+    s.x.key("Escape")
+    s.finish(run, 2)
+    logged = run.helper_log()
+    s.ok(len(logged) == 1 and re.fullmatch(
+        r"Skinor: SkinorCardTheme: the wizard's pages have colours of their own \(\$[0-9A-F]{6}, "
+        r"\$203040\), not the system's: the host or the script styles them, and the card keeps "
+        r"them", logged[0]), f"Setup's log says why, once: {logged}")
+
+
+# ---- the third example -------------------------------------------------------------------
+
+# examples/SkinorDark.iss: the card's surface and text, light and dark ($BBGGRR).
+DARK_EXAMPLE = {"light": (0xFFFFFF, 0x30251E), "dark": (0x30211A, 0xF0EAE6)}
+
+
+def scenario_dark_example(s, run):
+    """examples/SkinorDark.iss: the set of the theme the run must choose (its background
+    picture, for the dpi), the stock pages on the card in that set's colours with their text
+    read on screen at 4.5:1 or more, through the installation (in the language the command
+    line asks for); no diagnostic, no line in Setup's log."""
+    x = s.x
+    m = run.next_line(r"theme dark (\d) skinned (\d)", timeout=90)
+    s.ok(m[1] == ("1" if s.config.theme == "dark" else "0") and m[2] == "1",
+         f"the skin takes its {s.config.theme} set")
+    run.next_line(r"page 1")
+    w, rect, dpi = scaled_wizard(s, "Setup - Skinor Dark", "the dark example's wizard")
+    german = "/LANG=german" in s.config.setup_args
+    tag = f"{s.config.theme}-{dpi}" + ("-de" if german else "")
+    variant = {1000: "", 1500: "@1.5x", 2000: "@2x"}.get(int(w.k * 1000 + 0.5))
+    suffix = "-dark" if s.config.theme == "dark" else ""
+    surface, text = DARK_EXAMPLE[s.config.theme]
+    card = (*w.at(240, 80), w.px(464), w.px(262))
+    if variant is not None:
+        bg = s.pic(f"dusk_bg{suffix}{variant}.png")
+        s.frame_at(*w.at(100, 330), bg.rgba(w.px(100), w.px(330))[:3],
+                   f"dusk_bg{suffix}{variant}.png is the background", tol=4)
+    rest = w.at(120, 400)
+
+    def show(number, name, check):
+        x.move(*rest)
+        time.sleep(0.4)
+        grab = x.grab()
+        shot_of(s, grab, f"dark-{tag}-{number}-{name}.png", rect)
+        if check:
+            # The card holds the page's text only (Welcome, Finished): its pixels are the
+            # card's colours.
+            probe = re.fullmatch(PROBE_LINE, f"probe {name} {card[0] - rect[0]} "
+                                 f"{card[1] - rect[1]} {card[2]} {card[3]}")
+            text_on_screen(s, grab, rect[:2], probe, surface, text)
+
+    def next_page(pid, timeout=30):
+        nxt = (*w.at(472, 372), w.px(110), w.px(34))
+        changes_in(s, nxt, f"Next hovered, for page {pid}", lambda: x.move(*w.at(527, 389)))
+        x.down()
+        x.up()
+        until_line(run, rf"page {pid}", timeout)
+
+    show(1, "welcome", True)
+    for number, (pid, name) in enumerate(((6, "select-dir"), (9, "tasks"), (10, "ready")), 2):
+        next_page(pid)
+        show(number, name, False)
+    next_page(12)
+    p = until_line(run, r"progress (\d+)")
+    while not 30 <= int(p[1]) < 100:
+        p = until_line(run, r"progress (\d+)")
+    show(5, "installing", False)
+    until_line(run, r"page 14", 60)
+    show(6, "finished", True)
+    s.only_wizard()
+    x.key("Return")
+    s.finish(run, 0)
+    s.no_diagnostics(run)
+
+
 SCENARIOS = {
     "contrast": scenario_contrast,
     "card": scenario_card,
     "card_high_contrast": scenario_card_high_contrast,
+    "card_styled": scenario_card_styled,
+    "dark_example": scenario_dark_example,
 }

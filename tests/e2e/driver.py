@@ -92,7 +92,7 @@ def main():
                 wine.set_app_theme(config.app_theme)
             if config.high_contrast:
                 wine.set_high_contrast()
-            for app in ("Skinor Demo", "Skinor Toolkit Example"):
+            for app in ("Skinor Demo", "Skinor Toolkit Example", "Skinor Dark"):
                 for old in glob.glob(os.path.join(config.prefix, "drive_c", "users", "*",
                                                   "AppData", "Local", "Programs", app)):
                     shutil.rmtree(old)
