@@ -44,8 +44,11 @@ for dpi in 120 144 192; do
       --screen 1600x1200 --pictures "$build/pictures" --repo "$root" \
       --shots "$root/out/screenshots" > "$build/demo-run-$dpi.log" 2>&1 & pids+=($!)
 done
-# The third example in its dark set at 96 and 144 dpi, in its light set, and in German: one
-# prefix, whose app theme and dpi each run sets, one run after the other.
+failed=0
+for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+tail -qn 1 "$build"/about-run-*.log "$build"/minimal-run-*.log "$build"/demo-run-1*.log
+# Then the third example in its dark set at 96 and 144 dpi, in its light set, and in German:
+# one prefix, whose app theme and dpi each run sets, one run after the other.
 (
   for run in dark:96 dark:144 light:96 dark:96:german; do
     IFS=: read -r theme dpi lang <<< "$run"
@@ -57,10 +60,7 @@ done
         --screen 1600x1200 --setup-arg=/pause=600 "${more[@]}" --pictures "$build/pictures" \
         --repo "$root" --shots "$root/out/screenshots/dark" || exit 1
   done
-) > "$build/dark-run.log" 2>&1 & pids+=($!)
-failed=0
-for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
-tail -qn 1 "$build"/about-run-*.log "$build"/minimal-run-*.log "$build"/demo-run-1*.log \
-    "$build/dark-run.log"
+) > "$build/dark-run.log" 2>&1 || failed=1
+tail -n 1 "$build/dark-run.log"
 [ "$failed" = 0 ] || { echo "a run failed: see $build/*-run*.log" >&2; exit 1; }
 echo "screenshots in $root/out/screenshots"

@@ -6,6 +6,7 @@
 
 #include <gdiplus.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -314,16 +315,36 @@ void DuskMark(const Palette& p, bool moon) {
     Bitmap bmp(Px(s), Px(s), PixelFormat32bppARGB);
     auto g = Surface(bmp);
     if (moon) {
-        GraphicsPath disc, bite;
-        disc.AddEllipse(14.0f, 14.0f, 68.0f, 68.0f);
-        bite.AddEllipse(34.0f, 4.0f, 64.0f, 64.0f);
-        Region crescent(&disc);
-        crescent.Exclude(&bite);
+        // The crescent as one path, the disc's arc outside the bite and the bite's arc inside
+        // the disc, so its edges are smoothed (a region's are not).
+        const REAL ax = 48, ay = 48, ar = 34, bx = 66, by = 34, br = 30;
+        const REAL dx = bx - ax, dy = by - ay, d = std::sqrt(dx * dx + dy * dy);
+        const REAL a = (ar * ar - br * br + d * d) / (2 * d), h = std::sqrt(ar * ar - a * a);
+        const REAL px = ax + a * dx / d, py = ay + a * dy / d;
+        const PointF p1(px - h * dy / d, py + h * dx / d), p2(px + h * dy / d, py - h * dx / d);
+        auto angle = [](REAL x, REAL y) { return std::atan2(y, x) * 180.0f / 3.14159265f; };
+        auto positive = [](REAL v) { return std::fmod(std::fmod(v, 360.0f) + 360.0f, 360.0f); };
+        auto holds = [&](REAL start, REAL sweep, REAL at) {
+            REAL along = sweep >= 0 ? positive(at - start) : positive(start - at);
+            return along <= std::fabs(sweep);
+        };
+        // On the disc, from p1 to p2 the way that does not face the bite's centre.
+        REAL startA = angle(p1.X - ax, p1.Y - ay);
+        REAL sweepA = positive(angle(p2.X - ax, p2.Y - ay) - startA);
+        if (holds(startA, sweepA, angle(dx, dy))) sweepA -= 360;
+        // On the bite, from p2 back to p1 the way that faces the disc's centre.
+        REAL startB = angle(p2.X - bx, p2.Y - by);
+        REAL sweepB = positive(angle(p1.X - bx, p1.Y - by) - startB);
+        if (!holds(startB, sweepB, angle(-dx, -dy))) sweepB -= 360;
+        GraphicsPath crescent;
+        crescent.AddArc(ax - ar, ay - ar, 2 * ar, 2 * ar, startA, sweepA);
+        crescent.AddArc(bx - br, by - br, 2 * br, 2 * br, startB, sweepB);
+        crescent.CloseFigure();
         SolidBrush glow(Rgb(0xF2D58A));
-        g->FillRegion(&glow, &crescent);
+        g->FillPath(&glow, &crescent);
         SolidBrush star(Rgb(0xE6EAF0));
-        g->FillEllipse(&star, 70.0f, 58.0f, 6.0f, 6.0f);
-        g->FillEllipse(&star, 58.0f, 80.0f, 4.0f, 4.0f);
+        g->FillEllipse(&star, 60.0f, 26.0f, 6.0f, 6.0f);
+        g->FillEllipse(&star, 76.0f, 46.0f, 4.0f, 4.0f);
     } else {
         Pen ray(Rgb(0xF5A623), 5.0f);
         ray.SetStartCap(LineCapRound);

@@ -59,8 +59,8 @@ Source: "{#SourcePath}\contrast.iss"; DestDir: "{app}"; AfterInstall: Pause
 Name: "{group}\Notes"; Filename: "{app}\card_info.txt"
 
 [Run]
-Filename: "{app}\card_info.txt"; Description: "View the notes"; Flags: postinstall shellexec skipifsilent unchecked
-Filename: "{app}\card_info.txt"; Description: "View them again"; Flags: postinstall shellexec skipifsilent unchecked
+Filename: "{app}\card_info.txt"; Description: "View the notes"; Flags: postinstall shellexec unchecked
+Filename: "{app}\card_info.txt"; Description: "View them again"; Flags: postinstall shellexec unchecked
 
 [Code]
 var
