@@ -33,6 +33,13 @@
 ; same number and stops the compile when the two files differ). Scripts may check it
 ; (#if SkinorVersion != "1.0.0") or show it ('{#SkinorVersion}').
 #define SkinorVersion "1.0.0"
+
+; The skin's theme unless the command line says (/SKINTHEME=dark or light): define
+; SkinorTheme "dark" or "light" before the include; "system" (the default) follows Windows'
+; app theme. See SkinorThemeIsDark.
+#ifndef SkinorTheme
+  #define SkinorTheme "system"
+#endif
 #include "SkinorApi.iss"
 
 [Code]
@@ -144,6 +151,232 @@ begin
   if not Result then
     Log(Format('Skinor: SetImgText failed for element %d, caption %s (the DLL''s debug ' +
       'output says why)', [Index, Text]));
+end;
+
+{ ---- Every host: colours and contrast, Windows' app theme, high contrast ---- }
+
+const
+  { The least contrast text keeps against its background: WCAG 2, level AA, body text. }
+  SkinorMinContrast = 4.5;
+
+var
+  _SkinorThemeRead, _SkinorThemeDark: Boolean;
+  _SkinorContrastRead, _SkinorContrastOn, _SkinorContrastSaid: Boolean;
+
+{ The $00BBGGRR a TColor shows: a system colour (clWindow, clBtnFace...: negative, its index
+  in the low byte) as the system has it now; any other value keeps its low three bytes
+  (clNone and clDefault, which are no colours, read as white and black). }
+function SkinorRgb(Color: TColor): TColor;
+begin
+  if Color < 0 then
+    Result := _SkinorGetSysColor(Color and $FF) and $FFFFFF
+  else
+    Result := Color and $FFFFFF;
+end;
+
+{ X^0.4 for 0 < X <= 1, from square roots: 0.4 is 0.0110 0110 0110... in binary, and Pascal
+  Script has Sqrt but no Power. Forty roots leave an error below 1e-12. }
+function _SkinorPow04(X: Extended): Extended;
+var
+  I: Integer;
+  R: Extended;
+begin
+  Result := 1.0;
+  R := X;
+  for I := 1 to 40 do begin
+    R := Sqrt(R);
+    if (I mod 4 = 2) or (I mod 4 = 3) then
+      Result := Result * R;
+  end;
+end;
+
+{ One sRGB channel (0..255) as linear light (0..1), as WCAG 2 defines it. }
+function _SkinorLinear(C: Integer): Extended;
+var
+  S: Extended;
+begin
+  S := C / 255.0;
+  if S <= 0.04045 then
+    Result := S / 12.92
+  else begin
+    S := (S + 0.055) / 1.055;
+    Result := S * S * _SkinorPow04(S);
+  end;
+end;
+
+{ The relative luminance of a colour (WCAG 2): 0 for black, 1 for white. }
+function SkinorLuminance(Color: TColor): Extended;
+var
+  C: Integer;
+begin
+  C := SkinorRgb(Color);
+  Result := 0.2126 * _SkinorLinear(C and $FF) + 0.7152 * _SkinorLinear((C shr 8) and $FF) +
+    0.0722 * _SkinorLinear((C shr 16) and $FF);
+end;
+
+{ The contrast ratio of two colours (WCAG 2), from 1 (equal) to 21 (black and white). }
+function SkinorContrast(A, B: TColor): Extended;
+var
+  La, Lb: Extended;
+begin
+  La := SkinorLuminance(A) + 0.05;
+  Lb := SkinorLuminance(B) + 0.05;
+  if La >= Lb then
+    Result := La / Lb
+  else
+    Result := Lb / La;
+end;
+
+{ Part / Whole of the way from A to B, channel by channel (both resolved first). }
+function _SkinorBlend(A, B: TColor; Part, Whole: Integer): TColor;
+var
+  I, Ca, Cb: Integer;
+begin
+  A := SkinorRgb(A);
+  B := SkinorRgb(B);
+  Result := 0;
+  for I := 0 to 2 do begin
+    Ca := (A shr (8 * I)) and $FF;
+    Cb := (B shr (8 * I)) and $FF;
+    Result := Result or ((Ca + Round((Cb - Ca) * Part / Whole)) shl (8 * I));
+  end;
+end;
+
+{ A colour Percent (0..100, clamped) of the way from A to B. }
+function SkinorMix(A, B: TColor; Percent: Integer): TColor;
+begin
+  if Percent < 0 then
+    Percent := 0
+  else if Percent > 100 then
+    Percent := 100;
+  Result := _SkinorBlend(A, B, Percent, 100);
+end;
+
+{ C reads on Back (luminance Lb) with the least contrast, on the side of Back that Lighter
+  says: the test the search below bisects, false up to one step, true from there on. }
+function _SkinorReaches(C, Back: TColor; Lb: Extended; Lighter: Boolean): Boolean;
+begin
+  Result := (SkinorContrast(C, Back) >= SkinorMinContrast) and
+    ((SkinorLuminance(C) > Lb) = Lighter);
+end;
+
+{ Text as it reads on Back: Text itself when the two have a contrast of at least 4.5:1
+  (SkinorMinContrast), else the colour nearest to Text, on its way to white or to black
+  (whichever contrasts more with Back), that has it. Every background has one: white or
+  black contrasts at least 4.58:1 with any colour. }
+function SkinorReadable(Text, Back: TColor): TColor;
+var
+  Target: TColor;
+  Lb: Extended;
+  Lo, Hi, Mid: Integer;
+  Lighter: Boolean;
+begin
+  Result := Text;
+  if SkinorContrast(Text, Back) >= SkinorMinContrast then
+    Exit;
+  Lighter := SkinorContrast(clWhite, Back) >= SkinorContrast(clBlack, Back);
+  if Lighter then
+    Target := $FFFFFF
+  else
+    Target := 0;
+  Lb := SkinorLuminance(Back);
+  { Lighter (or darker) along the way, the luminance only grows (or shrinks): the test fails
+    up to one point and holds after it. Lo fails, Hi holds. }
+  Lo := 0;
+  Hi := 1024;
+  while Hi - Lo > 1 do begin
+    Mid := (Lo + Hi) div 2;
+    if _SkinorReaches(_SkinorBlend(Text, Target, Mid, 1024), Back, Lb, Lighter) then
+      Hi := Mid
+    else
+      Lo := Mid;
+  end;
+  Result := _SkinorBlend(Text, Target, Hi, 1024);
+end;
+
+{ A colour as a script writes it: $BBGGRR. }
+function _SkinorHex(Color: TColor): String;
+begin
+  Result := '$' + Format('%.6x', [SkinorRgb(Color)]);
+end;
+
+{ SkinorReadable for helper Helper, which writes one line to Setup's log when it corrects. }
+function _SkinorReadableFor(const Helper, What: String; Text, Back: TColor): TColor;
+begin
+  Result := SkinorReadable(Text, Back);
+  if Result <> Text then
+    Log(Format('Skinor: %s: %s %s on %s has a contrast of %.2f:1, below %.1f:1: drawn in %s ' +
+      '(%.2f:1)', [Helper, What, _SkinorHex(Text), _SkinorHex(Back),
+      SkinorContrast(Text, Back), SkinorMinContrast, _SkinorHex(Result),
+      SkinorContrast(Result, Back)]));
+end;
+
+{ True when the skin takes its dark set of pictures and colours. The command line decides
+  first (/SKINTHEME=dark or /SKINTHEME=light), then the script (#define SkinorTheme "dark" or
+  "light" before the include), then Windows' app theme: HKCU\Software\Microsoft\Windows\
+  CurrentVersion\Themes\Personalize, AppsUseLightTheme 0 is dark; without it, light. Read
+  once; another word than dark, light or system writes one line to Setup's log. }
+function SkinorThemeIsDark: Boolean;
+var
+  Choice: String;
+  Light: Cardinal;
+begin
+  if not _SkinorThemeRead then begin
+    _SkinorThemeRead := True;
+    Choice := Lowercase(Trim(ExpandConstant('{param:SKINTHEME|{#SkinorTheme}}')));
+    if Choice = 'dark' then
+      _SkinorThemeDark := True
+    else if Choice = 'light' then
+      _SkinorThemeDark := False
+    else begin
+      if (Choice <> '') and (Choice <> 'system') then
+        Log('Skinor: SkinorThemeIsDark: theme ''' + Choice + ''' is neither dark, light ' +
+          'nor system: Windows'' app theme decides');
+      _SkinorThemeDark := RegQueryDWordValue(HKEY_CURRENT_USER,
+        'Software\Microsoft\Windows\CurrentVersion\Themes\Personalize', 'AppsUseLightTheme',
+        Light) and (Light = 0);
+    end;
+  end;
+  Result := _SkinorThemeDark;
+end;
+
+{ Light or Dark, as SkinorThemeIsDark says. }
+function SkinorThemeColor(Light, Dark: TColor): TColor;
+begin
+  if SkinorThemeIsDark then
+    Result := Dark
+  else
+    Result := Light;
+end;
+
+{ True when Windows' high-contrast mode is on (SPI_GETHIGHCONTRAST, HCF_HIGHCONTRASTON): the
+  user chose the colours every window shows. Read once: the skin steps aside for the whole
+  run, or for none of it. }
+function SkinorHighContrast: Boolean;
+var
+  Info: _SkinorHighContrastInfo;
+begin
+  if not _SkinorContrastRead then begin
+    _SkinorContrastRead := True;
+    Info.Size := 12;
+    Info.Flags := 0;
+    Info.Scheme := 0;
+    _SkinorContrastOn := (_SkinorSystemParametersInfo($42 { SPI_GETHIGHCONTRAST }, 12, Info,
+      0) <> 0) and ((Info.Flags and 1 { HCF_HIGHCONTRASTON }) <> 0);
+  end;
+  Result := _SkinorContrastOn;
+end;
+
+{ True when helper Helper steps aside for high contrast; the first one to do so writes why
+  to Setup's log. }
+function _SkinorStepAside(const Helper: String): Boolean;
+begin
+  Result := SkinorHighContrast;
+  if Result and not _SkinorContrastSaid then begin
+    _SkinorContrastSaid := True;
+    Log('Skinor: ' + Helper + ': Windows'' high-contrast mode is on: the skin steps aside ' +
+      'and the windows show as Setup draws them, in the user''s colours');
+  end;
 end;
 
 { ---- The author's toolkit -------------------------------------------------------------
@@ -605,6 +838,8 @@ var
   Loadable: Boolean;
 begin
   Result := -1;
+  if (Wnd = 0) and SkinorHighContrast then
+    Exit;
   Path := _SkinorPictureOf(Helper, Name, Factor, Loadable);
   if Path = '' then
     Exit;
@@ -669,6 +904,8 @@ var
   Loadable: Boolean;
 begin
   Result := False;
+  if (Wnd = 0) and SkinorHighContrast then
+    Exit;
   Path := _SkinorPictureOf(Helper, Name, Factor, Loadable);
   if Path = '' then
     Exit;
@@ -2151,6 +2388,9 @@ var
   Esc: TNewButton;
   I: Integer;
 begin
+  Result := 0;
+  if _SkinorStepAside('SkinorForm') then
+    Exit;
   Form.BorderStyle := bsNone;
 #if Ver >= 0x06000000
   { The host would grow the form by WizardSizePercent when it shows it (the modern style's
@@ -2319,6 +2559,9 @@ end;
 function SkinorWizard(Width, Height: Integer; Color: TColor; const Background: String;
   CardLeft, CardTop, CardWidth, CardHeight: Integer): HWND;
 begin
+  Result := 0;
+  if _SkinorStepAside('SkinorWizard') then
+    Exit;
   _SkinorWizardW := SkinorX(Width);
   _SkinorWizardH := SkinorY(Height);
   _SkinorCardL := SkinorX(CardLeft);
@@ -2683,6 +2926,435 @@ procedure _SkinorProgressChanged(CurProgress, MaxProgress: Integer);
 begin
   SkinorProgress(CurProgress, MaxProgress);
 end;
+
+{ ---- the card and themes ---- }
+
+type
+  { The look of the card, the wizard's stock pages, for SkinorCardThemeEx. SkinorCardColors
+    fills one from three colours. }
+  TSkinorCard = record
+    Surface: TColor;    { the pages, their labels, check boxes and radio buttons }
+    Text: TColor;       { the text on them }
+    Field: TColor;      { edits, memos, lists, combo boxes }
+    FieldText: TColor;  { the text in them }
+    Accent: TColor;     { the progress bar }
+    Face: String;       { the pages' font face; '' keeps the host's }
+    Size: Integer;      { the pages' text size in points; 0 keeps the host's }
+  end;
+
+  { What the card did to one control, and what the control had before. }
+  _SkinorCardItem = record
+    Control: TControl;
+    Role: Integer;
+    Color, FontColor: TColor;
+    FontName: String;
+    FontSize: Integer;
+    Fonts: Boolean;  { there at the first theme call: takes the card's face and size }
+  end;
+
+const
+  { What a control is to the card. }
+  _SkinorRoleNone     = 0;  { a container of another kind: only its children are themed }
+  _SkinorRoleSurface  = 1;  { the wizard form, pages, panels }
+  _SkinorRoleText     = 2;  { labels }
+  _SkinorRoleChoice   = 3;  { check boxes and radio buttons }
+  _SkinorRoleField    = 4;  { edits, memos, list boxes, check lists, combo boxes }
+  _SkinorRoleRich     = 5;  { rich edit viewers: the licence, the information before and after }
+  _SkinorRoleButton   = 6;  { push buttons: their font only }
+  _SkinorRoleImage    = 7;  { bitmap images: the colour behind them }
+  _SkinorRoleProgress = 8;  { progress bars }
+
+var
+  _SkinorCard: TSkinorCard;
+  _SkinorCardOn, _SkinorCardSeen, _SkinorCardStyled: Boolean;
+  _SkinorCardItems: array of _SkinorCardItem;
+  { The wizard's own font before the card. }
+  _SkinorCardBaseSize: Integer;
+
+function _SkinorRoleOf(C: TControl): Integer;
+begin
+  if C is TRichEditViewer then
+    Result := _SkinorRoleRich
+  else if (C is TMemo) or (C is TEdit) or (C is TPasswordEdit) or (C is TComboBox) or
+     (C is TListBox) or (C is TNewCheckListBox) then
+    Result := _SkinorRoleField
+  else if (C is TNewStaticText) or (C is TLabel) then
+    Result := _SkinorRoleText
+  else if (C is TCheckBox) or (C is TRadioButton) then
+    Result := _SkinorRoleChoice
+  else if C is TButton then
+    Result := _SkinorRoleButton
+  else if C is TBitmapImage then
+    Result := _SkinorRoleImage
+  else if C is TNewProgressBar then
+    Result := _SkinorRoleProgress
+  else if (C is TNewNotebookPage) or (C is TPanel) or (C is TForm) then
+    Result := _SkinorRoleSurface
+  else
+    Result := _SkinorRoleNone;
+end;
+
+{ The control's Color; clNone for a control without one. Each class declares its own
+  property in Pascal Script, hence one branch per class. }
+function _SkinorColorOf(C: TControl): TColor;
+begin
+  if C is TNewStaticText then Result := TNewStaticText(C).Color
+  else if C is TLabel then Result := TLabel(C).Color
+  else if C is TMemo then Result := TMemo(C).Color
+  else if C is TEdit then Result := TEdit(C).Color
+  else if C is TPasswordEdit then Result := TPasswordEdit(C).Color
+  else if C is TComboBox then Result := TComboBox(C).Color
+  else if C is TListBox then Result := TListBox(C).Color
+  else if C is TNewCheckListBox then Result := TNewCheckListBox(C).Color
+  else if C is TCheckBox then Result := TCheckBox(C).Color
+  else if C is TRadioButton then Result := TRadioButton(C).Color
+  else if C is TNewNotebookPage then Result := TNewNotebookPage(C).Color
+  else if C is TPanel then Result := TPanel(C).Color
+  else if C is TForm then Result := TForm(C).Color
+  else if C is TBitmapImage then Result := TBitmapImage(C).BackColor
+  else Result := clNone;
+end;
+
+procedure _SkinorSetColorOf(C: TControl; Color: TColor);
+begin
+  if C is TNewStaticText then TNewStaticText(C).Color := Color
+  else if C is TLabel then TLabel(C).Color := Color
+  else if C is TMemo then TMemo(C).Color := Color
+  else if C is TEdit then TEdit(C).Color := Color
+  else if C is TPasswordEdit then TPasswordEdit(C).Color := Color
+  else if C is TComboBox then TComboBox(C).Color := Color
+  else if C is TListBox then TListBox(C).Color := Color
+  else if C is TNewCheckListBox then TNewCheckListBox(C).Color := Color
+  else if C is TCheckBox then TCheckBox(C).Color := Color
+  else if C is TRadioButton then TRadioButton(C).Color := Color
+  else if C is TNewNotebookPage then TNewNotebookPage(C).Color := Color
+  else if C is TPanel then TPanel(C).Color := Color
+  else if C is TForm then TForm(C).Color := Color
+  else if C is TBitmapImage then TBitmapImage(C).BackColor := Color;
+end;
+
+{ The control's Font; nil for a control without one. }
+function _SkinorFontOf(C: TControl): TFont;
+begin
+  if C is TNewStaticText then Result := TNewStaticText(C).Font
+  else if C is TLabel then Result := TLabel(C).Font
+  else if C is TMemo then Result := TMemo(C).Font
+  else if C is TEdit then Result := TEdit(C).Font
+  else if C is TPasswordEdit then Result := TPasswordEdit(C).Font
+  else if C is TComboBox then Result := TComboBox(C).Font
+  else if C is TListBox then Result := TListBox(C).Font
+  else if C is TNewCheckListBox then Result := TNewCheckListBox(C).Font
+  else if C is TCheckBox then Result := TCheckBox(C).Font
+  else if C is TRadioButton then Result := TRadioButton(C).Font
+  else if C is TButton then Result := TButton(C).Font
+  else if C is TPanel then Result := TPanel(C).Font
+  else if C is TForm then Result := TForm(C).Font
+  else Result := nil;
+end;
+
+{ Color as the card keeps it of a control it meets: a control made after the card took one
+  of its colours A or B from its parent (ParentColor, ParentFont), and takes the card's
+  colour for its own kind instead, as a system colour (System) would. }
+function _SkinorCardOwn(Color, A, B, System: TColor): TColor;
+begin
+  Result := Color;
+  if _SkinorCardSeen and ((Color = A) or (Color = B)) then
+    Result := System;
+end;
+
+{ The card's item of control C, made (with what C has now) if there is none. }
+function _SkinorCardItemOf(C: TControl; var Made: Boolean): Integer;
+var
+  I: Integer;
+  F: TFont;
+begin
+  Made := False;
+  for I := 0 to GetArrayLength(_SkinorCardItems) - 1 do
+    if _SkinorCardItems[I].Control = C then begin
+      Result := I;
+      Exit;
+    end;
+  Made := True;
+  Result := GetArrayLength(_SkinorCardItems);
+  SetArrayLength(_SkinorCardItems, Result + 1);
+  _SkinorCardItems[Result].Control := C;
+  _SkinorCardItems[Result].Role := _SkinorRoleOf(C);
+  _SkinorCardItems[Result].Color := _SkinorCardOwn(_SkinorColorOf(C), _SkinorCard.Surface,
+    _SkinorCard.Field, clBtnFace);
+  F := _SkinorFontOf(C);
+  _SkinorCardItems[Result].Fonts := (F <> nil) and not _SkinorCardSeen;
+  if F <> nil then begin
+    _SkinorCardItems[Result].FontColor := _SkinorCardOwn(F.Color, _SkinorCard.Text,
+      _SkinorCard.FieldText, clWindowText);
+    _SkinorCardItems[Result].FontName := F.Name;
+    _SkinorCardItems[Result].FontSize := F.Size;
+  end else
+    _SkinorCardItems[Result].FontColor := clNone;
+end;
+
+{ A rich edit draws neither with the control's Color nor with its font's colour: it has its
+  own background colour and character formats. All its text takes the card's colour, also a
+  rich-text file's own colours. Again on every page: a window made again loses both. }
+procedure _SkinorCardRich(R: TRichEditViewer; Back, Fore: TColor);
+var
+  Chars: _SkinorCharFormat;
+begin
+  if not R.UseRichEdit then
+    Exit;
+  SendMessage(R.Handle, $0443 { EM_SETBKGNDCOLOR }, 0, SkinorRgb(Back));
+  Chars.Size := 92;
+  Chars.Mask := $40000000;  { CFM_COLOR; no CFE_AUTOCOLOR in Effects }
+  Chars.Effects := 0;
+  Chars.TextColor := SkinorRgb(Fore);
+  _SkinorSendCharFormat(R.Handle, $0444 { EM_SETCHARFORMAT }, 4 { SCF_ALL }, Chars);
+  _SkinorSendCharFormat(R.Handle, $0444, 0 { SCF_DEFAULT }, Chars);
+end;
+
+{ Visual styles (comctl32 6) draw a check box's or radio button's caption in the theme's own
+  colour, dark, whatever the control's font says. On a surface that dark text does not read
+  on, the card turns the styles off for the control: it is drawn as without visual styles,
+  its caption in the font's colour. ' ' (no such theme class) turns them off; nil (the empty
+  String) gives them back. }
+procedure _SkinorCardChoice(C: TWinControl; Surface: TColor);
+begin
+  if _SkinorIsAppThemed = 0 then
+    Exit;
+  if SkinorContrast(clBlack, Surface) < SkinorMinContrast then
+    _SkinorSetWindowTheme(C.Handle, ' ', ' ')
+  else
+    _SkinorSetWindowTheme(C.Handle, '', '');
+end;
+
+{ The folder icons of the Select Destination and Start Menu pages are drawn once, when the
+  wizard is made, onto their page's colour: the pixels of that colour are shown in the
+  card's (TBitmapImage's ReplaceColor). }
+procedure _SkinorCardIcon(Image: TBitmapImage; Back: TColor);
+var
+  Page: TNewNotebookPage;
+  I: Integer;
+  Made: Boolean;
+begin
+  if Image = WizardForm.SelectDirBitmapImage then
+    Page := WizardForm.SelectDirPage
+  else if Image = WizardForm.SelectGroupBitmapImage then
+    Page := WizardForm.SelectProgramGroupPage
+  else
+    Exit;
+  I := _SkinorCardItemOf(Page, Made);
+  Image.ReplaceColor := SkinorRgb(_SkinorCardItems[I].Color);
+  Image.ReplaceWithColor := Back;
+end;
+
+{ What the window of a control holds and its properties do not: again on every page. }
+procedure _SkinorCardWindow(const Item: _SkinorCardItem);
+begin
+  case Item.Role of
+    _SkinorRoleRich:
+      _SkinorCardRich(TRichEditViewer(Item.Control), _SkinorCard.Field, _SkinorCard.FieldText);
+    _SkinorRoleChoice:
+      _SkinorCardChoice(TWinControl(Item.Control), _SkinorCard.Surface);
+    _SkinorRoleProgress: begin
+        { A bar drawn with visual styles keeps the theme's colours whatever it is told: the
+          card turns them off for it, and the bar is drawn in the accent on the field. }
+        if _SkinorIsAppThemed <> 0 then
+          _SkinorSetWindowTheme(TWinControl(Item.Control).Handle, ' ', ' ');
+        SendMessage(TWinControl(Item.Control).Handle, $0409 { PBM_SETBARCOLOR }, 0,
+          SkinorRgb(_SkinorCard.Accent));
+        SendMessage(TWinControl(Item.Control).Handle, $2001 { PBM_SETBKCOLOR }, 0,
+          SkinorRgb(_SkinorCard.Field));
+      end;
+  end;
+end;
+
+{ Gives one control the card. Colours the control had from the system (clBtnFace,
+  clWindowText...) take the card's; colours of its own stay. }
+procedure _SkinorCardPaint(const Item: _SkinorCardItem);
+var
+  Back, Fore: TColor;
+  F: TFont;
+begin
+  if (Item.Role = _SkinorRoleField) or (Item.Role = _SkinorRoleRich) then begin
+    Back := _SkinorCard.Field;
+    Fore := _SkinorCard.FieldText;
+  end else begin
+    Back := _SkinorCard.Surface;
+    Fore := _SkinorCard.Text;
+  end;
+  if (Item.Role <> _SkinorRoleNone) and (Item.Color < 0) then
+    _SkinorSetColorOf(Item.Control, Back);
+  if Item.Role = _SkinorRoleImage then
+    _SkinorCardIcon(TBitmapImage(Item.Control), Back);
+  F := _SkinorFontOf(Item.Control);
+  if F <> nil then begin
+    if (Item.FontColor < 0) and (Item.Role <> _SkinorRoleButton) then
+      F.Color := Fore;
+    if Item.Fonts then begin
+      if _SkinorCard.Face <> '' then
+        F.Name := _SkinorCard.Face
+      else
+        F.Name := Item.FontName;
+      if (_SkinorCard.Size > 0) and (Item.FontSize > 0) and (_SkinorCardBaseSize > 0) then
+        F.Size := (Item.FontSize * _SkinorCard.Size + _SkinorCardBaseSize div 2) div
+          _SkinorCardBaseSize
+      else
+        F.Size := Item.FontSize;
+    end;
+  end;
+  _SkinorCardWindow(Item);
+end;
+
+{ Adds to Found the card's items of C and of everything inside it, parents first; Made marks
+  the items made now. }
+procedure _SkinorCardCollect(C: TControl; var Found: array of Integer;
+  var Made: array of Boolean);
+var
+  I, N: Integer;
+  IsNew: Boolean;
+  W: TWinControl;
+begin
+  N := GetArrayLength(Found);
+  SetArrayLength(Found, N + 1);
+  SetArrayLength(Made, N + 1);
+  Found[N] := _SkinorCardItemOf(C, IsNew);
+  Made[N] := IsNew;
+  if C is TWinControl then begin
+    W := TWinControl(C);
+    for I := 0 to W.ControlCount - 1 do
+      _SkinorCardCollect(W.Controls[I], Found, Made);
+  end;
+end;
+
+{ Gives C and everything inside it the card: all of it (Full, a theme call), or what came
+  since the last walk and what windows hold (a page change). Every control is looked at
+  before any is changed: a child that takes its parent's font or colour (ParentFont,
+  ParentColor) would otherwise seem to have the card's already. The walk goes through the
+  live controls only: what the card keeps of a control is never touched again once the
+  control is gone. }
+procedure _SkinorCardWalk(C: TControl; Full: Boolean);
+var
+  Found: array of Integer;
+  Made: array of Boolean;
+  I: Integer;
+begin
+  _SkinorCardCollect(C, Found, Made);
+  for I := 0 to GetArrayLength(Found) - 1 do
+    if Made[I] or Full then
+      _SkinorCardPaint(_SkinorCardItems[Found[I]])
+    else
+      _SkinorCardWindow(_SkinorCardItems[Found[I]]);
+end;
+
+{ Card from three colours: the pages' Surface, their Text and the Accent of the progress bar.
+  The fields (edits, memos, lists) lie a shade apart from the surface, lighter on a dark one
+  and whiter on a light one, with the same text; the font stays the host's. }
+procedure SkinorCardColors(var Card: TSkinorCard; Surface, Text, Accent: TColor);
+begin
+  Card.Surface := Surface;
+  Card.Text := Text;
+  Card.Accent := Accent;
+  if SkinorContrast(clWhite, Surface) >= SkinorContrast(clBlack, Surface) then
+    Card.Field := SkinorMix(Surface, Text, 8)
+  else
+    Card.Field := SkinorMix(Surface, clWhite, 70);
+  Card.FieldText := Text;
+  Card.Face := '';
+  Card.Size := 0;
+end;
+
+{ Themes the wizard's stock pages (the card of SkinorWizard, or a stock wizard) in Card's
+  colours and font: pages, labels, check boxes and radio buttons, edits, memos, lists,
+  combo boxes, the licence and information texts, the progress bar where the host allows.
+  Text that does not reach a contrast of 4.5:1 on its background is drawn lighter or
+  darker until it does, with one line in Setup's log; Card then holds the colours drawn.
+  Colours the system gave take the card's, colours of a control's own stay; controls made
+  later (custom pages) take it when their page shows. Again with another Card: the pages
+  change to it. False, and nothing themed, in high-contrast mode and when the host colours
+  the pages itself (with a line in Setup's log). }
+function SkinorCardThemeEx(var Card: TSkinorCard): Boolean;
+begin
+  Result := False;
+  if _SkinorStepAside('SkinorCardTheme') then
+    Exit;
+  if not _SkinorCardSeen then begin
+    { A host with styles of its own (or a script) gives the pages their colours: the card
+      keeps to it rather than paint over half of it. }
+    if (WizardForm.Color >= 0) or (WizardForm.InnerPage.Color >= 0) then begin
+      if not _SkinorCardStyled then
+        Log(Format('Skinor: SkinorCardTheme: the wizard''s pages have colours of their own ' +
+          '(%s, %s), not the system''s: the host or the script styles them, and the card ' +
+          'keeps them', [_SkinorHex(WizardForm.Color), _SkinorHex(WizardForm.InnerPage.Color)]));
+      _SkinorCardStyled := True;
+      Exit;
+    end;
+    _SkinorCardBaseSize := WizardForm.Font.Size;
+  end;
+  if (Card.Face <> '') and not FontExists(Card.Face) then begin
+    Log('Skinor: SkinorCardTheme: font ' + Card.Face + ' is not installed: the pages keep ' +
+      'the host''s face');
+    Card.Face := '';
+  end;
+  if Card.Size > 72 then
+    Card.Size := 72;
+  Card.Text := _SkinorReadableFor('SkinorCardTheme', 'text', Card.Text, Card.Surface);
+  Card.FieldText := _SkinorReadableFor('SkinorCardTheme', 'field text', Card.FieldText,
+    Card.Field);
+  _SkinorCard := Card;
+  _SkinorCardWalk(WizardForm, True);
+  _SkinorCardSeen := True;
+  _SkinorCardOn := True;
+  Result := True;
+end;
+
+{ SkinorCardThemeEx with SkinorCardColors(Surface, Text, Accent), the font face Face ('' the
+  host's) and Size in points (0 the host's; headings keep their proportion to it). }
+function SkinorCardTheme(Surface, Text, Accent: TColor; const Face: String;
+  Size: Integer): Boolean;
+var
+  Card: TSkinorCard;
+begin
+  SkinorCardColors(Card, Surface, Text, Accent);
+  Card.Face := Face;
+  Card.Size := Size;
+  Result := SkinorCardThemeEx(Card);
+end;
+
+{ Name's picture for the skin's theme (SkinorThemeIsDark): name-dark.png when the theme is
+  dark, name-light.png when it is light, when [Files] has that file; else Name. Their @1.5x
+  and @2x files are name-dark@1.5x.png and so on. }
+function SkinorThemed(const Name: String): String;
+var
+  Other: String;
+begin
+  Result := Name;
+  if SkinorThemeIsDark then
+    Other := _SkinorVariant(Name, '-dark')
+  else
+    Other := _SkinorVariant(Name, '-light');
+  if SkinorPicture(Other) <> '' then
+    Result := Other;
+end;
+
+{ The page that shows now gets the card: controls made since, and what windows hold
+  (Inno Setup 5.6: call SkinorCardPage from your CurPageChanged). }
+procedure SkinorCardPage;
+var
+  Page: TNewNotebookPage;
+begin
+  if not _SkinorCardOn then
+    Exit;
+  Page := WizardForm.OuterNotebook.ActivePage;
+  if Page = nil then
+    Exit;
+  _SkinorCardWalk(Page, False);
+end;
+
+#if Ver >= 0x06000000
+<event('CurPageChanged')>
+procedure _SkinorCardPageChanged(CurPageID: Integer);
+begin
+  SkinorCardPage;
+end;
+#endif
 
 { ---- the end ---- }
 

@@ -265,6 +265,30 @@ function _SkinorReadFile(Handle: Longword; Buffer: AnsiString; Count: Longword;
   external 'ReadFile@kernel32.dll stdcall';
 function _SkinorCloseHandle(Handle: Longword): Longword;
   external 'CloseHandle@kernel32.dll stdcall';
+function _SkinorGetSysColor(Index: Integer): Integer;
+  external 'GetSysColor@user32.dll stdcall';
+
+type
+  { HIGHCONTRASTW: cbSize, dwFlags, lpszDefaultScheme. }
+  _SkinorHighContrastInfo = record
+    Size, Flags, Scheme: Longword;
+  end;
+  { CHARFORMATW (92 bytes): only the size, the mask and the text colour are read. }
+  _SkinorCharFormat = record
+    Size, Mask, Effects, Height, Offset, TextColor: Longword;
+    Rest: array[0..16] of Longword;
+  end;
+
+function _SkinorSystemParametersInfo(Action, Param: Longword;
+  var Info: _SkinorHighContrastInfo; WinIni: Longword): Longword;
+  external 'SystemParametersInfoW@user32.dll stdcall';
+function _SkinorSendCharFormat(Wnd: HWND; Msg, Which: Longword;
+  var Format: _SkinorCharFormat): Longword;
+  external 'SendMessageW@user32.dll stdcall';
+function _SkinorSetWindowTheme(Wnd: HWND; SubApp, SubIds: String): Longword;
+  external 'SetWindowTheme@uxtheme.dll stdcall';
+function _SkinorIsAppThemed: Longword;
+  external 'IsAppThemed@uxtheme.dll stdcall';
 
 type
   { A point of MapWindowPoints. }

@@ -10,13 +10,14 @@ source "$root/scripts/xvfb.sh"
 finish() { WINEPREFIX="$build/wineprefix" wineserver -w 2>/dev/null || true; stop_xvfb; }
 trap finish EXIT
 cmake --build "$build" -j "$(nproc)" --target Skinor skinor_pictures skinor_demo skinor_about \
-    skinor_minimal skinor_package skinor-probe
+    skinor_minimal skinor_dark skinor_package skinor-probe
 mkdir -p "$root/out"
 rm -f "$root"/out/Skinor-*.zip
 package=$(ls -t "$build"/Skinor-*.zip | head -n1)  # the newest, should an older version be left
 cp "$build/Skinor.dll" "$build"/examples/Skinor*Setup.exe "$package" "$root/out/"
 echo "built $root/out/Skinor.dll, the examples' installers (SkinorDemoSetup.exe," \
-     "SkinorAboutSetup.exe, SkinorMinimalSetup.exe) and $root/out/${package##*/}"
+     "SkinorAboutSetup.exe, SkinorMinimalSetup.exe, SkinorDarkSetup.exe) and" \
+     "$root/out/${package##*/}"
 
 rm -rf "$root/out/screenshots"
 python3 "$root/tests/e2e/driver.py" demo --installer "$build/examples/SkinorDemoSetup.exe" \
@@ -44,8 +45,23 @@ for dpi in 120 144 192; do
       --screen 1600x1200 --pictures "$build/pictures" --repo "$root" \
       --shots "$root/out/screenshots" > "$build/demo-run-$dpi.log" 2>&1 & pids+=($!)
 done
+# The third example in its dark set at 96 and 144 dpi, in its light set, and in German: one
+# prefix, whose app theme and dpi each run sets, one run after the other.
+(
+  for run in dark:96 dark:144 light:96 dark:96:german; do
+    IFS=: read -r theme dpi lang <<< "$run"
+    more=(); tag="$theme-$dpi"
+    if [ -n "$lang" ]; then more=(--setup-arg=/LANG=$lang); tag="$tag-$lang"; fi
+    python3 "$root/tests/e2e/driver.py" dark_example \
+        --installer "$build/examples/SkinorDarkSetup.exe" --prefix "$build/e2e-prefix-dark" \
+        --workdir "$build/dark-run-$tag" --dpi "$dpi" --app-theme "$theme" --theme "$theme" \
+        --screen 1600x1200 --setup-arg=/pause=600 "${more[@]}" --pictures "$build/pictures" \
+        --repo "$root" --shots "$root/out/screenshots/dark" || exit 1
+  done
+) > "$build/dark-run.log" 2>&1 & pids+=($!)
 failed=0
 for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
-tail -qn 1 "$build"/about-run-*.log "$build"/minimal-run-*.log "$build"/demo-run-1*.log
-[ "$failed" = 0 ] || { echo "a run failed: see $build/*-run-*.log" >&2; exit 1; }
+tail -qn 1 "$build"/about-run-*.log "$build"/minimal-run-*.log "$build"/demo-run-1*.log \
+    "$build/dark-run.log"
+[ "$failed" = 0 ] || { echo "a run failed: see $build/*-run*.log" >&2; exit 1; }
 echo "screenshots in $root/out/screenshots"

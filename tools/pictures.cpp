@@ -267,6 +267,122 @@ void ProgressBar(const wchar_t* file, UINT32 from, UINT32 to, BYTE alpha) {
     Save(bmp, file);
 }
 
+// ---- the dark example: one skin in a light and a dark set ----------------------------------
+
+// The colours of one set. The card's surface is also the colour examples/SkinorDark.iss gives
+// SkinorCardTheme, so the stock pages fill the rounded card drawn here without a seam.
+struct Palette {
+    const wchar_t* theme;  // "" for the light set, "-dark" for the dark one
+    UINT32 top, bottom;    // the window's gradient
+    UINT32 panel;          // the side panel's veil, drawn at panelAlpha
+    BYTE panelAlpha;
+    UINT32 card, cardBorder, shadow;
+    BYTE shadowAlpha;
+    UINT32 accent;
+    ButtonLook button[4], primary[4];
+    UINT32 cross[4], crossBack[4];
+};
+
+std::wstring Named(const wchar_t* stem, const Palette& p) {
+    return std::wstring(stem) + p.theme + L".png";
+}
+
+void DuskBackground(const Palette& p) {
+    Bitmap bmp(Px(kWidth), Px(kHeight), PixelFormat32bppARGB);
+    auto g = Surface(bmp);
+    LinearGradientBrush body(Point(0, 0), Point(0, kHeight), Rgb(p.top), Rgb(p.bottom));
+    g->FillRectangle(&body, 0, 0, kWidth, kHeight);
+    SolidBrush panel(Rgb(p.panel, p.panelAlpha));
+    g->FillRectangle(&panel, 0, 0, kPanel, kHeight);
+    SolidBrush accent(Rgb(p.accent));
+    g->FillRectangle(&accent, 0, 0, kWidth, 3);
+    // The card: a rounded panel 8 pixels around the rectangle the wizard's pages take
+    // (240, 80, 464 x 262), on a soft shadow.
+    for (int i = 4; i >= 1; --i) {
+        GraphicsPath shade;
+        RoundRect(shade, 232.0f - i, 74.0f - i + 2, 480.0f + 2 * i, 276.0f + 2 * i, 12.0f + i);
+        SolidBrush brush(Rgb(p.shadow, static_cast<BYTE>(p.shadowAlpha / i)));
+        g->FillPath(&brush, &shade);
+    }
+    FillRound(*g, RectF(232, 72, 480, 278), 12, p.card, p.cardBorder);
+    Save(bmp, Named(L"dusk_bg", p).c_str());
+}
+
+// The skin's mark: a crescent moon with two stars (dark), a sun (light).
+void DuskMark(const Palette& p, bool moon) {
+    const int s = 96;
+    Bitmap bmp(Px(s), Px(s), PixelFormat32bppARGB);
+    auto g = Surface(bmp);
+    if (moon) {
+        GraphicsPath disc, bite;
+        disc.AddEllipse(14.0f, 14.0f, 68.0f, 68.0f);
+        bite.AddEllipse(34.0f, 4.0f, 64.0f, 64.0f);
+        Region crescent(&disc);
+        crescent.Exclude(&bite);
+        SolidBrush glow(Rgb(0xF2D58A));
+        g->FillRegion(&glow, &crescent);
+        SolidBrush star(Rgb(0xE6EAF0));
+        g->FillEllipse(&star, 70.0f, 58.0f, 6.0f, 6.0f);
+        g->FillEllipse(&star, 58.0f, 80.0f, 4.0f, 4.0f);
+    } else {
+        Pen ray(Rgb(0xF5A623), 5.0f);
+        ray.SetStartCap(LineCapRound);
+        ray.SetEndCap(LineCapRound);
+        for (int i = 0; i < 8; ++i) {
+            Matrix turn;
+            turn.RotateAt(45.0f * i, PointF(48, 48));
+            GraphicsPath line;
+            line.AddLine(48.0f, 6.0f, 48.0f, 16.0f);
+            line.Transform(&turn);
+            g->DrawPath(&ray, &line);
+        }
+        SolidBrush sun(Rgb(0xF7B733));
+        g->FillEllipse(&sun, 24.0f, 24.0f, 48.0f, 48.0f);
+    }
+    Save(bmp, Named(L"dusk_mark", p).c_str());
+}
+
+void DuskClose(const Palette& p) {
+    const int s = 28;
+    Bitmap bmp(Px(s), Px(s * 4), PixelFormat32bppARGB);
+    auto g = Surface(bmp);
+    for (int f = 0; f < 4; ++f) {
+        REAL y = static_cast<REAL>(f * s);
+        if (f == 1 || f == 2) {
+            SolidBrush b(Rgb(p.crossBack[f]));
+            g->FillEllipse(&b, 1.0f, y + 1, s - 2.0f, s - 2.0f);
+        }
+        Pen pen(Rgb(p.cross[f]), 2.2f);
+        g->DrawLine(&pen, 9.0f, y + 9, s - 9.0f, y + s - 9);
+        g->DrawLine(&pen, s - 9.0f, y + 9, 9.0f, y + s - 9);
+    }
+    Save(bmp, Named(L"dusk_close", p).c_str());
+}
+
+void Dusk(const Palette& p, bool dark) {
+    DuskBackground(p);
+    DuskMark(p, dark);
+    DuskClose(p);
+    Button(Named(L"dusk_button", p).c_str(), 110, 34, p.button);
+    Button(Named(L"dusk_button_primary", p).c_str(), 110, 34, p.primary);
+}
+
+const Palette kDuskLight = {
+    L"", 0xF1F4F8, 0xE3E8EF, 0xFFFFFF, 110, 0xFFFFFF, 0xD3DAE4, 0x1E2530, 28, 0x2F6FE0,
+    {{0xFFFFFF, 0xC3CCD8, 0}, {0xF3F7FD, 0x2F6FE0, 0}, {0xE4EBF5, 0x2F6FE0, 1.5f},
+     {0xEEF1F5, 0xDCE1E8, 0}},
+    {{0x2F6FE0, 0x2A62C8, 0}, {0x4A85F0, 0x2A62C8, 0}, {0x2457B8, 0x1E4A9E, 1.5f},
+     {0xC9D3E2, 0xBCC7D8, 0}},
+    {0x4A5568, 0xFFFFFF, 0xFFFFFF, 0xA0AAB8}, {0, 0xE04848, 0xB83232, 0}};
+
+const Palette kDuskDark = {
+    L"-dark", 0x121A26, 0x0B1018, 0xFFFFFF, 9, 0x1A2130, 0x2C3850, 0x000000, 90, 0x5B9BFF,
+    {{0x263043, 0x3A4760, 0}, {0x2F3B52, 0x5B9BFF, 0}, {0x1C2433, 0x5B9BFF, 1.5f},
+     {0x1D232F, 0x262D3A, 0}},
+    {{0x3B7BEA, 0x5B9BFF, 0}, {0x5590F5, 0x8DB8FF, 0}, {0x2C62C4, 0x5B9BFF, 1.5f},
+     {0x263043, 0x2C3546, 0}},
+    {0xC9D1DD, 0xFFFFFF, 0xFFE0E0, 0x5A6478}, {0, 0xE04848, 0xA02828, 0}};
+
 // ---- end-to-end tests: flat, fully opaque frames whose colours the tests read back -------
 
 void Flat(const wchar_t* file, int w, int h, std::initializer_list<UINT32> frames) {
@@ -316,11 +432,17 @@ int wmain(int argc, wchar_t** argv) {
             AboutBackground();
             ProgressBar(L"progress_track.png", 0xFFFFFF, 0xFFFFFF, 30);
             ProgressBar(L"progress.png", 0x60A0FF, 0x7C3AED, 255);
+            Dusk(kDuskLight, false);
+            Dusk(kDuskDark, true);
         }
         scale = 1.0f;
         suffix.clear();
 
         Flat(L"e2e_bg.png", 480, 320, {0x204060});
+        // The card test's background and its dark counterpart, which SkinorThemed takes when
+        // the skin's theme is dark.
+        Flat(L"e2e_card_bg.png", 640, 440, {0x604020});
+        Flat(L"e2e_card_bg-dark.png", 640, 440, {0x181410});
         // The button's states as separate pictures: the strip tool joins them into
         // e2e_button.png.
         Flat(L"e2e_button_normal.png", 100, 40, {0xC03030});

@@ -5,15 +5,16 @@ of screenshots, the window's position and a clean exit.
 
 usage: driver.py SCENARIO --installer Setup.exe --prefix WINEPREFIX --workdir DIR
                  --pictures DIR --repo DIR [--shots DIR] [--dpi N] [--screen WxH] [--grown]
-                 [--setup-arg=ARG ...]
+                 [--setup-arg=ARG ...] [--app-theme dark|light|absent] [--theme dark|light]
+                 [--high-contrast]
 
 Each run has its own Xvfb (so its pointer and screen belong to it alone) and uses the Wine
 prefix given, which it creates once and shares with the other runs one at a time (a lock
 file). It ends every process it started: `wineserver -k` on that prefix, then its Xvfb.
 
 The rig (display, Wine, installer, session, pictures, waits) is rig.py; the scenarios are
-host_scenarios.py and toolkit_scenarios.py. What the command line gives is one Config, handed
-to the session; nothing else is set at run time.
+host_scenarios.py, toolkit_scenarios.py and card_scenarios.py. What the command line gives is
+one Config, handed to the session; nothing else is set at run time.
 """
 import argparse
 import contextlib
@@ -25,11 +26,13 @@ import subprocess
 import sys
 import time
 
+import card_scenarios
 import host_scenarios
 import toolkit_scenarios
 from rig import DEFAULT_SCREEN, Config, Display, Failure, Installer, Session, Wine, X
 
-SCENARIOS = {**host_scenarios.SCENARIOS, **toolkit_scenarios.SCENARIOS}
+SCENARIOS = {**host_scenarios.SCENARIOS, **toolkit_scenarios.SCENARIOS,
+             **card_scenarios.SCENARIOS}
 
 
 def parse_config(argv=None):
@@ -47,6 +50,12 @@ def parse_config(argv=None):
     p.add_argument("--probe", help="skinor-probe.exe, for the scenarios that look inside Setup")
     p.add_argument("--setup-arg", action="append", default=[],
                    help="one more command-line argument for Setup")
+    p.add_argument("--app-theme", choices=("dark", "light", "absent"),
+                   help="Windows' app theme for the prefix (AppsUseLightTheme)")
+    p.add_argument("--theme", choices=("dark", "light"),
+                   help="the skin's theme the run must choose")
+    p.add_argument("--high-contrast", action="store_true",
+                   help="the prefix shows a high-contrast colour scheme")
     args = p.parse_args(argv)
     return Config(
         scenario=args.scenario,
@@ -60,7 +69,10 @@ def parse_config(argv=None):
         screen=tuple(map(int, args.screen.split("x"))) if args.screen else DEFAULT_SCREEN,
         grown=args.grown,
         setup_args=tuple(args.setup_arg),
-        probe=os.path.abspath(args.probe) if args.probe else None)
+        probe=os.path.abspath(args.probe) if args.probe else None,
+        app_theme=args.app_theme,
+        theme=args.theme,
+        high_contrast=args.high_contrast)
 
 
 def main():
@@ -78,7 +90,11 @@ def main():
             wine.prepare()
             if config.dpi:
                 wine.set_dpi(config.dpi)
-            for app in ("Skinor Demo", "Skinor Toolkit Example"):
+            if config.app_theme:
+                wine.set_app_theme(config.app_theme)
+            if config.high_contrast:
+                wine.set_high_contrast()
+            for app in ("Skinor Demo", "Skinor Toolkit Example", "Skinor Dark"):
                 for old in glob.glob(os.path.join(config.prefix, "drive_c", "users", "*",
                                                   "AppData", "Local", "Programs", app)):
                     shutil.rmtree(old)

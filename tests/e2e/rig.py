@@ -1,8 +1,8 @@
 """The rig of the end-to-end tests: a private Xvfb display and its pointer (xdotool), a Wine
 prefix, one run of an installer and the lines its script logs, the session that counts checks,
 the layout of the scripts built on common.iss, PNG pictures and screenshots, and waits with a
-deadline. The scenarios that use it are in host_scenarios.py and toolkit_scenarios.py;
-driver.py runs one of them.
+deadline. The scenarios that use it are in host_scenarios.py, toolkit_scenarios.py and
+card_scenarios.py; driver.py runs one of them.
 """
 import contextlib
 import dataclasses
@@ -34,6 +34,9 @@ class Config:
     grown: bool = False        # the host grows the wizard
     setup_args: tuple = ()     # more command-line arguments for Setup
     probe: str | None = None   # skinor-probe.exe, which looks inside the running Setup
+    app_theme: str | None = None  # Windows' app theme for the prefix: dark, light or absent
+    theme: str | None = None   # the skin's theme the run must choose: dark or light
+    high_contrast: bool = False   # the prefix shows a high-contrast colour scheme
 
 
 class Failure(Exception):
@@ -242,6 +245,43 @@ class Wine:
                        capture_output=True)
         self.kill()
 
+    def reg(self, *args):
+        subprocess.run(["wine", "reg", *args], env=self.env, check=True, capture_output=True)
+
+    def set_app_theme(self, theme):
+        """Windows' app theme, as the Personalize settings keep it: AppsUseLightTheme 0 is
+        dark, 1 light; "absent" removes the value (Windows before 10 has none)."""
+        key = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize"
+        if theme == "absent":
+            subprocess.run(["wine", "reg", "delete", key, "/v", "AppsUseLightTheme", "/f"],
+                           env=self.env, capture_output=True)
+        else:
+            self.reg("add", key, "/v", "AppsUseLightTheme", "/t", "REG_DWORD", "/d",
+                     "1" if theme == "light" else "0", "/f")
+        self.kill()
+
+    def set_high_contrast(self):
+        """The colours of Windows' High Contrast Black scheme, without visual styles, as the
+        system draws every window in that mode. (Wine 8 reports the mode itself off whatever
+        the settings say; the test script turns it on in its own process.)"""
+        self.reg("add", r"HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager", "/v",
+                 "ThemeActive", "/d", "0", "/f")
+        for name, rgb in HIGH_CONTRAST_COLOURS.items():
+            self.reg("add", r"HKCU\Control Panel\Colors", "/v", name, "/d",
+                     " ".join(map(str, rgb)), "/f")
+        self.kill()
+
+    def system_colours(self):
+        """The prefix's system colours (HKCU\Control Panel\Colors): {name: (r, g, b)}."""
+        found, inside = {}, False
+        with open(os.path.join(self.prefix, "user.reg"), encoding="latin-1") as f:
+            for line in f:
+                if line.startswith("["):
+                    inside = line.startswith(r"[Control Panel\\Colors]")
+                elif inside and (m := re.fullmatch(r'"(\w+)"="(\d+) (\d+) (\d+)"\s*', line)):
+                    found[m[1]] = tuple(int(v) for v in m.group(2, 3, 4))
+        return found
+
     def kill(self):
         # -k only signals the server; a run started before it is gone connects to a dying
         # server and Setup fails at once ("A call to an OS function failed"). -w waits.
@@ -249,6 +289,15 @@ class Wine:
         with contextlib.suppress(subprocess.TimeoutExpired):
             subprocess.run(["wineserver", "-w"], env=self.env, stderr=subprocess.DEVNULL,
                            timeout=30)
+
+
+# Windows' High Contrast Black: the colours a user in that mode sees every window in.
+HIGH_CONTRAST_COLOURS = {
+    "Window": (0, 0, 0), "WindowText": (255, 255, 255), "ButtonFace": (0, 0, 0),
+    "ButtonText": (255, 255, 255), "Hilight": (26, 235, 255), "HilightText": (0, 0, 0),
+    "GrayText": (63, 242, 63), "HotTrackingColor": (255, 255, 0), "InfoWindow": (0, 0, 0),
+    "InfoText": (255, 255, 255), "Menu": (0, 0, 0), "MenuText": (255, 255, 255),
+}
 
 
 def windows_path(path):
@@ -625,6 +674,27 @@ def shot(s, name, rect=None):
     for folder in filter(None, (s.config.workdir, s.config.shots)):
         os.makedirs(folder, exist_ok=True)
         s.x.save(os.path.join(folder, name), rect)
+
+
+def write_png(path, grab, rect):
+    """A rectangle of a grabbed screen as an 8-bit RGB PNG."""
+    x0, y0, w, h = rect
+    rows = b"".join(b"\0" + b"".join(bytes(grab.pixel(x, y)) for x in range(x0, x0 + w))
+                    for y in range(y0, y0 + h))
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body
+                + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
+
+
+def shot_of(s, grab, name, rect):
+    """shot() of a screen already grabbed: the picture for the eye is the one checked."""
+    for folder in filter(None, (s.config.workdir, s.config.shots)):
+        os.makedirs(folder, exist_ok=True)
+        write_png(os.path.join(folder, name), grab, rect)
 
 
 def find_window(s, prefix, size, what, timeout=20.0):
