@@ -2723,6 +2723,7 @@ end;
   CurPageChanged. Calling it more often does no harm. }
 procedure _SkinorRoundPageChanged(CurPageID: Integer); forward;
 procedure _SkinorProgressPageChanged(CurPageID: Integer); forward;
+procedure SkinorCardPage; forward;
 
 procedure SkinorSync;
 var
@@ -2758,6 +2759,7 @@ begin
   { What the include's own CurPageChanged handlers do in Inno Setup 6. }
   _SkinorRoundPageChanged(WizardForm.CurPageID);
   _SkinorProgressPageChanged(WizardForm.CurPageID);
+  SkinorCardPage;
 #endif
 end;
 

@@ -10,7 +10,7 @@ source "$root/scripts/xvfb.sh"
 finish() { WINEPREFIX="$build/wineprefix" wineserver -w 2>/dev/null || true; stop_xvfb; }
 trap finish EXIT
 cmake --build "$build" -j "$(nproc)" --target Skinor skinor_pictures skinor_demo skinor_about \
-    skinor_minimal skinor_dark skinor_package
+    skinor_minimal skinor_dark skinor_package skinor-probe
 mkdir -p "$root/out"
 rm -f "$root"/out/Skinor-*.zip
 package=$(ls -t "$build"/Skinor-*.zip | head -n1)  # the newest, should an older version be left
@@ -30,6 +30,7 @@ for dpi in 96 144; do
   python3 "$root/tests/e2e/driver.py" about --installer "$build/examples/SkinorAboutSetup.exe" \
       --prefix "$build/e2e-prefix-about_$dpi" --workdir "$build/about-run-$dpi" --dpi "$dpi" \
       --setup-arg=/pause=600 --pictures "$build/pictures" --repo "$root" \
+      --probe "$build/tests/e2e/skinor-probe.exe" \
       --shots "$root/out/screenshots/about-$dpi" > "$build/about-run-$dpi.log" 2>&1 & pids+=($!)
 done
 for dpi in 96 144; do

@@ -500,7 +500,8 @@ def installed(folder):
 def bind_args(config):
     """/SAVEINF and /DIR in the run's folder, emptied of an earlier run's installations
     (Setup would ask whether to install into an existing folder)."""
-    for name in ("app", "app-command-line", "loadinf", "command-line", "choices.inf"):
+    for name in ("app", "app-command-line-0", "app-command-line-1", "loadinf",
+                 "command-line-0", "command-line-1", "choices.inf"):
         path = os.path.join(config.workdir, name)
         if os.path.isdir(path):
             shutil.rmtree(path)
@@ -515,8 +516,9 @@ def scenario_bind(s, run):
     task and an exclusive task before Setup knows its tasks, a component (the setup type
     becomes Custom), a setup type, stock controls; the stock Select Tasks page and the skin
     follow each other; Setup's choices reach the Ready page, /SAVEINF and the installed
-    files. Then a silent run with /LOADINF and one with /TASKS= and /TYPE= install the same
-    files. Every host, Inno Setup 5.6 too (no callbacks there)."""
+    files. Then a silent run with /LOADINF, one with /TASKS= and /TYPE= and one with /TASKS=
+    and /COMPONENTS= install the same files. Every host, Inno Setup 5.6 too (no callbacks
+    there)."""
     x = s.x
     run.next_line(r"layers notes 0 extras 1 types 2 3 4 colours 5 6 stock 7 8 9 hello 10",
                   timeout=90)
@@ -636,16 +638,19 @@ def scenario_bind(s, run):
     s.finish(loaded, 0, timeout=60)
     files = installed(app)
     s.ok(files == want, f"/VERYSILENT /LOADINF installed Setup's choices again: {files}")
-    app3 = os.path.join(s.config.workdir, "app-command-line")
-    typed = run.again(os.path.join(s.config.workdir, "command-line"),
-                      ("/VERYSILENT", "/TASKS=notes,blue", "/TYPE=compact",
-                       f"/DIR={windows_path(app3)}"))
-    s.finish(typed, 0, timeout=60)
-    files = installed(app3)
-    s.ok(files == want, f"/VERYSILENT /TASKS=notes,blue /TYPE=compact installed the "
-                        f"same: {files}")
-    for silent in (loaded, typed):
-        s.no_diagnostics(silent)
+    silent = [loaded]
+    # Setup's own options for the same choices: the type, or its components (a custom type).
+    for n, options in enumerate((("/TASKS=notes,blue", "/TYPE=compact"),
+                                 ("/TASKS=notes,blue", "/COMPONENTS=core"))):
+        folder = os.path.join(s.config.workdir, f"app-command-line-{n}")
+        typed = run.again(os.path.join(s.config.workdir, f"command-line-{n}"),
+                          ("/VERYSILENT", *options, f"/DIR={windows_path(folder)}"))
+        s.finish(typed, 0, timeout=60)
+        files = installed(folder)
+        s.ok(files == want, f"/VERYSILENT {' '.join(options)} installed the same: {files}")
+        silent.append(typed)
+    for other in silent:
+        s.no_diagnostics(other)
 
 
 scenario_bind.setup_args = bind_args

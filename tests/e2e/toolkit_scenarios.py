@@ -8,7 +8,8 @@ import shutil
 import time
 
 from rig import (Demo, Scaled, answer_exit, changes_in, close_to, find_window, focus_on,
-                 frame_width, log_lines, probe_top, shot, until_line, wait_for, windows_path)
+                 frame_width, log_lines, probe_controls, probe_top, shot, until_line, wait_for,
+                 windows_path)
 
 # tests/e2e/wizard.iss: its colours and its layers' corners in design pixels.
 WIZ_RED, WIZ_GREEN, WIZ_BLUE, WIZ_GREY = (192, 48, 48), (48, 192, 48), (48, 48, 192), (128,) * 3
@@ -336,6 +337,20 @@ def scenario_minimal(s, run):
     s.no_diagnostics(run)
 
 
+# The demo's elements that take the keyboard, and the stock controls standing in for them:
+# what a screen reader announces, and the caption with its mnemonic, per language. Forest and
+# Ember are the unchecked radio buttons of their group, whose tab stop is the checked one.
+DEMO_CONTROLS = {
+    lang: {"close": (("pushbutton",), cancel), "readme": (("checkbox",), readme),
+           "ocean": (("radio",), ocean), "forest": (("radio",), forest),
+           "ember": (("radio",), ember), "next": (("defpushbutton", "pushbutton"), nxt),
+           "cancel": (("pushbutton",), cancel)}
+    for lang, cancel, readme, ocean, forest, ember, nxt in (
+        ("en", "Cancel", "Install t&he README", "&Ocean", "Fore&st", "E&mber", "&Next"),
+        ("de", "Abbrechen", "&Liesmich installieren", "&Ozean", "W&ald", "&Glut",
+         "&Weiter"))}
+
+
 def demo_args(config):
     """/SAVEINF and /DIR in the run's folder, emptied of an earlier run's installation."""
     app = os.path.join(config.workdir, "app")
@@ -371,6 +386,24 @@ def scenario_demo_keys(s, run):
 
     d.focus_on("next", "Welcome: the focus starts on Next, as in the unskinned wizard")
     shot(s, f"keys-{tag}-1-welcome.png", rect)
+    # What a screen reader and the keyboard find in the window: a stock control on each
+    # skinned element, exactly on it, never showing, of its kind and with its caption and
+    # mnemonic; nothing that takes the focus lies out of sight.
+    found = probe_controls(s, run, "TWizardForm")
+    for name, (kind, caption) in DEMO_CONTROLS[lang].items():
+        x0, y0, width, height = Demo.RECTS[name]
+        at = (w.px(x0), w.px(y0), w.px(width), w.px(height))
+        c = next((c for c in found.stand_ins() if (c.x, c.y, c.width, c.height) == at), None)
+        s.ok(c and c.kind in kind and c.text == caption and c.tabstop == (name not in ("forest", "ember")),
+             f"{name}: a stock {kind[0]} {caption!r} stands in for it at {at} "
+             f"({c and (c.kind, c.text, c.tabstop)})")
+    unseen = [(c.cls, c.text, c.x, c.y) for c in found.controls
+              if c.visible and c.enabled and c.tabstop and not c.hidden and
+              (c.x < 0 or c.y < 0 or c.x + c.width > rect[2] or c.y + c.height > rect[3])]
+    s.ok(not unseen, f"no tab stop lies out of sight ({unseen})")
+    focused = found.focused()
+    s.ok(focused and focused.text == DEMO_CONTROLS[lang]["next"][1],
+         f"the keyboard focus is on Setup's Next ({focused and focused.text!r})")
     for name in ("cancel", "close", "readme"):
         key("Tab", name, f"Welcome: Tab goes on to {name}")
     x.key("space")
