@@ -2624,6 +2624,28 @@ begin
   _SkinorSetAction('SkinorWizardButtons', _SkinorWizardWnd, Layer, Action);
 end;
 
+var
+  _SkinorLicenseAccepted, _SkinorLicenseRefused: TNotifyEvent;
+  _SkinorLicenseHooked: Boolean;
+
+{ Accepting the licence (or not) enables Setup's Next without a page change: the skinned
+  Next follows at once. }
+procedure _SkinorLicenseClicked(Sender: TObject);
+var
+  Prev: TNotifyEvent;
+begin
+  if Sender = WizardForm.LicenseAcceptedRadio then
+    Prev := _SkinorLicenseAccepted
+  else
+    Prev := _SkinorLicenseRefused;
+  if Prev <> nil then
+    Prev(Sender);
+  if _SkinorWizardWnd <> 0 then begin
+    _SkinorMirror(_SkinorNextLayer, WizardForm.NextButton);
+    ApplyChanges(_SkinorWizardWnd);
+  end;
+end;
+
 { Layers (with a SkinorCaption) that stand for the stock Back, Next and Cancel (-1 none):
   the stock buttons stand in for them, so a click, Enter, Esc, Tab, Space and the mnemonics
   all press Setup's own buttons; caption, enabled and visible follow them on every page. }
@@ -2636,6 +2658,13 @@ begin
   _SkinorWizardButton(Next, WizardForm.NextButton, _SkinorActNext);
   _SkinorWizardButton(Cancel, WizardForm.CancelButton, _SkinorActCancel);
   _SkinorSortTabs(_SkinorWizardWnd);
+  if (Next >= 0) and not _SkinorLicenseHooked then begin
+    _SkinorLicenseHooked := True;
+    _SkinorLicenseAccepted := WizardForm.LicenseAcceptedRadio.OnClick;
+    WizardForm.LicenseAcceptedRadio.OnClick := @_SkinorLicenseClicked;
+    _SkinorLicenseRefused := WizardForm.LicenseNotAcceptedRadio.OnClick;
+    WizardForm.LicenseNotAcceptedRadio.OnClick := @_SkinorLicenseClicked;
+  end;
 end;
 
 { ---- page changes ---- }

@@ -267,10 +267,9 @@ def scenario_card(s, run):
             text_on_screen(s, grab, origin, probe, field if on_field else surface,
                            field_text if on_field else text)
         if pid == 2:
-            # The skinned Next shows the stock one's state of the page change: disabled until
-            # the licence is accepted. Enter presses the stock Next.
-            x.key("alt+a", "space", "Return")
-            continue
+            # The skinned Next is disabled until the licence is accepted (Alt+A, Space), and
+            # follows Setup's Next at once: it hovers, and its click goes on.
+            x.key("alt+a", "space")
         x.move(origin[0] + int((410 + 50) * k), origin[1] + int((390 + 20) * k))
         corner = (origin[0] + int(415 * k), origin[1] + int(395 * k))
         wait_for(lambda: x.grab().pixel(*corner) == (0x30, 0xC0, 0x30), "Next hovered")
