@@ -67,6 +67,9 @@ void DeleteGraphics(Gdiplus::GpGraphics* p) noexcept {
     --liveObjects;
 }
 void DeleteFrameCache(FrameCacheData* p) noexcept {
+    // A parked bitmap counts with its cache; its own release lowers the count
+    // once more.
+    if (p->parked) ++liveObjects;
     delete p;
     --liveObjects;
 }
@@ -328,27 +331,37 @@ void DrawImageRectRect(const Graphics& g, const Bitmap& image, RectF dst, RectF 
                                Gdiplus::UnitPixel, attributes.get(), nullptr, nullptr);
 }
 
-FrameCache CopyToFrameCache(const Bitmap& b) noexcept {
-    unsigned width = ImageWidth(b), height = ImageHeight(b);
-    if (width == 0 || height == 0) return FrameCache();
-    if (int64_t(width) * int64_t(height) * 4 > kMaxBitmapBytes) return FrameCache();
-    std::unique_ptr<FrameCacheData> f(new (std::nothrow) FrameCacheData);
-    if (!f) return FrameCache();
-    f->width = int32_t(width);
-    f->height = int32_t(height);
+PixelBlock PixelBlock::Allocate(int width, int height) noexcept {
+    PixelBlock p;
+    if (width <= 0 || height <= 0 || int64_t(width) * int64_t(height) * 4 > kMaxBitmapBytes)
+        return p;
     try {
-        f->pixels.resize(size_t(width) * size_t(height));
+        p.px_ = std::make_shared_for_overwrite<uint32_t[]>(size_t(width) * size_t(height));
     } catch (...) {
-        return FrameCache();
+        return PixelBlock();
     }
-    Gdiplus::GpRect all(0, 0, INT(width), INT(height));
-    Gdiplus::BitmapData data{};
-    if (gdi::GdipBitmapLockBits(b.get(), &all, Gdiplus::ImageLockModeRead, kPixelFormat32bppARGB,
-                                &data) != Gdiplus::Ok)
-        return FrameCache();
-    CopyRows(f->pixels.data(), ptrdiff_t(width) * 4, data.Scan0, data.Stride, size_t(width) * 4,
-             height);
-    gdi::GdipBitmapUnlockBits(b.get(), &data);
+    p.width_ = width;
+    p.height_ = height;
+    return p;
+}
+
+PixelBitmap PixelBitmap::Over(PixelBlock pixels) noexcept {
+    PixelBitmap b;
+    if (!pixels) return b;
+    b.view_ = BitmapOnPixels(pixels.data(), pixels.Width(), pixels.Height());
+    if (b.view_) b.pixels_ = std::move(pixels);
+    return b;
+}
+
+namespace {
+
+// A frame cache of the size of `pixels` over them, its runs not cut yet.
+FrameCache NewFrameCache(PixelBlock pixels) noexcept {
+    std::unique_ptr<FrameCacheData> f(new (std::nothrow) FrameCacheData);
+    if (!f || !pixels) return FrameCache();
+    f->width = int32_t(pixels.Width());
+    f->height = int32_t(pixels.Height());
+    f->pixels = std::move(pixels);
     static uint32_t lastId = 0;
     if (++lastId == 0) ++lastId;
     f->id = lastId;
@@ -356,20 +369,49 @@ FrameCache CopyToFrameCache(const Bitmap& b) noexcept {
     return FrameCache(f.release());
 }
 
-Bitmap BitmapFromFrameCache(const FrameCache& c) noexcept {
-    const FrameCacheData* f = c.get();
-    if (!f) return Bitmap();
-    Bitmap b = CreateBlankBitmap(f->width, f->height);
-    if (!b) return b;
-    Gdiplus::GpRect all(0, 0, f->width, f->height);
+}  // namespace
+
+FrameCache CopyToFrameCache(const Bitmap& b) noexcept {
+    unsigned width = ImageWidth(b), height = ImageHeight(b);
+    if (width == 0 || height == 0) return FrameCache();
+    PixelBlock pixels = PixelBlock::Allocate(int(width), int(height));
+    if (!pixels || !CopyIntoBlock(pixels, 0, 0, b)) return FrameCache();
+    return NewFrameCache(std::move(pixels));
+}
+
+FrameCache ShareToFrameCache(const PixelBitmap& frame) noexcept {
+    return NewFrameCache(frame.Pixels());
+}
+
+void ParkBitmap(const FrameCache& cache, PixelBitmap frame) noexcept {
+    FrameCacheData* c = cache.get();
+    if (!c || !frame) return;
+    c->parked = std::move(frame);
+    --liveObjects;
+}
+
+PixelBitmap UnparkBitmap(const FrameCache& cache) noexcept {
+    FrameCacheData* c = cache.get();
+    if (!c || !c->parked) return PixelBitmap();
+    ++liveObjects;
+    return std::move(c->parked);
+}
+
+bool CopyIntoBlock(const PixelBlock& to, int x, int y, const Bitmap& from) noexcept {
+    const unsigned w = ImageWidth(from), h = ImageHeight(from);
+    if (!to || w == 0 || h == 0 || x < 0 || y < 0 || int64_t(x) + w > to.Width() ||
+        int64_t(y) + h > to.Height())
+        return false;
+    Gdiplus::GpRect all(0, 0, INT(w), INT(h));
     Gdiplus::BitmapData data{};
-    if (gdi::GdipBitmapLockBits(b.get(), &all, Gdiplus::ImageLockModeWrite, kPixelFormat32bppARGB,
-                                &data) != Gdiplus::Ok)
-        return Bitmap();
-    CopyRows(data.Scan0, data.Stride, f->pixels.data(), ptrdiff_t(f->width) * 4,
-             size_t(f->width) * 4, unsigned(f->height));
-    gdi::GdipBitmapUnlockBits(b.get(), &data);
-    return b;
+    if (gdi::GdipBitmapLockBits(from.get(), &all, Gdiplus::ImageLockModeRead,
+                                kPixelFormat32bppARGB, &data) != Gdiplus::Ok)
+        return false;
+    const ptrdiff_t stride = ptrdiff_t(to.Width()) * 4;
+    CopyRows(reinterpret_cast<BYTE*>(to.data()) + ptrdiff_t(y) * stride + ptrdiff_t(x) * 4, stride,
+             data.Scan0, data.Stride, size_t(w) * 4, h);
+    gdi::GdipBitmapUnlockBits(from.get(), &data);
+    return true;
 }
 
 bool CopyPieceExactly(const Bitmap& frame, const Bitmap& source, int sx, int sy) noexcept {

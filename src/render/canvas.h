@@ -13,14 +13,15 @@ namespace render {
 // One element's rendered frames.
 struct ElementFrames {
     // The part of the current frame that is rendered, caption included, in
-    // PixelFormat32bppARGB, and its copy cut into runs for composition (none
-    // until a composition needs it). Only what the back buffer can show is
+    // PixelFormat32bppARGB: a GDI+ bitmap over pixels of the library's own,
+    // and the same pixels cut into runs for composition (no runs until a
+    // composition needs them). Only what the back buffer can show is
     // rendered: Covered is that part in frame coordinates ((0, 0) the
     // element's top-left corner, the whole frame Width x Height), and
     // FrameBitmap's pixel (0, 0) is frame pixel (Covered.left, Covered.top).
     // An element that the buffer cannot show at all has an empty Covered and
     // no FrameBitmap.
-    platform::Bitmap FrameBitmap;
+    platform::PixelBitmap FrameBitmap;
     platform::FrameCache FrameCache;
     RECT Covered{};
     // The size of the whole frame: the element's when it was rendered.
@@ -28,19 +29,24 @@ struct ElementFrames {
     int32_t Height = 0;
     // The frames of other frame indexes shown since the look last changed,
     // kept for reuse, each with the part it holds. A slot holds the frame's
-    // cache when composition made one (the bitmap is made again from it when
-    // the frame comes back), else the bitmap.
-    std::array<platform::Bitmap, 8> KeptBitmaps;
+    // cache with its bitmap parked in it when composition made one, else the
+    // bitmap: either way one object and one copy of the pixels, and a frame
+    // that comes back is switched to without anything made.
+    std::array<platform::PixelBitmap, 8> KeptBitmaps;
     std::array<platform::FrameCache, 8> KeptCaches;
     // What each kept slot holds in bytes (0 for an empty slot) and when it was
     // put aside, for the process's budget of kept frames (render/kept.h).
     std::array<uint32_t, 8> KeptBytes{};
     std::array<uint32_t, 8> KeptSince{};
     std::array<RECT, 8> KeptCovered{};
-    // The element's LookStamp the frames were drawn for (0: none) and the
-    // frame index FrameBitmap holds (-1: none).
+    // The element's LookStamp and PieceStamp the frames were drawn for (0:
+    // none), the frame index FrameBitmap holds (-1: none), and whether it was
+    // drawn with a caption: a caption set on a frame drawn without one is
+    // drawn onto it.
     uint32_t Look = 0;
+    uint32_t Piece = 0;
     int8_t Current = -1;
+    bool Captioned = false;
 };
 
 struct Canvas {
