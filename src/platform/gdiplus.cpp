@@ -105,7 +105,63 @@ ULONG_PTR GdiplusStart() noexcept {
     return token;
 }
 
-void GdiplusStop(ULONG_PTR token) noexcept { Gdiplus::GdiplusShutdown(token); }
+namespace {
+
+// Families and fonts made before, kept for the life of GDI+ and handed out as
+// clones: under Wine a family is found by walking the installed fonts and a
+// font measures itself on a device context of its own (GdipCreateFont is some
+// thirty times a clone's cost), for every caption. A clone draws as the one it
+// was made from. The originals are the process's, like GDI+ itself, and are
+// not counted among the live objects; a handful of faces and sizes covers a
+// skin, and the lists are bounded.
+struct FontCaches {
+    static constexpr size_t kMost = 32;
+    struct NamedFamily {
+        std::wstring name;
+        Gdiplus::GpFontFamily* family;
+    };
+    struct MadeFont {
+        std::wstring family;
+        float size;
+        int style, unit;
+        Gdiplus::GpFont* font;
+    };
+    std::vector<NamedFamily> families;
+    std::vector<MadeFont> fonts;
+
+    void Clear() noexcept {
+        for (NamedFamily& f : families) gdi::GdipDeleteFontFamily(f.family);
+        for (MadeFont& f : fonts) gdi::GdipDeleteFont(f.font);
+        families.clear();
+        fonts.clear();
+    }
+};
+
+FontCaches& Fonts() noexcept {
+    static FontCaches caches;
+    return caches;
+}
+
+// Keeps `entry` at the end of a list, the first one going when it is full.
+template <typename T, typename Release>
+void Remember(std::vector<T>& list, T entry, Release release) noexcept {
+    try {
+        if (list.size() >= FontCaches::kMost) {
+            release(list.front());
+            list.erase(list.begin());
+        }
+        list.push_back(std::move(entry));
+    } catch (...) {
+        release(entry);
+    }
+}
+
+}  // namespace
+
+void GdiplusStop(ULONG_PTR token) noexcept {
+    Fonts().Clear();
+    Gdiplus::GdiplusShutdown(token);
+}
 
 namespace {
 
@@ -570,15 +626,52 @@ const char* StatusName(int status) noexcept {
 
 FontFamily CreateFontFamily(const wchar_t* name) noexcept {
     if (!name) return FontFamily();
+    FontCaches& caches = Fonts();
     Gdiplus::GpFontFamily* f = nullptr;
+    for (const FontCaches::NamedFamily& known : caches.families)
+        if (known.name == name) {
+            const Gdiplus::GpStatus s = gdi::GdipCloneFontFamily(known.family, &f);
+            return FontFamily(Counted(s, f));
+        }
     Gdiplus::GpStatus s = gdi::GdipCreateFontFamilyFromName(name, nullptr, &f);
+    Gdiplus::GpFontFamily* kept = nullptr;
+    if (s == Gdiplus::Ok && gdi::GdipCloneFontFamily(f, &kept) == Gdiplus::Ok) {
+        try {
+            Remember(caches.families, FontCaches::NamedFamily{name, kept},
+                     [](FontCaches::NamedFamily& e) { gdi::GdipDeleteFontFamily(e.family); });
+        } catch (...) {
+            gdi::GdipDeleteFontFamily(kept);  // no memory for the name
+        }
+    }
     return FontFamily(Counted(s, f));
 }
 
 Font CreateGpFont(const FontFamily& family, float size, int style, int unit) noexcept {
     if (!family) return Font();
+    FontCaches& caches = Fonts();
     Gdiplus::GpFont* f = nullptr;
+    WCHAR name[LF_FACESIZE] = {};
+    // Fonts are told apart by their family's name; a family without one is
+    // not remembered.
+    const bool named = gdi::GdipGetFamilyName(family.get(), name, 0) == Gdiplus::Ok && name[0];
+    if (named)
+        for (const FontCaches::MadeFont& known : caches.fonts)
+            if (known.size == size && known.style == style && known.unit == unit &&
+                known.family == name) {
+                const Gdiplus::GpStatus s = gdi::GdipCloneFont(known.font, &f);
+                return Font(Counted(s, f));
+            }
     Gdiplus::GpStatus s = gdi::GdipCreateFont(family.get(), size, style, Gdiplus::Unit(unit), &f);
+    Gdiplus::GpFont* kept = nullptr;
+    // A size that is not a number equals no size: such a font is not kept.
+    if (named && size == size && s == Gdiplus::Ok && gdi::GdipCloneFont(f, &kept) == Gdiplus::Ok) {
+        try {
+            Remember(caches.fonts, FontCaches::MadeFont{name, size, style, unit, kept},
+                     [](FontCaches::MadeFont& e) { gdi::GdipDeleteFont(e.font); });
+        } catch (...) {
+            gdi::GdipDeleteFont(kept);
+        }
+    }
     return Font(Counted(s, f));
 }
 

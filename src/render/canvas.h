@@ -57,9 +57,11 @@ struct Canvas {
     int32_t BufWidth = 0;
     int32_t BufHeight = 0;
     // RebuildBackBuffer has run, even when no pixels could be had for the
-    // window's size; Compose has composed the buffer since.
+    // window's size; Compose has composed the buffer since; nothing has been
+    // written into the buffer since it was made (it is transparent).
     bool BackBufferMade = false;
     bool BackComposed = false;
+    bool BackUntouched = false;
     // What the buffer was composed with besides the elements.
     COLORREF ComposedColor = 0;
     size_t ComposedLayers = 0;

@@ -228,12 +228,20 @@ void ComposeWithin(core::TSkinor& ui, const RECT& clip) {
 
 void RebuildBackBuffer(core::TSkinor& ui) {
     Canvas& c = CanvasOf(ui);
+    RECT r{};
+    ::GetWindowRect(ui.Wnd, &r);
+    // A buffer of the window's size that nothing has touched since it was
+    // made is a new one already: transparent, and no frame cache made for it
+    // (composition alone makes them). Building a skin of many layers makes
+    // one buffer, not one per layer.
+    if (c.BackPixels && c.BackUntouched && !c.BackComposed && c.BufWidth == r.right - r.left &&
+        c.BufHeight == r.bottom - r.top)
+        return;
     c.Background.FrameCache.reset();
     c.BackBuffer.reset();
     for (size_t i = c.Layers.size(); i-- > 0;) c.Layers[i].FrameCache.reset();
     c.BackPixels.reset();
-    RECT r{};
-    ::GetWindowRect(ui.Wnd, &r);
+    c.BackUntouched = false;
     c.BufWidth = r.right - r.left;
     c.BufHeight = r.bottom - r.top;
     auto make = [&] {
@@ -246,14 +254,21 @@ void RebuildBackBuffer(core::TSkinor& ui) {
     };
     c.BackBufferMade = true;
     c.BackComposed = false;
-    if (c.BufWidth <= 0 || c.BufHeight <= 0 || make()) return;
+    if (c.BufWidth <= 0 || c.BufHeight <= 0) return;
+    if (make()) {
+        c.BackUntouched = true;
+        return;
+    }
     // A window past 2 GB of pixels gets no buffer and shows no skin; a buffer
     // that memory cannot hold gives the kept frames up first, then fails the
     // call.
     const bool absurd = int64_t(c.BufWidth) * c.BufHeight * 4 > int64_t(INT32_MAX);
     if (!absurd) {
         DropEveryKeptFrame();
-        if (make()) return;
+        if (make()) {
+            c.BackUntouched = true;
+            return;
+        }
     }
     platform::Diagnose("no %s for the %d x %d back buffer; the window shows no skin",
                        absurd ? "room" : "memory", int(c.BufWidth), int(c.BufHeight));
@@ -285,6 +300,7 @@ bool Compose(core::TSkinor& ui, bool whole) {
     // Until this composition is done, the next one composes everything: one
     // that fails halfway must not leave a buffer that the next one trusts.
     c.ComposedLayers = size_t(-1);
+    c.BackUntouched = false;
     bool done = false;
     if (!whole) {
         DirtySet dirty(noted, width, height);
