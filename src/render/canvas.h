@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "render/rect_index.h"
 
 namespace render {
 
@@ -69,6 +70,16 @@ struct Canvas {
     // One per layer, by index; shorter than the list of layers until each
     // layer has been rendered.
     std::vector<ElementFrames> Layers;
+    // Every visible layer's rectangle within the buffer, filed for
+    // composition to find the layers under a changed rectangle: the window's
+    // HitGeneration and each layer's HitStamp it was filed for (a layer's
+    // place, size and visibility raise its stamp), and the numbers one query
+    // found.
+    RectIndex Filed;
+    std::vector<uint32_t> FiledStamps;
+    uint32_t FiledGeneration = 0;
+    bool FiledMade = false;
+    std::vector<uint32_t> Under;
 };
 
 // The window object up to this room: the model and its canvas. Made only as
