@@ -779,6 +779,35 @@ TEST_F(Incremental, CaptionsOfOneFaceHaveFontsOfTheirOwn) {
     }
 }
 
+// Layers of one alpha factor hold one set of attributes (made once, never
+// changed); one that lets go of it, or takes other attributes, leaves the
+// others fading as before, and the last holder releases it.
+TEST_F(Incremental, LayersOfOneAlphaShareTheirAttributes) {
+    const int32_t a = Add(*w, P().back, 0, 0, core::ikImage, core::smNatural, 0, 0, 0.5f);
+    const int32_t b = Add(*w, P().back, 10, 10, core::ikImage, core::smNatural, 0, 0, 0.5f);
+    const int32_t c = Add(*w, P().back, 20, 20, core::ikImage, core::smNatural, 0, 0, 1.0f);
+    const core::TGPImgRec& la = UI().Layers[size_t(a)];
+    const core::TGPImgRec& lb = UI().Layers[size_t(b)];
+    const core::TGPImgRec& lc = UI().Layers[size_t(c)];
+    EXPECT_EQ(la.Attributes.get(), lb.Attributes.get()) << "one object for alpha 0.5";
+    EXPECT_NE(la.Attributes.get(), lc.Attributes.get());
+    const uint32_t faded = ts::FramePixel(*w, b, 5, 5);
+    EXPECT_NEAR(int(faded >> 24), 0x80, 1);
+    for (float alpha : {1.0f, 0.25f}) {
+        ASSERT_EQ(SetImgAlpha(*w, a, alpha), 1);
+        EXPECT_NE(la.Attributes.get(), lb.Attributes.get());
+        // B rendered again from its own hold: still faded by a half.
+        ASSERT_EQ(SetImgBounds(*w, b, 10, 10, 0, 0, 0, 0, 0, core::smNatural, core::ikImage), 1);
+        EXPECT_EQ(ts::FramePixel(*w, b, 5, 5), faded);
+    }
+    EXPECT_NE(la.Attributes.get(), lc.Attributes.get());
+    ASSERT_EQ(SetImgAlpha(*w, a, 1.0f), 1);
+    EXPECT_EQ(la.Attributes.get(), lc.Attributes.get());
+    // Each layer counts its hold: teardown finds every one released.
+    ASSERT_EQ(SetImgAlpha(*w, b, 1.0f), 1);
+    EXPECT_EQ(lb.Attributes.get(), lc.Attributes.get());
+}
+
 // Counted calls of the window manager and GDI while a skin is built.
 int dibsMade = 0, redrawsAsked = 0;
 HBITMAP(WINAPI* realDib)(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD) = nullptr;

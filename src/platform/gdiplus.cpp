@@ -73,9 +73,32 @@ void DeleteFrameCache(FrameCacheData* p) noexcept {
     delete p;
     --liveObjects;
 }
+namespace {
+
+// The shared attributes and their holders.
+struct SharedAttributesEntry {
+    float matrix[25];
+    Gdiplus::GpImageAttributes* attributes;
+    uint32_t holders;
+};
+
+std::vector<SharedAttributesEntry>& SharedAttributesList() noexcept {
+    static std::vector<SharedAttributesEntry> list;
+    return list;
+}
+
+}  // namespace
+
 void DisposeImageAttributes(Gdiplus::GpImageAttributes* p) noexcept {
-    gdi::GdipDisposeImageAttributes(p);
     --liveObjects;
+    auto& list = SharedAttributesList();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].attributes != p) continue;
+        if (--list[i].holders > 0) return;
+        list.erase(list.begin() + ptrdiff_t(i));
+        break;
+    }
+    gdi::GdipDisposeImageAttributes(p);
 }
 void DeleteFont(Gdiplus::GpFont* p) noexcept {
     gdi::GdipDeleteFont(p);
@@ -580,6 +603,28 @@ void SetColorMatrix(const ImageAttributes& a, const float (&m)[25]) noexcept {
         for (int c = 0; c < 5; ++c) cm.m[r][c] = m[r * 5 + c];
     gdi::GdipSetImageAttributesColorMatrix(a.get(), Gdiplus::ColorAdjustTypeBitmap, TRUE, &cm,
                                            nullptr, Gdiplus::ColorMatrixFlagsDefault);
+}
+
+ImageAttributes SharedAttributes(const float (&matrix)[25]) noexcept {
+    auto& list = SharedAttributesList();
+    // Told apart by their bits: a matrix holding NaN is the same as itself.
+    for (SharedAttributesEntry& e : list)
+        if (std::memcmp(e.matrix, matrix, sizeof matrix) == 0) {
+            ++e.holders;
+            ++liveObjects;
+            return ImageAttributes(e.attributes);
+        }
+    ImageAttributes a = CreateImageAttributes();
+    if (!a) return a;
+    SetColorMatrix(a, matrix);
+    try {
+        SharedAttributesEntry e{{}, a.get(), 1};
+        std::memcpy(e.matrix, matrix, sizeof matrix);
+        list.push_back(e);
+    } catch (...) {
+        // No memory to share it: it is this holder's alone.
+    }
+    return a;
 }
 
 SolidBrush CreateBrush(uint32_t argb) noexcept {

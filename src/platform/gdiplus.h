@@ -297,6 +297,14 @@ bool ReadAlpha(const FrameCache& c, int x, int y, uint32_t* alpha) noexcept;
 ImageAttributes CreateImageAttributes() noexcept;
 // A 5 x 5 row-major colour matrix for bitmaps, enabled, default flags.
 void SetColorMatrix(const ImageAttributes& a, const float (&m)[25]) noexcept;
+// Attributes whose colour matrix (for bitmaps, enabled, default flags) is
+// `matrix`, made once for every holder of the same matrix and never changed
+// afterwards: an element's alpha attributes are one GDI+ object per alpha
+// factor in use (each costs some 1.2 KB under Wine, an eighth of a 120 x 30
+// button's frame). Each holder counts as a live object and releases its
+// hold; the object goes with its last holder. Nothing may set another
+// matrix on them.
+ImageAttributes SharedAttributes(const float (&matrix)[25]) noexcept;
 
 SolidBrush CreateBrush(uint32_t argb) noexcept;
 uint32_t BrushColor(const SolidBrush& b) noexcept;

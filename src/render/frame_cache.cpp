@@ -37,6 +37,8 @@ void CutIntoRuns(platform::FrameCacheData& f) {
         }
     }
     f.rowRuns.push_back(uint32_t(f.runs.size()));
+    // The table grew by doubling; it stays as long as the frame.
+    f.runs.shrink_to_fit();
 }
 
 platform::FrameCache Cut(platform::FrameCache c) noexcept {
