@@ -102,7 +102,7 @@ struct LayerMemory {
     // The background, made and composed before the layers: what it costs, and
     // the pixels of the back buffer and of its frame, 4 bytes each.
     double heapBackground = 0, privateBackground = 0;
-    double backgroundPixels = 0;
+    double backgroundPixels = 0, backgroundPicture = 0;
 };
 // 1280 x 800: a stretched background and 200 layers in a grid (images, buttons, check
 // boxes, radio buttons; the last three with captions). Fills `memory` if given.
@@ -127,6 +127,9 @@ void Warn(const Scene& s, const char* what, int count);
 void Recompose(Scene& s);
 LPARAM At(POINT p);
 void CursorTo(HWND wnd, POINT client);
+// Brings the scene's window above the others (scenes overlap on the screen),
+// so that the pointer messages it is measured with are its own.
+void Raise(Scene& s);
 // Runs that did not end as they should; reported after measuring.
 struct Misses {
     int hover = 0, click = 0, hit = 0;

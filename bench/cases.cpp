@@ -37,6 +37,11 @@ void Recompose(Scene& s) {
 
 LPARAM At(POINT p) { return MAKELPARAM(p.x, p.y); }
 
+void Raise(Scene& s) {
+    ::SetWindowPos(s.wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Settle(s.wnd);
+}
+
 void CursorTo(HWND wnd, POINT client) {
     ::ClientToScreen(wnd, &client);
     ::SetCursorPos(client.x, client.y);
@@ -79,7 +84,7 @@ Case Hover(Scene& s, Misses& m, const std::string& key) {
                 t->expected = toB ? s.buttonB : s.buttonA;
                 CursorTo(s.wnd, t->target);
             },
-            {},
+            [&s] { Raise(s); },
             [&s, check] {
                 check();
                 Settle(s.wnd);
@@ -112,7 +117,7 @@ Case Click(Scene& s, Misses& m, const std::string& key) {
                 }
                 CursorTo(s.wnd, s.pointB);
             },
-            {},
+            [&s] { Raise(s); },
             [&s, check] {
                 check();
                 Settle(s.wnd);

@@ -236,10 +236,10 @@ void RunSweep() {
 
     std::printf("\nHover change and click by window size and layer count (two 120x40 buttons; "
                 "ms, median)\n");
-    std::printf("Each size measured in turns with the 500x360 / 12 scene; ratios to that scene's "
-                "figure in the same turns (goal: <= 1.5x up to 1000 layers).\n");
-    Table t({"", "12 layers", "200", "1000", "5000", "500x360/12", "worst ratio <= 1000",
-             "goal"});
+    std::printf("Each size measured in turns with the 500x360 / 12 scene, its window raised above "
+                "the others; ratios to that scene's figure in the same turns (goal: <= 1.5x up to "
+                "5000 layers).\n");
+    Table t({"", "12 layers", "200", "1000", "5000", "500x360/12", "worst ratio", "goal"});
     for (const char* what : {"hover", "click", "apply"}) {
         t.Section(std::string(what) == "hover"   ? "hover change (WM_MOUSEMOVE, button to button)"
                   : std::string(what) == "click" ? "click (WM_LBUTTONDOWN + WM_LBUTTONUP)"
@@ -250,7 +250,7 @@ void RunSweep() {
             for (int n = 0; n < 4; ++n) {
                 double v = f[k][std::string(what) + std::to_string(kLayers[n])].median;
                 c.push_back(Ms(v));
-                if (kLayers[n] <= 1000) worst = std::max(worst, v / base);
+                worst = std::max(worst, v / base);
             }
             c.push_back(Ms(base));
             c.push_back(Ratio(worst, 1));

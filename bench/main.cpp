@@ -492,16 +492,18 @@ int Run(int argc, char** argv) {
     mem.Row("(after hovering - share) / two frames shown (goal <= 1.25x)",
             {frames(memory.heapHovered, 2), frames(memory.privateHovered, 2)});
     mem.Section("the background, stretched to the window, before any layer");
-    mem.Row("the background made and composed",
+    mem.Row("the background made and composed (the buffer's pages are no heap block)",
             {Bytes(memory.heapBackground), Bytes(memory.privateBackground)});
-    mem.Row("for reference: its frame and the back buffer, 4 bytes a pixel",
+    mem.Row("for reference: the back buffer and the background's frame, 4 bytes a pixel",
             {Bytes(memory.backgroundPixels), ""});
+    mem.Row("for reference: its decoded picture x 4", {Bytes(memory.backgroundPicture), ""});
     auto ofPixels = [&](double bytes) {
         char b[64];
-        std::snprintf(b, sizeof b, "%.2fx", bytes / memory.backgroundPixels);
+        std::snprintf(b, sizeof b, "%.2fx",
+                      (bytes - memory.backgroundPicture) / memory.backgroundPixels);
         return std::string(b);
     };
-    mem.Row("background / those pixels (goal <= 1.25x)",
+    mem.Row("(background - its picture) / the buffer and its frame (goal <= 1.25x)",
             {ofPixels(memory.heapBackground), ofPixels(memory.privateBackground)});
     mem.Print();
     if (Warnings()) std::printf("\n%d warnings (see stderr)\n", Warnings());

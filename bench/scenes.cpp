@@ -182,6 +182,8 @@ Scene BuildLarge(int x, int y, LayerMemory* memory) {
         memory->backgroundPixels =
             4.0 * (double(c.BufWidth) * c.BufHeight +
                    double(part.right - part.left) * double(part.bottom - part.top));
+        const platform::Picture& picture = *s.UI().Background.SourceImage;
+        memory->backgroundPicture = 4.0 * double(picture.Width()) * picture.Height();
     }
     for (int i = 0; i < kLayers; ++i) {
         int cx = (i % 10) * 128, cy = (i / 10) * 40;
