@@ -506,6 +506,9 @@ int Run(int argc, char** argv) {
     mem.Row("(background - its picture) / the buffer and its frame (goal <= 1.25x)",
             {ofPixels(memory.heapBackground), ofPixels(memory.privateBackground)});
     mem.Print();
+    std::printf("Busy heap blocks are what the layers hold; private pages follow the heaps' "
+                "commits, and a heap fills the pages that earlier work freed before it commits "
+                "new ones.\n");
     if (Warnings()) std::printf("\n%d warnings (see stderr)\n", Warnings());
 
     std::printf("\nThe goals' scenes\n");
