@@ -98,8 +98,11 @@ struct LayerMemory {
     double frameBytes = 0;                             // Width x Height x 4, mean
     double sourceBytes = 0;                            // picture width x height x 4, mean
     double sharedBytes = 0;   // distinct decoded pictures' pixels x 4, per layer
-    double backgroundCache = 0;  // the background's frame cache (made anew by composing), per layer
     double heapHovered = 0, privateHovered = 0;        // after every layer was hovered once
+    // The background, made and composed before the layers: what it costs, and
+    // the pixels of the back buffer and of its frame, 4 bytes each.
+    double heapBackground = 0, privateBackground = 0;
+    double backgroundPixels = 0, backgroundPicture = 0;
 };
 // 1280 x 800: a stretched background and 200 layers in a grid (images, buttons, check
 // boxes, radio buttons; the last three with captions). Fills `memory` if given.
@@ -124,6 +127,9 @@ void Warn(const Scene& s, const char* what, int count);
 void Recompose(Scene& s);
 LPARAM At(POINT p);
 void CursorTo(HWND wnd, POINT client);
+// Brings the scene's window above the others (scenes overlap on the screen),
+// so that the pointer messages it is measured with are its own.
+void Raise(Scene& s);
 // Runs that did not end as they should; reported after measuring.
 struct Misses {
     int hover = 0, click = 0, hit = 0;
@@ -137,6 +143,22 @@ Case Hover(Scene& s, Misses& m, const std::string& key = "hover");
 // Press and release over button B, which the pointer already hovers.
 Case Click(Scene& s, Misses& m, const std::string& key = "click");
 Case HitLowest(Scene& s, Misses& m, const std::string& key = "hitLowest");
+// GetCursorPos and ScreenToClient, the cursor just moved between the two
+// buttons as it is before each hover change (Wine asks the X server where the
+// pointer is when it has not heard of a move for a while).
+Case CursorRead(Scene& s, const std::string& key = "cursor");
+// A whole composition: the fill and every visible element's frame, each
+// frame cache made already.
+Case WholeComposition(Scene& s, const std::string& key = "apply");
+// The pieces of one hover change, as the window procedure runs them:
+// RenderLayer of button B switching between its normal and hover frames
+// (both shown before), the composition of the two buttons' rectangles (the
+// change log naming both), the one request to repaint both, and the query
+// whether the leave is tracked.
+Case FrameSwitch(Scene& s, const std::string& key = "switch");
+Case TwoRectangles(Scene& s, const std::string& key = "rects2");
+Case RepaintRequest(Scene& s, const std::string& key = "invalidate2");
+Case LeaveQuery(Scene& s, const std::string& key = "query");
 
 // ---- the goals' scenes (goals.cpp) ----------------------------------------
 

@@ -2,7 +2,10 @@
 // hit test, each checked for doing what it measures.
 #include "bench.h"
 #include "api/exports.h"
+#include "core/registry.h"
 #include "input/hit_index.h"
+#include "render/compose.h"
+#include "render/frame.h"
 
 #include <cstdio>
 #include <memory>
@@ -33,6 +36,11 @@ void Recompose(Scene& s) {
 }
 
 LPARAM At(POINT p) { return MAKELPARAM(p.x, p.y); }
+
+void Raise(Scene& s) {
+    ::SetWindowPos(s.wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Settle(s.wnd);
+}
 
 void CursorTo(HWND wnd, POINT client) {
     ::ClientToScreen(wnd, &client);
@@ -76,7 +84,7 @@ Case Hover(Scene& s, Misses& m, const std::string& key) {
                 t->expected = toB ? s.buttonB : s.buttonA;
                 CursorTo(s.wnd, t->target);
             },
-            {},
+            [&s] { Raise(s); },
             [&s, check] {
                 check();
                 Settle(s.wnd);
@@ -109,7 +117,7 @@ Case Click(Scene& s, Misses& m, const std::string& key) {
                 }
                 CursorTo(s.wnd, s.pointB);
             },
-            {},
+            [&s] { Raise(s); },
             [&s, check] {
                 check();
                 Settle(s.wnd);
@@ -119,6 +127,104 @@ Case Click(Scene& s, Misses& m, const std::string& key) {
 
 Case HitLowest(Scene& s, Misses& m, const std::string& key) {
     return {key, [&s, &m] { m.hit += input::HitTest(s.UI(), s.lowestPoint) != s.lowest; }};
+}
+
+Case CursorRead(Scene& s, const std::string& key) {
+    auto atB = std::make_shared<bool>(false);
+    return {key, [&s] {
+                POINT p{};
+                ::GetCursorPos(&p);
+                ::ScreenToClient(s.wnd, &p);
+            },
+            [&s, atB] {
+                *atB = !*atB;
+                CursorTo(s.wnd, *atB ? s.pointB : s.pointA);
+            },
+            {}, [&s] { Settle(s.wnd); }, kMain};
+}
+
+Case WholeComposition(Scene& s, const std::string& key) {
+    return {key, [&s] { render::Compose(s.UI(), true); }, {}, [&s] { Recompose(s); }, {}, kMain};
+}
+
+namespace {
+
+// Notes both buttons' rectangles for the next composition and queues their
+// repaint, as the two state changes of a hover do.
+void NoteBothButtons(Scene& s) {
+    core::TSkinor& ui = s.UI();
+    core::Edit(ui, s.buttonA, core::kState);
+    core::Edit(ui, s.buttonB, core::kState);
+}
+
+// Whatever a case left changed is composed and asked for, and the window
+// painted, before the next case.
+void SettleAll(Scene& s) {
+    core::FlushInvalidation(s.UI());
+    render::Compose(s.UI(), true);
+    Settle(s.wnd);
+}
+
+}  // namespace
+
+Case FrameSwitch(Scene& s, const std::string& key) {
+    auto hover = std::make_shared<bool>(false);
+    auto set = [&s](uint8_t state) {
+        core::TSkinor& ui = s.UI();
+        core::Edit(ui, s.buttonB, core::kState)->State = state;
+        core::TakeDirty(ui);
+        core::FlushInvalidation(ui);
+        ::ValidateRect(s.wnd, nullptr);
+    };
+    return {key, [&s] { render::RenderLayer(s.UI(), s.buttonB); },
+            [hover, set] {
+                *hover = !*hover;
+                set(*hover ? core::isHover : core::isNormal);
+            },
+            [&s, set] {
+                // Both frames shown once, so that each run switches.
+                for (uint8_t state : {core::isHover, core::isNormal}) {
+                    set(state);
+                    render::RenderLayer(s.UI(), s.buttonB);
+                    render::Compose(s.UI(), true);
+                }
+            },
+            [&s, hover, set] {
+                set(core::isNormal);
+                render::RenderLayer(s.UI(), s.buttonB);
+                *hover = false;
+                SettleAll(s);
+            }};
+}
+
+Case TwoRectangles(Scene& s, const std::string& key) {
+    return {key, [&s] { render::Compose(s.UI()); },
+            [&s] {
+                NoteBothButtons(s);
+                core::FlushInvalidation(s.UI());
+                ::ValidateRect(s.wnd, nullptr);
+            },
+            [&s] { SettleAll(s); }, [&s] { SettleAll(s); }, kMain};
+}
+
+Case RepaintRequest(Scene& s, const std::string& key) {
+    return {key, [&s] { core::FlushInvalidation(s.UI()); },
+            [&s] {
+                ::ValidateRect(s.wnd, nullptr);
+                NoteBothButtons(s);
+                core::TakeDirty(s.UI());
+            },
+            [&s] { SettleAll(s); }, [&s] { SettleAll(s); }, kMain};
+}
+
+Case LeaveQuery(Scene& s, const std::string& key) {
+    return {key, [] {
+                if (auto track = core::Process().TrackMouseEventProc) {
+                    TRACKMOUSEEVENT q{sizeof(TRACKMOUSEEVENT), TME_QUERY, nullptr, 0};
+                    track(&q);
+                }
+            },
+            {}, [&s] { Settle(s.wnd); }};
 }
 
 }  // namespace bench

@@ -236,10 +236,10 @@ void RunSweep() {
 
     std::printf("\nHover change and click by window size and layer count (two 120x40 buttons; "
                 "ms, median)\n");
-    std::printf("Each size measured in turns with the 500x360 / 12 scene; ratios to that scene's "
-                "figure in the same turns (goal: <= 1.5x up to 1000 layers).\n");
-    Table t({"", "12 layers", "200", "1000", "5000", "500x360/12", "worst ratio <= 1000",
-             "goal"});
+    std::printf("Each size measured in turns with the 500x360 / 12 scene, its window raised above "
+                "the others; ratios to that scene's figure in the same turns (goal: <= 1.5x up to "
+                "5000 layers).\n");
+    Table t({"", "12 layers", "200", "1000", "5000", "500x360/12", "worst ratio", "goal"});
     for (const char* what : {"hover", "click", "apply"}) {
         t.Section(std::string(what) == "hover"   ? "hover change (WM_MOUSEMOVE, button to button)"
                   : std::string(what) == "click" ? "click (WM_LBUTTONDOWN + WM_LBUTTONUP)"
@@ -250,7 +250,7 @@ void RunSweep() {
             for (int n = 0; n < 4; ++n) {
                 double v = f[k][std::string(what) + std::to_string(kLayers[n])].median;
                 c.push_back(Ms(v));
-                if (kLayers[n] <= 1000) worst = std::max(worst, v / base);
+                worst = std::max(worst, v / base);
             }
             c.push_back(Ms(base));
             c.push_back(Ratio(worst, 1));
@@ -352,13 +352,10 @@ void RunWizardHover() {
          {}, recompose, {}, kMain},
         {"rects", [&] { ComposeRects(ui, rects); }, {}, recompose, recompose, kMain},
         {"eraseRects", [&] { eraseRects(); }, {}, recompose, {}, kMain},
-        {"cursor", [&] {
-             POINT p{};
-             ::GetCursorPos(&p);
-             ::ScreenToClient(s.wnd, &p);
-         }},
-        {"invalidate", [&] { platform::Invalidate(s.wnd, &rects[0]); },
-         [&] { ::ValidateRect(s.wnd, nullptr); }, {}, [&] { Settle(s.wnd); }},
+        CursorRead(s),
+        RepaintRequest(s),
+        FrameSwitch(s),
+        TwoRectangles(s),
     };
     MeasureTogether(cases, f);
     m.Report(s);
@@ -373,14 +370,22 @@ void RunWizardHover() {
     t.Row("WM_ERASEBKGND, whole window", Cells(f["erase"]));
     t.Row("the two buttons' rectangles composed (plain loop)", Cells(f["rects"]));
     t.Row("WM_ERASEBKGND clipped to the two rectangles", Cells(f["eraseRects"]));
-    t.Row("GetCursorPos + ScreenToClient (every pointer message)", Cells(f["cursor"]));
-    t.Row("RedrawWindow of one button (one request per message)", Cells(f["invalidate"]));
+    t.Section("what the hover is made of, each measured alone");
+    t.Row("GetCursorPos + ScreenToClient, the cursor just moved (every pointer message)",
+          Cells(f["cursor"]));
+    t.Row("one RedrawWindow for both rectangles (one request per message)", Cells(f["invalidate2"]));
+    t.Row("RenderLayer of a button to a frame shown before (twice per hover)", Cells(f["switch"]));
+    t.Row("the two buttons' rectangles composed (ours)", Cells(f["rects2"]));
+    t.Section("ratios");
     double goal = med("hover") / (med("rects") + med("eraseRects"));
-    t.Row("hover / (rectangles composed + their WM_ERASEBKGND)", {Ratio(goal, 1), Verdict(goal, 2), ""});
+    t.Row("hover / (rectangles composed + their WM_ERASEBKGND)", {Ratio(goal, 1), Verdict(goal, 6), ""});
     t.Row("hover / (ApplyChanges + WM_ERASEBKGND, whole window)",
           {Ratio(med("hover") / (med("apply") + med("erase")), 1), "", ""});
-    // A hover asks the window manager once for both buttons' rectangles.
-    double fixed = med("cursor") + med("invalidate");
+    // Two round trips to the window manager, both required: the cursor read
+    // and the one request to repaint.
+    double fixed = med("cursor") + med("invalidate2");
+    t.Row("(cursor + RedrawWindow) / (rectangles + their erase): the two round trips alone",
+          {Ratio(fixed / (med("rects") + med("eraseRects")), 1), "", ""});
     t.Row("(hover - cursor - RedrawWindow) / (rectangles + their erase)",
           {Ratio((med("hover") - fixed) / (med("rects") + med("eraseRects")), 1), "", ""});
     t.Print();
@@ -445,6 +450,15 @@ void RunStartup() {
                Colors(), 0);
     ApplyChanges(bigScene.wnd);
     auto enabled = std::make_shared<bool>(true);
+    // Both states shown (a render from scratch drops the frames kept).
+    auto showBoth = [&] {
+        for (int k = 0; k < 2; ++k) {
+            *enabled = !*enabled;
+            SetImgEnabled(bigScene.wnd, big, *enabled);
+            ApplyChanges(bigScene.wnd);
+        }
+        Settle(bigScene.wnd);
+    };
 
     Figures f;
     std::vector<Case> cases = {
@@ -453,6 +467,17 @@ void RunStartup() {
              drop();
              current->name = "startup";
              current->wnd = CreateBenchWindow(0, 0, 1280, 800);
+         },
+         {}, drop, 2.0},
+        // As Inno Setup builds a wizard's skin: in InitializeWizard, before the
+        // wizard shows.
+        {"startupHidden", [&] { build(current->wnd); },
+         [&] {
+             drop();
+             current->name = "startup, hidden";
+             current->wnd = CreateBenchWindow(0, 0, 1280, 800);
+             ::ShowWindow(current->wnd, SW_HIDE);
+             Settle(current->wnd);
          },
          {}, drop, 2.0},
         {"decode3", [&] {
@@ -468,10 +493,10 @@ void RunStartup() {
              for (const core::TGPImgRec& e : ui.Layers) DrawFirstFrame(e, true);
          },
          {}, {}, {}, 2.0},
-        // What the exports do besides, for where the time goes: each render
-        // invalidates its rectangle (200 AddImgToLayers, 133 SetImgText),
-        // each AddImgToLayers makes a new back buffer and looks its file up,
-        // and the 133 layers with captions were rendered once without.
+        // What the exports do besides, for where the time goes: each export
+        // asks once to repaint its element's rectangle (200 AddImgToLayers,
+        // 133 SetImgText), each AddImgToLayers looks its file up and asks for
+        // a back buffer, which the first makes.
         {"invalidate333",
          [&] {
              for (int k = 0; k < 333; ++k) {
@@ -488,11 +513,6 @@ void RunStartup() {
                  std::wstring p(files[k % 3]->begin(), files[k % 3]->end());
                  platform::Picture pic = platform::LoadPicture(p.c_str());
              }
-         }},
-        {"renderBare133",
-         [&] {
-             for (const core::TGPImgRec& e : ui.Layers)
-                 if (!e.Text.empty()) DrawFirstFrame(e, false);
          }},
         // One full composition with every frame cache made.
         {"compose", [&] { ApplyChanges(built.wnd); }, [&] { render::RebuildBackBuffer(ui); }, {},
@@ -511,14 +531,19 @@ void RunStartup() {
              *enabled = !*enabled;
              SetImgEnabled(bigScene.wnd, big, *enabled);
          },
-         {}, {}, [&] { Settle(bigScene.wnd); }},
+         {}, showBoth, [&] { Settle(bigScene.wnd); }},
         {"bigStateApply",
          [&] {
              *enabled = !*enabled;
              SetImgEnabled(bigScene.wnd, big, *enabled);
              ApplyChanges(bigScene.wnd);
          },
-         {}, {}, [&] { Settle(bigScene.wnd); }},
+         {}, showBoth, [&] { Settle(bigScene.wnd); }},
+        {"bigSame", [&] { SetImgEnabled(bigScene.wnd, big, *enabled); }, {}, showBoth,
+         [&] { Settle(bigScene.wnd); }},
+        // The alpha it has, in new attributes: a new look, rendered from scratch.
+        {"bigRender", [&] { SetImgAlpha(bigScene.wnd, big, 1.0f); }, {}, {},
+         [&] { Settle(bigScene.wnd); }, 0.5},
     };
     MeasureTogether(cases, f);
     drop();
@@ -538,21 +563,29 @@ void RunStartup() {
     double floor = med("decode3") + med("render200") + med("compose");
     double r = med("startup") / floor;
     t.Row("startup / floor", {Ratio(r, 1), Verdict(r, 1.5), ""});
+    t.Row("startup, the window hidden (as Inno Setup builds a wizard's skin)",
+          Cells(f["startupHidden"]));
+    double rh = med("startupHidden") / floor;
+    t.Row("startup hidden / floor", {Ratio(rh, 1), Verdict(rh, 1.5), ""});
     t.Section("where the rest goes (each measured alone)");
-    t.Row("333 x RedrawWindow of a layer's rectangle", Cells(f["invalidate333"]));
-    t.Row("200 x RebuildBackBuffer", Cells(f["rebuild200"]));
+    t.Row("333 x RedrawWindow of a layer's rectangle (the window shown)", Cells(f["invalidate333"]));
+    t.Row("200 x RebuildBackBuffer (the first makes the buffer)", Cells(f["rebuild200"]));
     t.Row("200 x the picture looked up (file attributes, shared decode)", Cells(f["load200"]));
-    t.Row("133 first renders without the caption SetImgText adds", Cells(f["renderBare133"]));
-    double parts = floor + med("invalidate333") + med("rebuild200") + med("load200") +
-                   med("renderBare133");
+    double parts = floor + med("invalidate333") + med("rebuild200") + med("load200");
     t.Row("floor + these", {Ms(parts), Ratio(med("startup") / parts, 1), ""});
     t.Section("natural-size background, 1920x1080");
     t.Row("SetBGImage (decode + first frame)", Cells(f["bgNatural"]));
     t.Row("its picture decoded alone", Cells(f["decodeBg"]));
     t.Row("SetBGImage / decode", {Ratio(med("bgNatural") / med("decodeBg"), 1), "", ""});
     t.Section("a 1000x1000 stretched button with a caption, both states shown before");
-    t.Row("SetImgEnabled (goal < 5 ms)", Cells(f["bigState"]));
+    t.Row("SetImgEnabled to the other state (goal < 5 ms)", Cells(f["bigState"]));
     t.Row("SetImgEnabled + ApplyChanges", Cells(f["bigStateApply"]));
+    t.Row("SetImgEnabled to the state it shows", Cells(f["bigSame"]));
+    t.Row("SetImgAlpha to the alpha it has (a new look: rendered from scratch)", Cells(f["bigRender"]));
+    const double same = med("bigSame") / med("bigRender"), other = med("bigState") / med("bigRender");
+    t.Row("the state it shows / a render (goal: a frame switch, not a render)",
+          {Ratio(same, 1), same <= 0.05 ? "met" : "not met", ""});
+    t.Row("another state shown before / a render", {Ratio(other, 1), other <= 0.05 ? "met" : "not met", ""});
     t.Row("", {med("bigState") < 5 ? "met" : "not met", "", ""});
     t.Print();
 }

@@ -75,17 +75,32 @@ void MeasureScene(Scene& s, Figures& f, int& floorDifference, int& previousDiffe
         bg.SizeMode, bg.Kind, 0, 0, bg.Width, bg.Height, 0, platform::ImageWidth(bgPicture),
         platform::ImageHeight(bgPicture));
 
+    auto whole = [&ui, &s] {
+        render::Compose(ui, true);
+        Settle(s.wnd);
+    };
     std::vector<Case> cases;
-    cases.push_back(ApplyWarm(s));
-    cases.push_back({"applyCold", [&] { ApplyChanges(s.wnd); },
+    cases.push_back(WholeComposition(s));
+    cases.push_back({"applyCold", [&] { render::Compose(ui, true); },
                      [&] {
                          render::Canvas& c = render::CanvasOf(ui);
                          c.Background.FrameCache.reset();
                          for (render::ElementFrames& l : c.Layers) l.FrameCache.reset();
                      },
-                     {}, recompose});
+                     {}, whole});
+    // A new look (an edit of it that changes nothing) renders from scratch.
     cases.push_back({"render", [&] { render::RenderLayer(ui, s.buttonB); },
-                     [&] { ::ValidateRect(s.wnd, nullptr); }, {}, recompose});
+                     [&] {
+                         core::Edit(ui, s.buttonB, core::kLook);
+                         core::TakeDirty(ui);
+                         core::FlushInvalidation(ui);
+                         ::ValidateRect(s.wnd, nullptr);
+                     },
+                     {}, whole});
+    cases.push_back(FrameSwitch(s));
+    cases.push_back(TwoRectangles(s));
+    cases.push_back(RepaintRequest(s));
+    cases.push_back(LeaveQuery(s));
     cases.push_back(Hover(s, misses));
     cases.push_back(Click(s, misses));
     cases.push_back({"erase",
@@ -117,8 +132,11 @@ void MeasureScene(Scene& s, Figures& f, int& floorDifference, int& previousDiffe
                          render::DrawFrame(px.Bits(), px.Width(), px.Height(), *bFrames.FrameCache.get(),
                                            b.Left, b.Top);
                      },
-                     {}, recompose, recompose});
-    cases.push_back({"rebuild", [&] { render::RebuildBackBuffer(ui); }, {}, {}, recompose});
+                     {}, whole, whole});
+    // A composed buffer, so that each run makes a new one (an untouched one
+    // is kept).
+    cases.push_back({"rebuild", [&] { render::RebuildBackBuffer(ui); },
+                     [&] { render::Compose(ui, true); }, {}, whole});
     cases.push_back({"cacheBg", [&] { platform::FrameCache c = render::MakeFrameCache(bgFrames.FrameBitmap); }});
     cases.push_back({"cacheButton", [&] { platform::FrameCache c = render::MakeFrameCache(bFrames.FrameBitmap); }});
     // The previous design's pieces, on its own buffer.
@@ -152,11 +170,7 @@ void MeasureScene(Scene& s, Figures& f, int& floorDifference, int& previousDiffe
     cases.push_back({"invalidate", [&] { platform::Invalidate(s.wnd, &rect); },
                      [&] { ::ValidateRect(s.wnd, nullptr); }, {}, settle});
 
-    cases.push_back({"cursor", [&] {
-                         POINT p{};
-                         ::GetCursorPos(&p);
-                         ::ScreenToClient(s.wnd, &p);
-                     }});
+    cases.push_back(CursorRead(s));
     if (auto track = core::Process().TrackMouseEventProc)
         cases.push_back({"track",
                          [&s, track] {
@@ -338,9 +352,10 @@ int Run(int argc, char** argv) {
 
     Table main({"", SceneTitle(wizard), "p90", "n", SceneTitle(large), "p90", "n"});
     main.Section("ours");
-    both(main, "ApplyChanges (fill + frames copied and blended)", "apply");
-    both(main, "ApplyChanges, every FrameCache made anew", "applyCold");
-    both(main, "RenderLayer of one button", "render");
+    both(main, "whole composition (fill + frames copied and blended)", "apply");
+    both(main, "whole composition, every FrameCache made anew", "applyCold");
+    both(main, "RenderLayer of one button, its look new (from scratch)", "render");
+    both(main, "RenderLayer of one button, to a frame shown before", "switch");
     both(main, "hover change (WM_MOUSEMOVE, button to button)", "hover");
     both(main, "click (WM_LBUTTONDOWN + WM_LBUTTONUP)", "click");
     both(main, "WM_ERASEBKGND, whole window", "erase");
@@ -354,13 +369,13 @@ int Run(int argc, char** argv) {
     both(main, "floor, premultiplied frames, SSE2 (4 pixels a step)", "floorSse2");
     both(main, "paint with a bare BitBlt from a DIB section", "bitblt");
     main.Section("ratios");
-    ratio(main, "ours / naive (ApplyChanges)", med(wf, "apply"), med(wf, "naive"),
+    ratio(main, "ours / naive (whole composition)", med(wf, "apply"), med(wf, "naive"),
           med(lf, "apply"), med(lf, "naive"));
-    ratio(main, "ours / previous design (ApplyChanges)", med(wf, "apply"), med(wf, "previous"),
+    ratio(main, "ours / previous design (whole composition)", med(wf, "apply"), med(wf, "previous"),
           med(lf, "apply"), med(lf, "previous"));
     ratio(main, "ours / previous design (WM_ERASEBKGND)", med(wf, "erase"),
           med(wf, "previousPaint"), med(lf, "erase"), med(lf, "previousPaint"));
-    ratio(main, "ours / floor (ApplyChanges; goal <= 3x)", med(wf, "apply"), med(wf, "floor"),
+    ratio(main, "ours / floor (whole composition; goal <= 3x)", med(wf, "apply"), med(wf, "floor"),
           med(lf, "apply"), med(lf, "floor"));
     ratio(main, "ours / premultiplied floor", med(wf, "apply"), med(wf, "floorPm"),
           med(lf, "apply"), med(lf, "floorPm"));
@@ -368,7 +383,7 @@ int Run(int argc, char** argv) {
           med(lf, "floorSse2"));
     ratio(main, "WM_ERASEBKGND / BitBlt (goal <= 3x)", med(wf, "erase"), med(wf, "bitblt"),
           med(lf, "erase"), med(lf, "bitblt"));
-    ratio(main, "hover / (ApplyChanges + WM_ERASEBKGND) (goal <= 2x)", med(wf, "hover"),
+    ratio(main, "hover / (whole composition + WM_ERASEBKGND)", med(wf, "hover"),
           med(wf, "apply") + med(wf, "erase"), med(lf, "hover"),
           med(lf, "apply") + med(lf, "erase"));
     main.Row("floors = ours within (levels per channel)",
@@ -385,7 +400,7 @@ int Run(int argc, char** argv) {
     both(parts, "DrawFrame, one button", "drawButton");
     both(parts, "FrameCache made + released, background", "cacheBg");
     both(parts, "FrameCache made + released, one button", "cacheButton");
-    both(parts, "RebuildBackBuffer (new buffer, every FrameCache dropped)", "rebuild");
+    both(parts, "RebuildBackBuffer of a composed buffer (new buffer, every FrameCache dropped)", "rebuild");
     parts.Section("composition, previous design");
     both(parts, "GdipFillRectangleI, whole buffer", "prevFill");
     both(parts, "GdipDrawCachedBitmap, background", "prevDrawBg");
@@ -399,25 +414,26 @@ int Run(int argc, char** argv) {
     parts.Section("painting, previous design");
     both(parts, "GdipCreateFromHDC + delete, window DC", "fromHdc");
     parts.Section("pointer");
-    both(parts, "GetCursorPos + ScreenToClient", "cursor");
-    both(parts, "_TrackMouseEvent (TME_LEAVE)", "track");
+    both(parts, "GetCursorPos + ScreenToClient, the cursor just moved", "cursor");
+    both(parts, "_TrackMouseEvent (TME_LEAVE), asked again after a leave", "track");
+    both(parts, "_TrackMouseEvent (TME_QUERY), a hover change while the leave is tracked", "query");
     both(parts, "HitTest at button B", "hitB");
     both(parts, "GdipGetImageWidth + GdipGetImageHeight", "imageSize");
     both(parts, "GdipBitmapGetPixel (through ReadPixel)", "readPixel");
-    // What one hover change is made of (Move in the window procedure): two
-    // renders and two compositions (leaving one button, entering the other),
-    // one _TrackMouseEvent, the cursor read and one HitTest.
+    // What one hover change is made of (HoverOnto in the window procedure):
+    // the cursor read and one HitTest, two frame switches (leaving one
+    // button, entering the other), one composition of the two rectangles, the
+    // query of the leave tracking and one request to repaint both.
+    parts.Section("hover change, from its parts");
+    both(parts, "RenderLayer of one button, to a frame shown before", "switch");
+    both(parts, "the two buttons' rectangles composed", "rects2");
+    both(parts, "one RedrawWindow for both rectangles", "invalidate2");
     auto hoverParts = [&](Figures& f) {
-        return 2 * med(f, "render") + 2 * med(f, "apply") + med(f, "track") + med(f, "cursor") +
-               med(f, "hitB");
+        return med(f, "cursor") + med(f, "hitB") + 2 * med(f, "switch") + med(f, "rects2") +
+               med(f, "query") + med(f, "invalidate2");
     };
-    parts.Section("hover change, from the parts above");
-    parts.Row("2 x RenderLayer + 2 x ApplyChanges + track + cursor + HitTest",
+    parts.Row("cursor + HitTest + 2 x switch + rectangles + query + RedrawWindow",
               {Ms(hoverParts(wf)), "", "", Ms(hoverParts(lf)), "", ""});
-    parts.Row("of which 2 x RenderLayer", {Ms(2 * med(wf, "render")), "", "",
-                                           Ms(2 * med(lf, "render")), "", ""});
-    parts.Row("of which 2 x ApplyChanges", {Ms(2 * med(wf, "apply")), "", "",
-                                            Ms(2 * med(lf, "apply")), "", ""});
     parts.Row("measured hover change", {Ms(med(wf, "hover")), "", "", Ms(med(lf, "hover")), "", ""});
     parts.Print();
 
@@ -448,38 +464,51 @@ int Run(int argc, char** argv) {
 
     std::printf("\nMemory per layer, large scene (%d layers with captions; bytes)\n", memory.layers);
     Table mem({"", "heap blocks", "private pages"});
-    mem.Row("per layer, after AddImgToLayers + SetImgText",
+    // The first AddImgToLayers after the background's composition makes a new
+    // back buffer, whose pages ApplyChanges commits again: private pages go
+    // down by its size after the layers and up again after composing.
+    mem.Row("per layer, after AddImgToLayers + SetImgText (the composed buffer replaced)",
             {Bytes(memory.heapPerLayer), Bytes(memory.privatePerLayer)});
     mem.Row("per layer, after ApplyChanges (with FrameCache)",
             {Bytes(memory.heapComposed), Bytes(memory.privateComposed)});
-    mem.Row("of which the FrameCache made by ApplyChanges",
+    mem.Row("of which ApplyChanges added (frame caches; the new buffer's pages)",
             {Bytes(memory.heapComposed - memory.heapPerLayer),
              Bytes(memory.privateComposed - memory.privatePerLayer)});
-    mem.Row("its source picture loaded alone",
+    mem.Row("its source picture loaded alone (no decode shared)",
             {Bytes(memory.heapPerSource), Bytes(memory.privatePerSource)});
-    mem.Row("beyond its source picture, after ApplyChanges",
-            {Bytes(memory.heapComposed - memory.heapPerSource),
-             Bytes(memory.privateComposed - memory.privatePerSource)});
     mem.Row("for reference: Width x Height x 4 (one frame)", {Bytes(memory.frameBytes), ""});
     mem.Row("for reference: picture pixels x 4 (the strip)", {Bytes(memory.sourceBytes), ""});
     mem.Row("decoded pictures x 4, each counted once, per layer (its share)",
             {Bytes(memory.sharedBytes), ""});
-    mem.Row("the background's frame cache, made again by ApplyChanges, per layer",
-            {Bytes(memory.backgroundCache), ""});
     auto frames = [&](double bytes, int held) {
         char b[64];
-        std::snprintf(b, sizeof b, "%.2fx",
-                      (bytes - memory.backgroundCache - memory.sharedBytes) /
-                          (held * memory.frameBytes));
+        std::snprintf(b, sizeof b, "%.2fx", (bytes - memory.sharedBytes) / (held * memory.frameBytes));
         return std::string(b);
     };
-    mem.Row("(after ApplyChanges - background cache - share) / one frame (goal <= 2x)",
+    mem.Row("(after ApplyChanges - share) / one frame (goal <= 1.25x)",
             {frames(memory.heapComposed, 1), frames(memory.privateComposed, 1)});
     mem.Row("per layer, after every layer was hovered once",
             {Bytes(memory.heapHovered), Bytes(memory.privateHovered)});
-    mem.Row("(after hovering - background cache - share) / two frames shown (goal <= 2x)",
+    mem.Row("(after hovering - share) / two frames shown (goal <= 1.25x)",
             {frames(memory.heapHovered, 2), frames(memory.privateHovered, 2)});
+    mem.Section("the background, stretched to the window, before any layer");
+    mem.Row("the background made and composed (the buffer's pages are no heap block)",
+            {Bytes(memory.heapBackground), Bytes(memory.privateBackground)});
+    mem.Row("for reference: the back buffer and the background's frame, 4 bytes a pixel",
+            {Bytes(memory.backgroundPixels), ""});
+    mem.Row("for reference: its decoded picture x 4", {Bytes(memory.backgroundPicture), ""});
+    auto ofPixels = [&](double bytes) {
+        char b[64];
+        std::snprintf(b, sizeof b, "%.2fx",
+                      (bytes - memory.backgroundPicture) / memory.backgroundPixels);
+        return std::string(b);
+    };
+    mem.Row("(background - its picture) / the buffer and its frame (goal <= 1.25x)",
+            {ofPixels(memory.heapBackground), ofPixels(memory.privateBackground)});
     mem.Print();
+    std::printf("Busy heap blocks are what the layers hold; private pages follow the heaps' "
+                "commits, and a heap fills the pages that earlier work freed before it commits "
+                "new ones.\n");
     if (Warnings()) std::printf("\n%d warnings (see stderr)\n", Warnings());
 
     std::printf("\nThe goals' scenes\n");

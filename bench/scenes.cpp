@@ -166,9 +166,25 @@ Scene BuildLarge(int x, int y, LayerMemory* memory) {
 
     HWND w = s.wnd;
     AttachSkinor(w, 1, 0x00F0F0F0);
+    const MemorySample attached = SampleMemory();
     SetBGImage(w, bg.c_str(), 0, 0, 1280, 800, core::smStretch, 1, 1.0f, nullptr);
+    // The background alone, composed: the buffer's pixels are committed once
+    // they are written.
+    ApplyChanges(w);
+    Settle(w);
     constexpr int kLayers = 200;
     MemorySample m0 = SampleMemory();
+    if (memory) {
+        const render::Canvas& c = render::CanvasOf(s.UI());
+        const RECT& part = c.Background.Covered;
+        memory->heapBackground = double(m0.heapBytes - attached.heapBytes);
+        memory->privateBackground = double(m0.privateBytes - attached.privateBytes);
+        memory->backgroundPixels =
+            4.0 * (double(c.BufWidth) * c.BufHeight +
+                   double(part.right - part.left) * double(part.bottom - part.top));
+        const platform::Picture& picture = *s.UI().Background.SourceImage;
+        memory->backgroundPicture = 4.0 * double(picture.Width()) * picture.Height();
+    }
     for (int i = 0; i < kLayers; ++i) {
         int cx = (i % 10) * 128, cy = (i / 10) * 40;
         char text[32];
@@ -224,10 +240,6 @@ Scene BuildLarge(int x, int y, LayerMemory* memory) {
                       platform::ImageHeight(*l.SourceImage) * 4;
         }
         r.sharedBytes = shared / kLayers;
-        // Every AddImgToLayers drops the frame caches, so the first composition
-        // after them makes the background's again: its pixels are no layer's.
-        r.backgroundCache =
-            double(s.UI().Background.Width) * s.UI().Background.Height * 4 / kLayers;
         // Every layer hovered once (the pointer over it, then off it), so that
         // each has shown a second frame.
         Settle(w);

@@ -10,6 +10,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
@@ -26,6 +27,7 @@
 #include "render/frame.h"
 #include "render/geometry.h"
 #include "render/kept.h"
+#include "render/rect_index.h"
 #include "support/debug_output.h"
 #include "support/harness.h"
 
@@ -563,6 +565,479 @@ TEST_F(Incremental, ChangesThatShapeFramesDropTheKeptOnes) {
         Show(win, c.index, core::isHover);
         c.check(win, c.index);
         DetachSkinor(win);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Frames held once, and switched to without anything made
+
+// The current frame's cache reads the bitmap's own pixels, and every frame
+// put aside holds one copy of its pixels, whether it was composed (its
+// bitmap parked in its cache) or not: memory follows the pixels of the frames
+// an element holds, not twice that.
+TEST_F(Incremental, EveryFrameIsHeldOnce) {
+    constexpr int kW = 60, kH = 30;
+    const int32_t i = Add(*w, P().strip8, 5, 5, core::ikCheckBox, core::smStretch, kW, kH);
+    ASSERT_EQ(ApplyChanges(*w), 1);
+    // Every state shown, each composed but frame 5 (checked hover), which is
+    // kept as its bitmap alone.
+    for (int f : {1, 2, 3, 4, 5, 6, 7, 0}) {
+        {
+            core::Edit edit(UI(), i, core::kState);
+            edit->State = uint8_t(f % 4), edit->Checked = f >= 4;
+        }
+        render::RenderLayer(UI(), i);
+        if (f != 5) {
+            ASSERT_EQ(ApplyChanges(*w), 1);
+        }
+    }
+    const render::ElementFrames& e = *ts::Frames(*w, i);
+    const uint64_t pixels = uint64_t(kW) * kH * 4;
+    ASSERT_TRUE(e.FrameCache && e.FrameBitmap);
+    EXPECT_EQ(e.FrameCache.get()->pixels.data(), e.FrameBitmap.Pixels().data())
+        << "the cache reads the bitmap's pixels";
+    EXPECT_EQ(e.FrameBitmap.Pixels().size(), size_t(kW) * kH);
+    int composed = 0, alone = 0;
+    for (size_t f = 1; f < 8; ++f) {
+        SCOPED_TRACE(f);
+        const platform::FrameCacheData* c = e.KeptCaches[f].get();
+        const platform::PixelBitmap& b = e.KeptBitmaps[f];
+        ASSERT_NE(bool(c), bool(b)) << "a kept frame is one object";
+        if (c) {
+            ++composed;
+            EXPECT_EQ(c->pixels.data(), c->parked.Pixels().data()) << "its bitmap parked on the same pixels";
+            EXPECT_EQ(c->pixels.Holders(), 2) << "the cache and its bitmap, no copy";
+        } else {
+            ++alone;
+            EXPECT_EQ(b.Pixels().Holders(), 1);
+        }
+        EXPECT_GE(e.KeptBytes[f], pixels);
+        EXPECT_LE(e.KeptBytes[f], pixels + pixels / 4) << "the pixels and little else";
+    }
+    EXPECT_EQ(composed, 6);
+    EXPECT_EQ(alone, 1) << "the frame never composed";
+    EXPECT_TRUE(e.KeptBitmaps[5]);
+    // A frame that comes back is the one put aside: its cache, its bitmap and
+    // its pixels.
+    const platform::FrameCacheData* hover = e.KeptCaches[1].get();
+    const void* hoverPixels = hover->pixels.data();
+    const Gdiplus::GpBitmap* hoverBitmap = hover->parked.get();
+    Show(*w, i, core::isHover);
+    EXPECT_EQ(e.FrameCache.get(), hover);
+    EXPECT_EQ(e.FrameBitmap.get(), hoverBitmap);
+    EXPECT_EQ(e.FrameBitmap.Pixels().data(), hoverPixels);
+    EXPECT_FALSE(e.KeptCaches[1]);
+    EXPECT_EQ(ts::BufferPixel(*w, 10, 10), kFrame[1]);
+}
+
+// The bitmaps the library asks GDI+ to make: each costs a look at the screen
+// under Wine. Those GDI+ draws a piece of a frame into hold pixels of GDI+'s
+// own.
+int bitmapsMade = 0, piecesMade = 0;
+Gdiplus::GpStatus(WINGDIPAPI* realBitmap)(INT, INT, INT, Gdiplus::PixelFormat, BYTE*,
+                                          Gdiplus::GpBitmap**) = nullptr;
+Gdiplus::GpStatus WINGDIPAPI CountingBitmap(INT w, INT h, INT stride, Gdiplus::PixelFormat f,
+                                            BYTE* px, Gdiplus::GpBitmap** out) {
+    ++bitmapsMade;
+    piecesMade += !px;
+    return realBitmap(w, h, stride, f, px, out);
+}
+struct CountedBitmaps {
+    ts::ImportHook hook{"gdiplus.dll", "GdipCreateBitmapFromScan0",
+                        reinterpret_cast<const void*>(&CountingBitmap)};
+    CountedBitmaps() {
+        realBitmap = hook.Original<decltype(realBitmap)>();
+        bitmapsMade = piecesMade = 0;
+    }
+};
+
+// Hover changes, presses and releases between two check boxes whose frames
+// were all shown before make no GDI+ object and release none; the frames
+// shown are the right ones.
+TEST_F(Incremental, AStateShownBeforeComesBackWithoutAnythingMade) {
+    const int32_t a = Add(*w, P().strip8, 0, 0, core::ikCheckBox);
+    const int32_t b = Add(*w, P().strip8, 60, 0, core::ikCheckBox);
+    ASSERT_EQ(SetImgText(*w, b, "B", 0, 0, 40, 20, 1, 1, "Liberation Sans", 8, 0, Colors(), 0), 1);
+    ASSERT_EQ(ApplyChanges(*w), 1);
+    auto round = [&] {
+        ts::SendPointer(*w, WM_MOUSEMOVE, 10, 10);
+        ts::SendPointer(*w, WM_MOUSEMOVE, 70, 10);
+        ts::SendPointer(*w, WM_LBUTTONDOWN, 70, 10);
+        ts::SendPointer(*w, WM_LBUTTONUP, 70, 10);  // checked, then back at the next round
+        ts::SendPointer(*w, WM_MOUSEMOVE, 10, 10);
+        ts::SendPointer(*w, WM_LBUTTONDOWN, 10, 10);
+        ts::SendPointer(*w, WM_LBUTTONUP, 10, 10);
+    };
+    round();
+    round();
+    CountedBitmaps counted;
+    ASSERT_TRUE(counted.hook);
+    const int live = platform::LiveObjects();
+    for (int k = 0; k < 4; ++k) round();
+    EXPECT_EQ(bitmapsMade, 0);
+    EXPECT_EQ(platform::LiveObjects(), live);
+    EXPECT_EQ(UI().Layers[size_t(a)].State, core::isHover);
+    EXPECT_EQ(ts::BufferPixel(*w, 2, 2), UI().Layers[size_t(a)].Checked ? kFrame[5] : kFrame[1]);
+    EXPECT_EQ(ts::BufferPixel(*w, 62, 2), UI().Layers[size_t(b)].Checked ? kFrame[4] : kFrame[0]);
+}
+
+// A caption set on a frame drawn without one is drawn onto that frame; the
+// frame is the one a render from scratch gives, for pictures drawn and
+// copied, GDI+ and GDI captions, faded pictures and elements the window
+// shows only part of.
+TEST_F(Incremental, ACaptionDrawnOntoItsFrameIsTheFrameARenderGives) {
+    struct Case {
+        const char* name;
+        const std::string* file;
+        uint8_t mode, kind;
+        int32_t left, top, width, height;
+        float alpha;
+        bool gdi;
+    };
+    const Case cases[] = {
+        {"stretched, soft, faded", &P().soft, core::smStretch, core::ikImage, 0, 0, 90, 60, 0.6f, false},
+        {"copied at its own size", &P().binary, core::smNatural, core::ikImage, 10, 10, 0, 0, 1.0f, false},
+        {"strip frame, GDI caption", &P().strip8, core::smNatural, core::ikCheckBox, 0, 0, 0, 0, 1.0f, true},
+        {"partly shown", &P().glass, core::smStretch, core::ikButton, -20, -10, 200, 160, 1.0f, false},
+        {"partly shown, GDI caption", &P().back, core::smStretch, core::ikImage, 50, 40, 150, 90, 0.8f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t i = Add(*w, *c.file, c.left, c.top, c.kind, c.mode, c.width, c.height, c.alpha);
+        ASSERT_GE(i, 0);
+        const render::ElementFrames& e = *ts::Frames(*w, i);
+        {
+            CountedBitmaps counted;
+            ASSERT_TRUE(counted.hook);
+            ASSERT_EQ(SetImgText(*w, i, "Wg caption", 2, 1, 70, 24, 1, 1, "Liberation Sans", 11,
+                                 1, Colors(), uint8_t(c.gdi)),
+                      1);
+            EXPECT_EQ(piecesMade, 0) << "drawn onto the frame, no piece drawn again";
+        }
+        const platform::PixelBlock& onto = e.FrameBitmap.Pixels();
+        const std::vector<uint32_t> captioned(onto.data(), onto.data() + onto.size());
+        const RECT part = e.Covered;
+        {
+            // The same look rendered from scratch: new attributes of the same alpha.
+            CountedBitmaps counted;
+            ASSERT_EQ(SetImgAlpha(*w, i, c.alpha), 1);
+            ASSERT_GT(piecesMade, 0);
+        }
+        ASSERT_TRUE(::EqualRect(&part, &e.Covered));
+        const platform::PixelBlock& fresh = e.FrameBitmap.Pixels();
+        ASSERT_EQ(fresh.size(), captioned.size());
+        int wrong = 0, caption = 0;
+        for (size_t k = 0; k < captioned.size(); ++k) {
+            caption += captioned[k] >> 24 && (captioned[k] & 0xFFFFFF) == 0xFFFFFF;
+            if (captioned[k] != fresh[k] && wrong++ < 3)
+                ADD_FAILURE() << "pixel " << k % size_t(fresh.Width()) << "," << k / size_t(fresh.Width())
+                              << ": " << std::hex << captioned[k] << ", rendered " << fresh[k];
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(caption, 10) << "the caption shows";
+        ASSERT_EQ(SetImgVisible(*w, i, 0), 1);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Made once
+
+// Captions of one face and size get fonts of their own, made once and
+// cloned: each is the font asked for, and replacing one leaves the others
+// whole.
+TEST_F(Incremental, CaptionsOfOneFaceHaveFontsOfTheirOwn) {
+    int32_t layers[3];
+    for (int k = 0; k < 3; ++k) {
+        layers[k] = Add(*w, P().back, 0, 0, core::ikImage);
+        ASSERT_EQ(SetImgText(*w, layers[k], "Wg", 0, 0, 100, 70, 1, 1, "Liberation Sans", 20, 1,
+                             Colors(), 0),
+                  1);
+    }
+    auto font = [&](int32_t i) { return UI().Layers[size_t(i)].Font.get(); };
+    auto describe = [&](int32_t i) {
+        float size = 0;
+        INT style = -1;
+        Gdiplus::GpFontFamily* family = nullptr;
+        WCHAR name[LF_FACESIZE] = {};
+        gdi::GdipGetFontSize(font(i), &size);
+        gdi::GdipGetFontStyle(font(i), &style);
+        gdi::GdipGetFamily(font(i), &family);
+        gdi::GdipGetFamilyName(family, name, 0);
+        gdi::GdipDeleteFontFamily(family);
+        return std::to_wstring(size) + L" " + std::to_wstring(style) + L" " + name;
+    };
+    EXPECT_NE(font(layers[0]), font(layers[1]));
+    EXPECT_NE(font(layers[1]), font(layers[2]));
+    for (int32_t i : layers) EXPECT_EQ(describe(i), L"20.000000 1 Liberation Sans");
+    ASSERT_EQ(SetImgText(*w, layers[0], "Wg", 0, 0, 100, 70, 1, 1, "DejaVu Sans", 12, 0, Colors(), 0), 1);
+    EXPECT_EQ(describe(layers[0]), L"12.000000 0 DejaVu Sans");
+    for (int32_t i : {layers[1], layers[2]}) {
+        EXPECT_EQ(describe(i), L"20.000000 1 Liberation Sans");
+        const uint32_t before = ts::FramePixel(*w, i, 50, 35);
+        ASSERT_EQ(SetImgAlpha(*w, i, 1.0f), 1);  // rendered again with its font
+        EXPECT_EQ(ts::FramePixel(*w, i, 50, 35), before);
+    }
+}
+
+// Layers of one alpha factor hold one set of attributes (made once, never
+// changed); one that lets go of it, or takes other attributes, leaves the
+// others fading as before, and the last holder releases it.
+TEST_F(Incremental, LayersOfOneAlphaShareTheirAttributes) {
+    const int32_t a = Add(*w, P().back, 0, 0, core::ikImage, core::smNatural, 0, 0, 0.5f);
+    const int32_t b = Add(*w, P().back, 10, 10, core::ikImage, core::smNatural, 0, 0, 0.5f);
+    const int32_t c = Add(*w, P().back, 20, 20, core::ikImage, core::smNatural, 0, 0, 1.0f);
+    const core::TGPImgRec& la = UI().Layers[size_t(a)];
+    const core::TGPImgRec& lb = UI().Layers[size_t(b)];
+    const core::TGPImgRec& lc = UI().Layers[size_t(c)];
+    EXPECT_EQ(la.Attributes.get(), lb.Attributes.get()) << "one object for alpha 0.5";
+    EXPECT_NE(la.Attributes.get(), lc.Attributes.get());
+    const uint32_t faded = ts::FramePixel(*w, b, 5, 5);
+    EXPECT_NEAR(int(faded >> 24), 0x80, 1);
+    for (float alpha : {1.0f, 0.25f}) {
+        ASSERT_EQ(SetImgAlpha(*w, a, alpha), 1);
+        EXPECT_NE(la.Attributes.get(), lb.Attributes.get());
+        // B rendered again from its own hold: still faded by a half.
+        ASSERT_EQ(SetImgBounds(*w, b, 10, 10, 0, 0, 0, 0, 0, core::smNatural, core::ikImage), 1);
+        EXPECT_EQ(ts::FramePixel(*w, b, 5, 5), faded);
+    }
+    EXPECT_NE(la.Attributes.get(), lc.Attributes.get());
+    ASSERT_EQ(SetImgAlpha(*w, a, 1.0f), 1);
+    EXPECT_EQ(la.Attributes.get(), lc.Attributes.get());
+    // Each layer counts its hold: teardown finds every one released.
+    ASSERT_EQ(SetImgAlpha(*w, b, 1.0f), 1);
+    EXPECT_EQ(lb.Attributes.get(), lc.Attributes.get());
+}
+
+// Counted calls of the window manager and GDI while a skin is built.
+int dibsMade = 0, redrawsAsked = 0;
+HBITMAP(WINAPI* realDib)(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD) = nullptr;
+HBITMAP WINAPI CountingDib(HDC dc, const BITMAPINFO* bi, UINT usage, void** bits, HANDLE s, DWORD o) {
+    ++dibsMade;
+    return realDib(dc, bi, usage, bits, s, o);
+}
+BOOL(WINAPI* realRedrawWindow)(HWND, const RECT*, HRGN, UINT) = nullptr;
+BOOL WINAPI CountingRedrawWindow(HWND w, const RECT* r, HRGN rgn, UINT flags) {
+    ++redrawsAsked;
+    return realRedrawWindow(w, r, rgn, flags);
+}
+
+// Building a skin makes one back buffer, not one per layer, while nothing has
+// composed into it; once composed, the next layer gets a new, transparent
+// one. A hidden window keeps no update region, and is not asked to repaint.
+TEST(BuildingASkin, MakesOneBufferAndAsksAHiddenWindowForNoRepaint) {
+    struct Teardown {
+        ~Teardown() { UninitSkinor(); }
+    } teardown;
+    P();
+    TestWindow win(200, 150, false);
+    ts::ImportHook dib("gdi32.dll", "CreateDIBSection", reinterpret_cast<const void*>(&CountingDib));
+    ts::ImportHook redraw("user32.dll", "RedrawWindow",
+                          reinterpret_cast<const void*>(&CountingRedrawWindow));
+    ASSERT_TRUE(dib && redraw);
+    realDib = dib.Original<decltype(realDib)>();
+    realRedrawWindow = redraw.Original<decltype(realRedrawWindow)>();
+    dibsMade = redrawsAsked = 0;
+    ASSERT_EQ(AttachSkinor(win, 0, 0x00406080), 1);
+    ASSERT_EQ(SetBGImage(win, P().back.c_str(), 0, 0, 200, 150, core::smStretch, 1, 1.0f, nullptr), 1);
+    for (int k = 0; k < 8; ++k) {
+        const int32_t i = Add(win, P().strip8, k * 20, k * 10, core::ikCheckBox);
+        ASSERT_EQ(i, k);
+        ASSERT_EQ(SetImgText(win, i, "Go", 0, 0, 40, 20, 1, 1, "Liberation Sans", 8, 0, Colors(), 0), 1);
+        ASSERT_EQ(SetImgBounds(win, i, k * 20, k * 10, 0, 0, 0, 0, 1, core::smNatural, core::ikCheckBox), 1);
+    }
+    EXPECT_EQ(dibsMade, 1) << "one buffer for the whole skin";
+    EXPECT_EQ(redrawsAsked, 0) << "the window is hidden";
+    EXPECT_EQ(ts::BufferPixel(win, 5, 5), 0u) << "not composed yet";
+    RECT none = ts::UpdateRect(win);
+    EXPECT_TRUE(::IsRectEmpty(&none));
+    ASSERT_EQ(ApplyChanges(win), 1);
+    EXPECT_EQ(ts::BufferPixel(win, 2, 2), kFrame[0]);
+    ASSERT_EQ(Add(win, P().soft, 150, 100, core::ikImage), 8);
+    EXPECT_EQ(dibsMade, 2) << "a composed buffer is made anew";
+    EXPECT_EQ(ts::BufferPixel(win, 2, 2), 0u) << "transparent until composed";
+    ASSERT_EQ(ApplyChanges(win), 1);
+    EXPECT_EQ(ts::BufferPixel(win, 2, 2), kFrame[0]);
+    // Shown, it is asked to repaint what changes, as before.
+    ::ShowWindow(win, SW_SHOWNOACTIVATE);
+    ts::ValidateAll(win);
+    redrawsAsked = 0;
+    ASSERT_EQ(SetImgChecked(win, 0, 1), 1);
+    EXPECT_EQ(redrawsAsked, 1);
+    EXPECT_INVALIDATED(win, RECT{0, 0, 40, 20});
+}
+
+// ---------------------------------------------------------------------------
+// The index of rectangles
+
+// Whether `r`, within the area, meets `q`.
+bool MeetsWithin(const RECT& r, const RECT& q, const RECT& area) {
+    RECT a{}, b{};
+    return ::IntersectRect(&a, &r, &area) && ::IntersectRect(&b, &a, &q);
+}
+
+// Every filed rectangle that meets a query within the area is among the
+// numbers it gives, in rising order and once each; what is filed again or
+// taken out is found where it is now, and nothing is found outside the area.
+TEST(RectIndex, AQueryGivesEveryRectangleThatMeetsIt) {
+    constexpr int32_t kW = 1000, kH = 700;
+    const RECT area{0, 0, kW, kH};
+    render::RectIndex index;
+    index.Reset(kW, kH);
+    std::mt19937 rnd(7);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
+    auto shape = [&]() -> RECT {
+        const int x = pick(-300, kW), y = pick(-300, kH);
+        switch (pick(0, 6)) {
+        case 0:  // within a cell or two
+            return RECT{x, y, x + pick(1, 20), y + pick(1, 20)};
+        case 1:  // across a few cells
+            return RECT{x, y, x + pick(50, 200), y + pick(30, 120)};
+        case 2:  // wider than the cells it may be filed under
+            return RECT{x, y, x + pick(300, 1500), y + pick(300, 1000)};
+        case 3:  // empty or inverted
+            return RECT{x, y, x - pick(0, 20), y + pick(0, 20)};
+        case 4:
+            return RECT{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+        case 5:  // beyond the area
+            return RECT{kW + x % 50 + 60, y, kW + 200, y + 40};
+        default:
+            return RECT{};
+        }
+    };
+    std::vector<RECT> filed(300);
+    for (uint32_t i = 0; i < filed.size(); ++i) index.Place(i, filed[i] = shape());
+    for (int round = 0; round < 400; ++round) {
+        for (int k = pick(0, 6); k > 0; --k) {
+            const uint32_t i = uint32_t(pick(0, int(filed.size()) - 1));
+            if (pick(0, 3) == 0) {
+                index.Remove(i);
+                filed[i] = RECT{};
+            } else {
+                index.Place(i, filed[i] = shape());
+            }
+        }
+        const int x = pick(-40, kW), y = pick(-40, kH);
+        const RECT q{x, y, x + pick(1, 160), y + pick(1, 110)};
+        std::vector<uint32_t> found;
+        ASSERT_TRUE(index.Query(q, size_t(1) << 20, found)) << "round " << round;
+        ASSERT_TRUE(std::is_sorted(found.begin(), found.end()));
+        ASSERT_EQ(std::adjacent_find(found.begin(), found.end()), found.end()) << "each number once";
+        for (uint32_t i = 0; i < filed.size(); ++i) {
+            if (MeetsWithin(filed[i], q, area)) {
+                ASSERT_TRUE(std::binary_search(found.begin(), found.end(), i))
+                    << "round " << round << ": rectangle " << i << " meets the query";
+            }
+        }
+        for (uint32_t i : found) {
+            RECT in{};
+            ASSERT_TRUE(::IntersectRect(&in, &filed[i], &area)) << i << " is not filed within the area";
+        }
+    }
+    // A query that would cost more than visiting every number says so.
+    std::vector<uint32_t> found;
+    EXPECT_FALSE(index.Query(RECT{0, 0, kW, kH}, 10, found));
+    // Outside the area, nothing.
+    ASSERT_TRUE(index.Query(RECT{kW, 0, kW + 500, kH}, 10, found));
+    EXPECT_TRUE(found.empty());
+}
+
+// In a window of many cells, with layers of every size in many places (within
+// one cell, across several, wider than what is filed under cells, partly and
+// wholly outside), after random moves, resizes, visibility and state changes
+// and new layers: the buffer composed through the index of rectangles equals
+// a whole composition, which visits every layer, and every hit test gives
+// what trying every layer from the top gives.
+TEST(IndexOfLayers, CompositionAndHitTestingFindEveryLayerUnderARectangle) {
+    struct Teardown {
+        ~Teardown() { UninitSkinor(); }
+    } teardown;
+    P();
+    constexpr int kW = 640, kH = 480;
+    TestWindow win(kW, kH);
+    ASSERT_EQ(AttachSkinor(win, 0, 0x00406080), 1);
+    ASSERT_EQ(SetBGImage(win, P().back.c_str(), 0, 0, kW, kH, core::smStretch, 1, 1.0f, nullptr), 1);
+    const std::string* files[] = {&P().strip8, &P().soft, &P().glass, &P().binary};
+    const uint8_t kinds[] = {core::ikCheckBox, core::ikImage, core::ikButton, core::ikImage};
+    const int sides[] = {6, 24, 70, 150, 400, 700};
+    std::mt19937 rnd(11);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
+    auto add = [&] {
+        const int k = pick(0, 3), w = sides[pick(0, 5)], h = sides[pick(0, 4)];
+        return AddImgToLayers(win, files[k]->c_str(), pick(-w, kW), pick(-h, kH), w, h, 0, 0,
+                              pick(-3, 3), core::smStretch, kinds[k], uint8_t(pick(0, 5) != 0), 1,
+                              1.0f, nullptr);
+    };
+    for (int i = 0; i < 60; ++i) ASSERT_EQ(add(), i);
+    ASSERT_EQ(ApplyChanges(win), 1);
+    core::TSkinor& ui = ts::UI(win);
+    auto topmost = [&](POINT p) {
+        for (size_t i = ui.Layers.size(); i-- > 0;) {
+            const core::TGPImgRec& l = ui.Layers[i];
+            const RECT r = input::HitRectangle({l.SizeMode, l.Kind, l.HitMargin, l.Left, l.Top,
+                                                l.Width, l.Height, l.SourceImage->Width(),
+                                                l.SourceImage->Height()});
+            if (!l.Visible || !::PtInRect(&r, p)) continue;
+            uint32_t argb = 0;
+            if (core::TakesPointer(l.Kind) ||
+                (render::FramePixel(ui, int32_t(i), p.x - r.left, p.y - r.top, &argb) && argb >> 24))
+                return int32_t(i);
+        }
+        return -1;
+    };
+    for (int batch = 0; batch < 60; ++batch) {
+        std::string done;
+        for (int k = pick(1, 4); k > 0; --k) {
+            const int32_t i = pick(0, int(ui.Layers.size()) - 1);
+            const core::TGPImgRec& l = ui.Layers[size_t(i)];
+            switch (pick(0, 7)) {
+            case 0:
+            case 1:
+                SetImgPosition(win, i, pick(-l.Width, kW), pick(-l.Height, kH));
+                done += " move";
+                break;
+            case 2:
+                SetImgPosition(win, i, l.Left + pick(-40, 40), l.Top + pick(-40, 40));
+                done += " nudge";
+                break;
+            case 3:
+                SetImgBounds(win, i, l.Left, l.Top, sides[pick(0, 5)], sides[pick(0, 5)], 0, 0,
+                             pick(-3, 3), core::smStretch, l.Kind);
+                done += " bounds";
+                break;
+            case 4:
+                SetImgVisible(win, i, uint8_t(pick(0, 1)));
+                done += " visible";
+                break;
+            case 5:
+                SetImgChecked(win, i, uint8_t(pick(0, 1)));
+                done += " checked";
+                break;
+            case 6:
+                ts::SendPointer(win, WM_MOUSEMOVE, pick(0, kW - 1), pick(0, kH - 1));
+                done += " pointer";
+                break;
+            default:
+                if (ui.Layers.size() < 90) {
+                    const int32_t made = add();
+                    ASSERT_EQ(made, int32_t(ui.Layers.size()) - 1);
+                    done += " add";
+                }
+                break;
+            }
+        }
+        const std::string what = "batch " + std::to_string(batch) + ":" + done;
+        ASSERT_EQ(ApplyChanges(win), 1);
+        const std::vector<uint32_t> changed = Pixels(ui);
+        ASSERT_TRUE(render::Compose(ui, true));
+        ASSERT_EQ(Differences(changed, Pixels(ui), kW, what), 0) << what;
+        int wrong = 0;
+        for (int k = 0; k < 150; ++k) {
+            const POINT p{pick(-10, kW + 10), pick(-10, kH + 10)};
+            const int32_t expected = topmost(p);
+            if (input::HitTest(ui, p) != expected && wrong++ < 3)
+                ADD_FAILURE() << what << ": at " << p.x << "," << p.y << " expected " << expected;
+        }
+        ASSERT_EQ(wrong, 0) << what;
     }
 }
 

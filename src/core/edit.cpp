@@ -67,7 +67,8 @@ Edit::Edit(TSkinor& ui, int32_t index, uint8_t changes) noexcept
 
 Edit::~Edit() {
     ChangeLog& log = ui_.Changes;
-    if (changes_ & (kBounds | kLook)) e_.LookStamp = ++log.Stamp;
+    if (changes_ & (kBounds | kLook | kCaption)) e_.LookStamp = ++log.Stamp;
+    if (changes_ & (kBounds | kLook)) e_.PieceStamp = e_.LookStamp;
     if (index_ >= 0 && (changes_ & (kPlace | kBounds | kLook | kVisibility))) {
         e_.HitStamp = ++log.Stamp;
         log.HitGeneration = log.Stamp;

@@ -16,12 +16,15 @@ enum Change : uint8_t {
     kState = 8,       // State, Checked, Enabled
     kVisibility = 16, // Visible
     kEvents = 32,     // OnClick, Cursor: nothing that shows
-    kEverything = 63,
+    kCaption = 64,    // the caption alone: Text, its fonts, brushes, rectangle, format
+    kEverything = 127,
 };
 
 // Mutable access to one element for the life of the object. When it ends:
-// - a change of bounds or look gives the element a new LookStamp, and with a
-//   change of place or visibility a new HitStamp (layers only);
+// - a change of bounds, look or caption gives the element a new LookStamp,
+//   and one of bounds or look a new PieceStamp too;
+// - a change of bounds or look, and one of place or visibility, gives it a
+//   new HitStamp (layers only);
 // - every change that shows invalidates the element's rectangle as it was
 //   (when it moved or changed size) and as it is (asked of the window manager
 //   at the next FlushInvalidation), and notes for composition

@@ -51,10 +51,12 @@ struct TGPImgRec {
     bool Checked = false;
     // Stamps the edit door gives the element, unique within its window: a
     // new LookStamp whenever what its frames are drawn from changed (picture,
-    // size, mode, crop, kind, alpha, caption), a new HitStamp whenever what
-    // its hit rectangle is made of changed. Readers compare them with the
-    // stamp they last worked from; no writer raises them by hand.
+    // size, mode, crop, kind, alpha, caption), a new PieceStamp whenever that
+    // change was not the caption's alone, a new HitStamp whenever what its
+    // hit rectangle is made of changed. Readers compare them with the stamp
+    // they last worked from; no writer raises them by hand.
     uint32_t LookStamp = 0;
+    uint32_t PieceStamp = 0;
     uint32_t HitStamp = 0;
     // nullopt is "no picture"; a present but empty owner is a picture that
     // failed to load, which renders as a transparent frame of its size.

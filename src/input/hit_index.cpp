@@ -60,23 +60,45 @@ RECT ComputeHitRect(const core::TGPImgRec& l) noexcept {
 }
 
 // The window's hit index, brought up to date when the window's HitGeneration
-// moved since it was made: only the layers whose HitStamp moved are computed
-// again. False when there is no memory for it.
+// moved since it was made or the buffer's size changed: only the layers whose
+// HitStamp moved are computed and filed again. False when there is no memory
+// for it; without memory for the grid, the index serves without it.
 bool ReadyHitIndex(core::TSkinor& ui) noexcept {
     HitIndex& index = WindowOf(ui).hits;
+    const render::Canvas& canvas = render::CanvasOf(ui);
     const size_t n = ui.Layers.size();
-    if (index.Made && index.Generation == ui.Changes.HitGeneration && index.Entries.size() == n)
+    const bool sized = index.Grid.Width() == canvas.BufWidth && index.Grid.Height() == canvas.BufHeight;
+    if (index.Made && index.Generation == ui.Changes.HitGeneration && index.Entries.size() == n &&
+        (sized || !index.GridMade))
         return true;
     index.Made = false;
+    for (size_t i = n; i < index.Entries.size(); ++i) index.Grid.Remove(uint32_t(i));
     try {
         index.Entries.resize(n, HitEntry{RECT{}, 0, false});
     } catch (...) {
         return false;
     }
+    bool refile = !index.GridMade || !sized;
+    if (refile) {
+        index.GridMade = false;
+        try {
+            index.Grid.Reset(canvas.BufWidth, canvas.BufHeight);
+            index.GridMade = true;
+        } catch (...) {
+        }
+    }
     for (size_t i = 0; i < n; ++i) {
         const core::TGPImgRec& l = ui.Layers[i];
         HitEntry& h = index.Entries[i];
-        if (h.Stamp != l.HitStamp || h.Stamp == 0) h = {ComputeHitRect(l), l.HitStamp, l.Visible};
+        const bool moved = h.Stamp != l.HitStamp || h.Stamp == 0;
+        if (moved) h = {ComputeHitRect(l), l.HitStamp, l.Visible};
+        if (index.GridMade && (moved || refile)) {
+            try {
+                index.Grid.Place(uint32_t(i), h.Visible ? h.Rect : RECT{});
+            } catch (...) {
+                index.GridMade = false;
+            }
+        }
     }
     index.Generation = ui.Changes.HitGeneration;
     index.Made = true;
@@ -105,8 +127,23 @@ inline bool Inside(const RECT& r, LONG x, LONG y) noexcept {
 
 int32_t HitTest(core::TSkinor& ui, POINT pt) noexcept {
     if (ReadyHitIndex(ui)) {
-        const HitEntry* table = WindowOf(ui).hits.Entries.data();
-        for (size_t i = ui.Layers.size(); i-- > 0;) {
+        HitIndex& index = WindowOf(ui).hits;
+        const HitEntry* table = index.Entries.data();
+        const size_t n = ui.Layers.size();
+        // Within the buffer's area, only the layers filed under the point.
+        if (index.GridMade && pt.x >= 0 && pt.y >= 0 && pt.x < index.Grid.Width() &&
+            pt.y < index.Grid.Height() &&
+            index.Grid.Query(RECT{pt.x, pt.y, pt.x + 1, pt.y + 1}, n, index.Under)) {
+            for (size_t k = index.Under.size(); k-- > 0;) {
+                const size_t i = index.Under[k];
+                if (i >= n) continue;
+                const HitEntry& h = table[i];
+                if (h.Visible && Inside(h.Rect, pt.x, pt.y) && Claims(ui, i, h.Rect, pt))
+                    return int32_t(i);
+            }
+            return -1;
+        }
+        for (size_t i = n; i-- > 0;) {
             const HitEntry& h = table[i];
             if (h.Visible && Inside(h.Rect, pt.x, pt.y) && Claims(ui, i, h.Rect, pt))
                 return int32_t(i);

@@ -21,6 +21,12 @@ struct HitIndex {
     std::vector<HitEntry> Entries;
     uint32_t Generation = 0;  // the window's HitGeneration it was made for
     bool Made = false;
+    // The visible entries' rectangles filed over the back buffer's area, so
+    // that a hit test looks only at the layers filed under the point; the
+    // numbers one test found.
+    render::RectIndex Grid;
+    bool GridMade = false;
+    std::vector<uint32_t> Under;
 };
 
 // The pointer state machine's state: the element the pointer hovers and the

@@ -62,15 +62,14 @@ void ApplySizeRule(core::TGPImgRec& e, int32_t width, int32_t height) {
 
 }  // namespace
 
+// Elements of one alpha factor share their attributes.
 platform::ImageAttributes MakeAlphaAttributes(float alpha) {
-    platform::ImageAttributes a = platform::CreateImageAttributes();
-    float m[25] = {1, 0, 0, 0, 0,  //
-                   0, 1, 0, 0, 0,  //
-                   0, 0, 1, 0, 0,  //
-                   0, 0, 0, alpha, 0,
-                   0, 0, 0, 0, 1};
-    platform::SetColorMatrix(a, m);
-    return a;
+    const float m[25] = {1, 0, 0, 0, 0,  //
+                         0, 1, 0, 0, 0,  //
+                         0, 0, 1, 0, 0,  //
+                         0, 0, 0, alpha, 0,
+                         0, 0, 0, 0, 1};
+    return platform::SharedAttributes(m);
 }
 
 bool SetBGImage(HWND wnd, const char* fileName, int32_t left, int32_t top, int32_t width,

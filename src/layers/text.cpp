@@ -54,8 +54,7 @@ float BoundedFontSize(float fontSize, bool shows) noexcept {
 }
 
 int32_t GdiFontHeight(float fontSize) noexcept {
-    platform::ScreenDC screen;
-    int dpi = ::GetDeviceCaps(screen.get(), LOGPIXELSY);
+    const int dpi = platform::ScreenDpiY();
     // Negated in 64 bits: MulDiv can return INT32_MIN for a huge negative size.
     int64_t height = -int64_t(::MulDiv(render::RoundHalfEven(fontSize), dpi, 72));
     return int32_t(height > INT32_MAX ? INT32_MAX : height);
@@ -127,7 +126,7 @@ bool SetImgText(HWND wnd, int32_t index, const char* text, int32_t textLeft, int
     BoundCaption(*caption, index);
     fontSize = BoundedFontSize(fontSize, !caption->empty());
     {
-        core::Edit e(*ui, index, core::kLook);
+        core::Edit e(*ui, index, core::kCaption);
         e->Font.reset();
         e->TextFormat.reset();
         e->GdiFont.reset();

@@ -67,12 +67,38 @@ void DeleteGraphics(Gdiplus::GpGraphics* p) noexcept {
     --liveObjects;
 }
 void DeleteFrameCache(FrameCacheData* p) noexcept {
+    // A parked bitmap counts with its cache; its own release lowers the count
+    // once more.
+    if (p->parked) ++liveObjects;
     delete p;
     --liveObjects;
 }
+namespace {
+
+// The shared attributes and their holders.
+struct SharedAttributesEntry {
+    float matrix[25];
+    Gdiplus::GpImageAttributes* attributes;
+    uint32_t holders;
+};
+
+std::vector<SharedAttributesEntry>& SharedAttributesList() noexcept {
+    static std::vector<SharedAttributesEntry> list;
+    return list;
+}
+
+}  // namespace
+
 void DisposeImageAttributes(Gdiplus::GpImageAttributes* p) noexcept {
-    gdi::GdipDisposeImageAttributes(p);
     --liveObjects;
+    auto& list = SharedAttributesList();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].attributes != p) continue;
+        if (--list[i].holders > 0) return;
+        list.erase(list.begin() + ptrdiff_t(i));
+        break;
+    }
+    gdi::GdipDisposeImageAttributes(p);
 }
 void DeleteFont(Gdiplus::GpFont* p) noexcept {
     gdi::GdipDeleteFont(p);
@@ -102,7 +128,63 @@ ULONG_PTR GdiplusStart() noexcept {
     return token;
 }
 
-void GdiplusStop(ULONG_PTR token) noexcept { Gdiplus::GdiplusShutdown(token); }
+namespace {
+
+// Families and fonts made before, kept for the life of GDI+ and handed out as
+// clones: under Wine a family is found by walking the installed fonts and a
+// font measures itself on a device context of its own (GdipCreateFont is some
+// thirty times a clone's cost), for every caption. A clone draws as the one it
+// was made from. The originals are the process's, like GDI+ itself, and are
+// not counted among the live objects; a handful of faces and sizes covers a
+// skin, and the lists are bounded.
+struct FontCaches {
+    static constexpr size_t kMost = 32;
+    struct NamedFamily {
+        std::wstring name;
+        Gdiplus::GpFontFamily* family;
+    };
+    struct MadeFont {
+        std::wstring family;
+        float size;
+        int style, unit;
+        Gdiplus::GpFont* font;
+    };
+    std::vector<NamedFamily> families;
+    std::vector<MadeFont> fonts;
+
+    void Clear() noexcept {
+        for (NamedFamily& f : families) gdi::GdipDeleteFontFamily(f.family);
+        for (MadeFont& f : fonts) gdi::GdipDeleteFont(f.font);
+        families.clear();
+        fonts.clear();
+    }
+};
+
+FontCaches& Fonts() noexcept {
+    static FontCaches caches;
+    return caches;
+}
+
+// Keeps `entry` at the end of a list, the first one going when it is full.
+template <typename T, typename Release>
+void Remember(std::vector<T>& list, T entry, Release release) noexcept {
+    try {
+        if (list.size() >= FontCaches::kMost) {
+            release(list.front());
+            list.erase(list.begin());
+        }
+        list.push_back(std::move(entry));
+    } catch (...) {
+        release(entry);
+    }
+}
+
+}  // namespace
+
+void GdiplusStop(ULONG_PTR token) noexcept {
+    Fonts().Clear();
+    Gdiplus::GdiplusShutdown(token);
+}
 
 namespace {
 
@@ -328,27 +410,37 @@ void DrawImageRectRect(const Graphics& g, const Bitmap& image, RectF dst, RectF 
                                Gdiplus::UnitPixel, attributes.get(), nullptr, nullptr);
 }
 
-FrameCache CopyToFrameCache(const Bitmap& b) noexcept {
-    unsigned width = ImageWidth(b), height = ImageHeight(b);
-    if (width == 0 || height == 0) return FrameCache();
-    if (int64_t(width) * int64_t(height) * 4 > kMaxBitmapBytes) return FrameCache();
-    std::unique_ptr<FrameCacheData> f(new (std::nothrow) FrameCacheData);
-    if (!f) return FrameCache();
-    f->width = int32_t(width);
-    f->height = int32_t(height);
+PixelBlock PixelBlock::Allocate(int width, int height) noexcept {
+    PixelBlock p;
+    if (width <= 0 || height <= 0 || int64_t(width) * int64_t(height) * 4 > kMaxBitmapBytes)
+        return p;
     try {
-        f->pixels.resize(size_t(width) * size_t(height));
+        p.px_ = std::make_shared_for_overwrite<uint32_t[]>(size_t(width) * size_t(height));
     } catch (...) {
-        return FrameCache();
+        return PixelBlock();
     }
-    Gdiplus::GpRect all(0, 0, INT(width), INT(height));
-    Gdiplus::BitmapData data{};
-    if (gdi::GdipBitmapLockBits(b.get(), &all, Gdiplus::ImageLockModeRead, kPixelFormat32bppARGB,
-                                &data) != Gdiplus::Ok)
-        return FrameCache();
-    CopyRows(f->pixels.data(), ptrdiff_t(width) * 4, data.Scan0, data.Stride, size_t(width) * 4,
-             height);
-    gdi::GdipBitmapUnlockBits(b.get(), &data);
+    p.width_ = width;
+    p.height_ = height;
+    return p;
+}
+
+PixelBitmap PixelBitmap::Over(PixelBlock pixels) noexcept {
+    PixelBitmap b;
+    if (!pixels) return b;
+    b.view_ = BitmapOnPixels(pixels.data(), pixels.Width(), pixels.Height());
+    if (b.view_) b.pixels_ = std::move(pixels);
+    return b;
+}
+
+namespace {
+
+// A frame cache of the size of `pixels` over them, its runs not cut yet.
+FrameCache NewFrameCache(PixelBlock pixels) noexcept {
+    std::unique_ptr<FrameCacheData> f(new (std::nothrow) FrameCacheData);
+    if (!f || !pixels) return FrameCache();
+    f->width = int32_t(pixels.Width());
+    f->height = int32_t(pixels.Height());
+    f->pixels = std::move(pixels);
     static uint32_t lastId = 0;
     if (++lastId == 0) ++lastId;
     f->id = lastId;
@@ -356,20 +448,49 @@ FrameCache CopyToFrameCache(const Bitmap& b) noexcept {
     return FrameCache(f.release());
 }
 
-Bitmap BitmapFromFrameCache(const FrameCache& c) noexcept {
-    const FrameCacheData* f = c.get();
-    if (!f) return Bitmap();
-    Bitmap b = CreateBlankBitmap(f->width, f->height);
-    if (!b) return b;
-    Gdiplus::GpRect all(0, 0, f->width, f->height);
+}  // namespace
+
+FrameCache CopyToFrameCache(const Bitmap& b) noexcept {
+    unsigned width = ImageWidth(b), height = ImageHeight(b);
+    if (width == 0 || height == 0) return FrameCache();
+    PixelBlock pixels = PixelBlock::Allocate(int(width), int(height));
+    if (!pixels || !CopyIntoBlock(pixels, 0, 0, b)) return FrameCache();
+    return NewFrameCache(std::move(pixels));
+}
+
+FrameCache ShareToFrameCache(const PixelBitmap& frame) noexcept {
+    return NewFrameCache(frame.Pixels());
+}
+
+void ParkBitmap(const FrameCache& cache, PixelBitmap frame) noexcept {
+    FrameCacheData* c = cache.get();
+    if (!c || !frame) return;
+    c->parked = std::move(frame);
+    --liveObjects;
+}
+
+PixelBitmap UnparkBitmap(const FrameCache& cache) noexcept {
+    FrameCacheData* c = cache.get();
+    if (!c || !c->parked) return PixelBitmap();
+    ++liveObjects;
+    return std::move(c->parked);
+}
+
+bool CopyIntoBlock(const PixelBlock& to, int x, int y, const Bitmap& from) noexcept {
+    const unsigned w = ImageWidth(from), h = ImageHeight(from);
+    if (!to || w == 0 || h == 0 || x < 0 || y < 0 || int64_t(x) + w > to.Width() ||
+        int64_t(y) + h > to.Height())
+        return false;
+    Gdiplus::GpRect all(0, 0, INT(w), INT(h));
     Gdiplus::BitmapData data{};
-    if (gdi::GdipBitmapLockBits(b.get(), &all, Gdiplus::ImageLockModeWrite, kPixelFormat32bppARGB,
-                                &data) != Gdiplus::Ok)
-        return Bitmap();
-    CopyRows(data.Scan0, data.Stride, f->pixels.data(), ptrdiff_t(f->width) * 4,
-             size_t(f->width) * 4, unsigned(f->height));
-    gdi::GdipBitmapUnlockBits(b.get(), &data);
-    return b;
+    if (gdi::GdipBitmapLockBits(from.get(), &all, Gdiplus::ImageLockModeRead,
+                                kPixelFormat32bppARGB, &data) != Gdiplus::Ok)
+        return false;
+    const ptrdiff_t stride = ptrdiff_t(to.Width()) * 4;
+    CopyRows(reinterpret_cast<BYTE*>(to.data()) + ptrdiff_t(y) * stride + ptrdiff_t(x) * 4, stride,
+             data.Scan0, data.Stride, size_t(w) * 4, h);
+    gdi::GdipBitmapUnlockBits(from.get(), &data);
+    return true;
 }
 
 bool CopyPieceExactly(const Bitmap& frame, const Bitmap& source, int sx, int sy) noexcept {
@@ -484,6 +605,28 @@ void SetColorMatrix(const ImageAttributes& a, const float (&m)[25]) noexcept {
                                            nullptr, Gdiplus::ColorMatrixFlagsDefault);
 }
 
+ImageAttributes SharedAttributes(const float (&matrix)[25]) noexcept {
+    auto& list = SharedAttributesList();
+    // Told apart by their bits: a matrix holding NaN is the same as itself.
+    for (SharedAttributesEntry& e : list)
+        if (std::memcmp(e.matrix, matrix, sizeof matrix) == 0) {
+            ++e.holders;
+            ++liveObjects;
+            return ImageAttributes(e.attributes);
+        }
+    ImageAttributes a = CreateImageAttributes();
+    if (!a) return a;
+    SetColorMatrix(a, matrix);
+    try {
+        SharedAttributesEntry e{{}, a.get(), 1};
+        std::memcpy(e.matrix, matrix, sizeof matrix);
+        list.push_back(e);
+    } catch (...) {
+        // No memory to share it: it is this holder's alone.
+    }
+    return a;
+}
+
 SolidBrush CreateBrush(uint32_t argb) noexcept {
     Gdiplus::GpSolidFill* b = nullptr;
     Gdiplus::GpStatus s = gdi::GdipCreateSolidFill(argb, &b);
@@ -528,15 +671,52 @@ const char* StatusName(int status) noexcept {
 
 FontFamily CreateFontFamily(const wchar_t* name) noexcept {
     if (!name) return FontFamily();
+    FontCaches& caches = Fonts();
     Gdiplus::GpFontFamily* f = nullptr;
+    for (const FontCaches::NamedFamily& known : caches.families)
+        if (known.name == name) {
+            const Gdiplus::GpStatus s = gdi::GdipCloneFontFamily(known.family, &f);
+            return FontFamily(Counted(s, f));
+        }
     Gdiplus::GpStatus s = gdi::GdipCreateFontFamilyFromName(name, nullptr, &f);
+    Gdiplus::GpFontFamily* kept = nullptr;
+    if (s == Gdiplus::Ok && gdi::GdipCloneFontFamily(f, &kept) == Gdiplus::Ok) {
+        try {
+            Remember(caches.families, FontCaches::NamedFamily{name, kept},
+                     [](FontCaches::NamedFamily& e) { gdi::GdipDeleteFontFamily(e.family); });
+        } catch (...) {
+            gdi::GdipDeleteFontFamily(kept);  // no memory for the name
+        }
+    }
     return FontFamily(Counted(s, f));
 }
 
 Font CreateGpFont(const FontFamily& family, float size, int style, int unit) noexcept {
     if (!family) return Font();
+    FontCaches& caches = Fonts();
     Gdiplus::GpFont* f = nullptr;
+    WCHAR name[LF_FACESIZE] = {};
+    // Fonts are told apart by their family's name; a family without one is
+    // not remembered.
+    const bool named = gdi::GdipGetFamilyName(family.get(), name, 0) == Gdiplus::Ok && name[0];
+    if (named)
+        for (const FontCaches::MadeFont& known : caches.fonts)
+            if (known.size == size && known.style == style && known.unit == unit &&
+                known.family == name) {
+                const Gdiplus::GpStatus s = gdi::GdipCloneFont(known.font, &f);
+                return Font(Counted(s, f));
+            }
     Gdiplus::GpStatus s = gdi::GdipCreateFont(family.get(), size, style, Gdiplus::Unit(unit), &f);
+    Gdiplus::GpFont* kept = nullptr;
+    // A size that is not a number equals no size: such a font is not kept.
+    if (named && size == size && s == Gdiplus::Ok && gdi::GdipCloneFont(f, &kept) == Gdiplus::Ok) {
+        try {
+            Remember(caches.fonts, FontCaches::MadeFont{name, size, style, unit, kept},
+                     [](FontCaches::MadeFont& e) { gdi::GdipDeleteFont(e.font); });
+        } catch (...) {
+            gdi::GdipDeleteFont(kept);
+        }
+    }
     return Font(Counted(s, f));
 }
 

@@ -54,24 +54,43 @@ private:
     T h_{};
 };
 
-// An element's frame cache: its frame's straight ARGB pixels copied into our
-// own memory, rows from the top, for composition to blend from. Composition
-// cuts each row into runs (render/frame_cache.cpp) so that it copies opaque
-// stretches, skips transparent ones and blends only the rest.
-struct FrameCacheData {
-    struct Run {
-        int32_t begin, end;  // [begin, end) within the row
-        bool opaque;         // every pixel of the run has alpha 255
-    };
-    int32_t width = 0, height = 0;
-    // Different for every cache made, so that composition can tell a new
-    // frame from the one it drew, even at a reused address.
-    uint32_t id = 0;
-    bool opaque = false;  // every pixel of the frame has alpha 255
-    std::vector<uint32_t> pixels;
-    std::vector<Run> runs;          // of every row in turn; transparent stretches left out
-    std::vector<uint32_t> rowRuns;  // height + 1 offsets: row y owns runs[rowRuns[y], rowRuns[y + 1])
+// Straight ARGB pixels in the library's own memory, rows from the top, no
+// gaps, shared by whoever holds them: an element's frame keeps one block that
+// its GDI+ bitmap draws into and its frame cache reads, so the frame's pixels
+// are held once.
+class PixelBlock {
+public:
+    PixelBlock() = default;
+    PixelBlock(const PixelBlock&) = default;
+    PixelBlock& operator=(const PixelBlock&) = default;
+    PixelBlock(PixelBlock&& o) noexcept
+        : px_(std::move(o.px_)), width_(std::exchange(o.width_, 0)),
+          height_(std::exchange(o.height_, 0)) {}
+    PixelBlock& operator=(PixelBlock&& o) noexcept {
+        px_ = std::move(o.px_);
+        width_ = std::exchange(o.width_, 0);
+        height_ = std::exchange(o.height_, 0);
+        return *this;
+    }
+    // width x height pixels, not initialised; empty for sizes of zero or
+    // less, of more than 2 GB, or that memory cannot hold.
+    static PixelBlock Allocate(int width, int height) noexcept;
+    uint32_t* data() const noexcept { return px_.get(); }
+    uint32_t& operator[](size_t i) const noexcept { return px_[i]; }
+    size_t size() const noexcept { return size_t(width_) * size_t(height_); }
+    int Width() const noexcept { return width_; }
+    int Height() const noexcept { return height_; }
+    // Holders of these pixels, for tests.
+    long Holders() const noexcept { return px_.use_count(); }
+    explicit operator bool() const noexcept { return bool(px_); }
+    void reset() noexcept { *this = PixelBlock(); }
+
+private:
+    std::shared_ptr<uint32_t[]> px_;
+    int width_ = 0, height_ = 0;
 };
+
+struct FrameCacheData;  // below, with the pixel bitmaps it parks
 
 // Deleters; each also lowers the live-object count.
 void DisposeBitmap(Gdiplus::GpBitmap* p) noexcept;
@@ -92,6 +111,63 @@ using Font = Unique<Gdiplus::GpFont*, &DeleteFont>;
 using FontFamily = Unique<Gdiplus::GpFontFamily*, &DeleteFontFamily>;
 using SolidBrush = Unique<Gdiplus::GpSolidFill*, &DeleteBrush>;
 using StringFormat = Unique<Gdiplus::GpStringFormat*, &DeleteStringFormat>;
+
+// A GDI+ bitmap over a pixel block it shares: an element's rendered frame,
+// which GDI+ can draw into and read, and which the library reads and
+// composes from the block itself. Converts to the bitmap for the drawing
+// calls. The bitmap goes before the pixels it borrows.
+class PixelBitmap {
+public:
+    PixelBitmap() = default;
+    PixelBitmap(PixelBitmap&& o) noexcept : pixels_(std::move(o.pixels_)), view_(std::move(o.view_)) {}
+    PixelBitmap& operator=(PixelBitmap&& o) noexcept {
+        if (this != &o) {
+            reset();
+            view_ = std::move(o.view_);
+            pixels_ = std::move(o.pixels_);
+        }
+        return *this;
+    }
+    ~PixelBitmap() { reset(); }
+    // A bitmap over `pixels`; empty when the block is empty or GDI+ refuses.
+    static PixelBitmap Over(PixelBlock pixels) noexcept;
+    const Bitmap& bitmap() const noexcept { return view_; }
+    operator const Bitmap&() const noexcept { return view_; }
+    Gdiplus::GpBitmap* get() const noexcept { return view_.get(); }
+    explicit operator bool() const noexcept { return bool(view_); }
+    const PixelBlock& Pixels() const noexcept { return pixels_; }
+    void reset() noexcept {
+        view_.reset();
+        pixels_.reset();
+    }
+
+private:
+    PixelBlock pixels_;
+    Bitmap view_;
+};
+
+// A frame cache: a frame's straight ARGB pixels, rows from the top, for
+// composition to blend from; an element's cache shares its frame's pixel
+// block. Composition cuts each row into runs (render/frame_cache.cpp) so that
+// it copies opaque stretches, skips transparent ones and blends only the rest.
+struct FrameCacheData {
+    struct Run {
+        int32_t begin, end;  // [begin, end) within the row
+        bool opaque;         // every pixel of the run has alpha 255
+    };
+    int32_t width = 0, height = 0;
+    // Different for every cache made, so that composition can tell a new
+    // frame from the one it drew, even at a reused address.
+    uint32_t id = 0;
+    bool opaque = false;  // every pixel of the frame has alpha 255
+    PixelBlock pixels;
+    std::vector<Run> runs;          // of every row in turn; transparent stretches left out
+    std::vector<uint32_t> rowRuns;  // height + 1 offsets: row y owns runs[rowRuns[y], rowRuns[y + 1])
+    // While the frame is put aside for reuse, its bitmap travels inside its
+    // cache (ParkBitmap): a kept frame is one object, and it comes back
+    // without anything made.
+    PixelBitmap parked;
+};
 
 // A decoded picture that several elements may hold; its bitmap lives as long
 // as its last holder. Converts to the bitmap for the drawing calls.
@@ -191,11 +267,20 @@ void DrawImageRectRect(const Graphics& g, const Bitmap& image, RectF dst, RectF 
 // over the surface, unscaled, with their top-left corner at (x, y).
 void DrawPixels(const Graphics& g, int x, int y, int width, int height,
                 const uint32_t* argb) noexcept;
-// A frame cache holding the bitmap's pixels, its runs not cut yet; empty when
-// the bitmap holds no pixels or the copy cannot be made.
+// A frame cache holding a copy of the bitmap's pixels, its runs not cut yet;
+// empty when the bitmap holds no pixels or the copy cannot be made.
 FrameCache CopyToFrameCache(const Bitmap& b) noexcept;
-// A new bitmap holding the frame cache's pixels; empty when it cannot be made.
-Bitmap BitmapFromFrameCache(const FrameCache& c) noexcept;
+// A frame cache sharing the pixels of `frame`, its runs not cut yet; empty
+// when the frame holds no pixels or there is no memory.
+FrameCache ShareToFrameCache(const PixelBitmap& frame) noexcept;
+// Puts a frame's bitmap into its cache and takes it out again; nothing is
+// made or released, and the pair counts as one live object while parked.
+void ParkBitmap(const FrameCache& cache, PixelBitmap frame) noexcept;
+PixelBitmap UnparkBitmap(const FrameCache& cache) noexcept;
+// Copies every pixel of `from` into the block with its top-left corner at
+// (x, y) of the block. False, with the block untouched, when it does not fit
+// or a lock fails.
+bool CopyIntoBlock(const PixelBlock& to, int x, int y, const Bitmap& from) noexcept;
 // Copies the frame-sized piece of `source` whose top-left corner is (sx, sy)
 // into the blank `frame`, where that gives exactly what drawing it 1:1
 // through identity attributes gives: every pixel of the piece opaque or fully
@@ -214,6 +299,14 @@ bool ReadAlpha(const FrameCache& c, int x, int y, uint32_t* alpha) noexcept;
 ImageAttributes CreateImageAttributes() noexcept;
 // A 5 x 5 row-major colour matrix for bitmaps, enabled, default flags.
 void SetColorMatrix(const ImageAttributes& a, const float (&m)[25]) noexcept;
+// Attributes whose colour matrix (for bitmaps, enabled, default flags) is
+// `matrix`, made once for every holder of the same matrix and never changed
+// afterwards: an element's alpha attributes are one GDI+ object per alpha
+// factor in use (each costs some 1.2 KB under Wine, an eighth of a 120 x 30
+// button's frame). Each holder counts as a live object and releases its
+// hold; the object goes with its last holder. Nothing may set another
+// matrix on them.
+ImageAttributes SharedAttributes(const float (&matrix)[25]) noexcept;
 
 SolidBrush CreateBrush(uint32_t argb) noexcept;
 uint32_t BrushColor(const SolidBrush& b) noexcept;

@@ -118,6 +118,15 @@ SIZE MeasureDrawText(HFONT font, const wchar_t* text, UINT format) noexcept {
     return size;
 }
 
+int ScreenDpiY() noexcept {
+    static int dpi = 0;
+    if (dpi <= 0) {
+        ScreenDC screen;
+        dpi = ::GetDeviceCaps(screen.get(), LOGPIXELSY);
+    }
+    return dpi;
+}
+
 std::wstring AnsiToWide(const char* s) {
     if (!s || !*s) return std::wstring();
     int n = ::MultiByteToWideChar(CP_ACP, 0, s, -1, nullptr, 0);
@@ -129,11 +138,12 @@ std::wstring AnsiToWide(const char* s) {
 }
 
 void Invalidate(HWND wnd, const RECT* rect) noexcept {
+    if (!::IsWindowVisible(wnd)) return;
     ::RedrawWindow(wnd, rect, nullptr, RDW_INVALIDATE | RDW_ERASE);
 }
 
 void InvalidateRects(HWND wnd, const RECT* rects, size_t count) noexcept {
-    if (count == 0) return;
+    if (count == 0 || !::IsWindowVisible(wnd)) return;
     if (count == 1) return Invalidate(wnd, rects);
     HRGN all = ::CreateRectRgnIndirect(&rects[0]);
     bool whole = all != nullptr;

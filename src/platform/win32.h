@@ -159,12 +159,22 @@ private:
     HDC dc_;
 };
 
+// The screen's pixels per inch vertically (LOGPIXELSY of the screen's device
+// context), read once: it is the system's DPI, which stays as it is while the
+// process runs, and a screen device context is a round trip to the window
+// manager.
+int ScreenDpiY() noexcept;
+
 // A zero-terminated string in the system ANSI code page as UTF-16; nil gives
 // an empty string.
 std::wstring AnsiToWide(const char* s);
 
 // Marks a rectangle of the client area (or all of it for nullptr) for repainting
-// with WM_ERASEBKGND; nothing paints at once.
+// with WM_ERASEBKGND; nothing paints at once. A window that is not visible
+// (itself or an ancestor hidden) keeps no update region: the window manager
+// ignores the request, and showing the window repaints it whole, so it is
+// not asked (a skin is built while its wizard is still hidden, and each
+// request is a round trip to the window manager).
 void Invalidate(HWND wnd, const RECT* rect) noexcept;
 // The same for the union of `count` rectangles, in one request: the window
 // manager is asked once (each RedrawWindow is a round trip to it), for a

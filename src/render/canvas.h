@@ -7,20 +7,22 @@
 #include <vector>
 
 #include "core/records.h"
+#include "render/rect_index.h"
 
 namespace render {
 
 // One element's rendered frames.
 struct ElementFrames {
     // The part of the current frame that is rendered, caption included, in
-    // PixelFormat32bppARGB, and its copy cut into runs for composition (none
-    // until a composition needs it). Only what the back buffer can show is
+    // PixelFormat32bppARGB: a GDI+ bitmap over pixels of the library's own,
+    // and the same pixels cut into runs for composition (no runs until a
+    // composition needs them). Only what the back buffer can show is
     // rendered: Covered is that part in frame coordinates ((0, 0) the
     // element's top-left corner, the whole frame Width x Height), and
     // FrameBitmap's pixel (0, 0) is frame pixel (Covered.left, Covered.top).
     // An element that the buffer cannot show at all has an empty Covered and
     // no FrameBitmap.
-    platform::Bitmap FrameBitmap;
+    platform::PixelBitmap FrameBitmap;
     platform::FrameCache FrameCache;
     RECT Covered{};
     // The size of the whole frame: the element's when it was rendered.
@@ -28,19 +30,24 @@ struct ElementFrames {
     int32_t Height = 0;
     // The frames of other frame indexes shown since the look last changed,
     // kept for reuse, each with the part it holds. A slot holds the frame's
-    // cache when composition made one (the bitmap is made again from it when
-    // the frame comes back), else the bitmap.
-    std::array<platform::Bitmap, 8> KeptBitmaps;
+    // cache with its bitmap parked in it when composition made one, else the
+    // bitmap: either way one object and one copy of the pixels, and a frame
+    // that comes back is switched to without anything made.
+    std::array<platform::PixelBitmap, 8> KeptBitmaps;
     std::array<platform::FrameCache, 8> KeptCaches;
     // What each kept slot holds in bytes (0 for an empty slot) and when it was
     // put aside, for the process's budget of kept frames (render/kept.h).
     std::array<uint32_t, 8> KeptBytes{};
     std::array<uint32_t, 8> KeptSince{};
     std::array<RECT, 8> KeptCovered{};
-    // The element's LookStamp the frames were drawn for (0: none) and the
-    // frame index FrameBitmap holds (-1: none).
+    // The element's LookStamp and PieceStamp the frames were drawn for (0:
+    // none), the frame index FrameBitmap holds (-1: none), and whether it was
+    // drawn with a caption: a caption set on a frame drawn without one is
+    // drawn onto it.
     uint32_t Look = 0;
+    uint32_t Piece = 0;
     int8_t Current = -1;
+    bool Captioned = false;
 };
 
 struct Canvas {
@@ -51,9 +58,11 @@ struct Canvas {
     int32_t BufWidth = 0;
     int32_t BufHeight = 0;
     // RebuildBackBuffer has run, even when no pixels could be had for the
-    // window's size; Compose has composed the buffer since.
+    // window's size; Compose has composed the buffer since; nothing has been
+    // written into the buffer since it was made (it is transparent).
     bool BackBufferMade = false;
     bool BackComposed = false;
+    bool BackUntouched = false;
     // What the buffer was composed with besides the elements.
     COLORREF ComposedColor = 0;
     size_t ComposedLayers = 0;
@@ -61,6 +70,16 @@ struct Canvas {
     // One per layer, by index; shorter than the list of layers until each
     // layer has been rendered.
     std::vector<ElementFrames> Layers;
+    // Every visible layer's rectangle within the buffer, filed for
+    // composition to find the layers under a changed rectangle: the window's
+    // HitGeneration and each layer's HitStamp it was filed for (a layer's
+    // place, size and visibility raise its stamp), and the numbers one query
+    // found.
+    RectIndex Filed;
+    std::vector<uint32_t> FiledStamps;
+    uint32_t FiledGeneration = 0;
+    bool FiledMade = false;
+    std::vector<uint32_t> Under;
     // The layer the focus frame is drawn on (kNoIndex: none), and whether the
     // window's UI state hides it for now.
     int32_t FocusRing = core::kNoIndex;

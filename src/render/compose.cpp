@@ -210,9 +210,54 @@ private:
     std::vector<RECT> rects_;
 };
 
+// Brings the index of the layers' rectangles up to date with the window's
+// layers and buffer: only the layers whose HitStamp moved since they were
+// filed are filed again. False when there is no memory for it (composition
+// then visits every layer).
+bool ReadyFiled(core::TSkinor& ui, int32_t width, int32_t height) noexcept {
+    Canvas& c = CanvasOf(ui);
+    const size_t n = ui.Layers.size();
+    if (c.FiledMade && c.FiledGeneration == ui.Changes.HitGeneration &&
+        c.FiledStamps.size() == n && c.Filed.Width() == width && c.Filed.Height() == height)
+        return true;
+    const RECT buffer{0, 0, width, height};
+    try {
+        if (!c.FiledMade || c.Filed.Width() != width || c.Filed.Height() != height) {
+            c.FiledMade = false;
+            c.Filed.Reset(width, height);
+            c.FiledStamps.assign(n, 0);
+        }
+        c.FiledMade = false;
+        for (size_t i = n; i < c.FiledStamps.size(); ++i) c.Filed.Remove(uint32_t(i));
+        c.FiledStamps.resize(n, 0);
+        for (size_t i = 0; i < n; ++i) {
+            const core::TGPImgRec& l = ui.Layers[i];
+            if (c.FiledStamps[i] == l.HitStamp && l.HitStamp != 0) continue;
+            RECT r{};
+            if (l.Visible) {
+                // 64-bit edges: an element may reach past the 32-bit plane.
+                const int64_t right = std::min<int64_t>(int64_t(l.Left) + l.Width, width);
+                const int64_t bottom = std::min<int64_t>(int64_t(l.Top) + l.Height, height);
+                r = RECT{std::max<LONG>(l.Left, 0), std::max<LONG>(l.Top, 0),
+                         LONG(std::max<int64_t>(right, 0)), LONG(std::max<int64_t>(bottom, 0))};
+                if (!::IntersectRect(&r, &r, &buffer)) r = RECT{};
+            }
+            c.FiledStamps[i] = 0;
+            c.Filed.Place(uint32_t(i), r);
+            c.FiledStamps[i] = l.HitStamp;
+        }
+    } catch (...) {
+        return false;
+    }
+    c.FiledGeneration = ui.Changes.HitGeneration;
+    c.FiledMade = true;
+    return true;
+}
+
 // The fill, the background and every visible element that meets `clip`,
-// lowest first, within `clip`.
-void ComposeWithin(core::TSkinor& ui, const RECT& clip) {
+// lowest first, within `clip`. With `filed`, the layers come from the index
+// of their rectangles: those that do not meet `clip` are not visited.
+void ComposeWithin(core::TSkinor& ui, const RECT& clip, bool filed) {
     Canvas& c = CanvasOf(ui);
     platform::DibSection& px = c.BackPixels;
     POINT at{};
@@ -220,9 +265,16 @@ void ComposeWithin(core::TSkinor& ui, const RECT& clip) {
     FillAndDrawBackgroundIn(px.Bits(), px.Width(), px.Height(),
                             core::ColorRefToArgb(ui.BackColor, 255), bgFrame, at.x, at.y, clip);
     const size_t n = std::min(ui.Layers.size(), c.Layers.size());
-    for (size_t i = 0; i < n; ++i)
+    auto draw = [&](size_t i) {
         if (const platform::FrameCacheData* f = ReadyFrame(ui, int32_t(i), clip, &at))
             DrawFrameIn(px.Bits(), px.Width(), px.Height(), *f, at.x, at.y, clip);
+    };
+    if (filed && c.Filed.Query(clip, n, c.Under)) {
+        for (uint32_t i : c.Under)
+            if (i < n) draw(i);
+    } else {
+        for (size_t i = 0; i < n; ++i) draw(i);
+    }
     DrawFocusRing(ui, clip);
 }
 
@@ -230,12 +282,20 @@ void ComposeWithin(core::TSkinor& ui, const RECT& clip) {
 
 void RebuildBackBuffer(core::TSkinor& ui) {
     Canvas& c = CanvasOf(ui);
+    RECT r{};
+    ::GetWindowRect(ui.Wnd, &r);
+    // A buffer of the window's size that nothing has touched since it was
+    // made is a new one already: transparent, and no frame cache made for it
+    // (composition alone makes them). Building a skin of many layers makes
+    // one buffer, not one per layer.
+    if (c.BackPixels && c.BackUntouched && !c.BackComposed && c.BufWidth == r.right - r.left &&
+        c.BufHeight == r.bottom - r.top)
+        return;
     c.Background.FrameCache.reset();
     c.BackBuffer.reset();
     for (size_t i = c.Layers.size(); i-- > 0;) c.Layers[i].FrameCache.reset();
     c.BackPixels.reset();
-    RECT r{};
-    ::GetWindowRect(ui.Wnd, &r);
+    c.BackUntouched = false;
     c.BufWidth = r.right - r.left;
     c.BufHeight = r.bottom - r.top;
     auto make = [&] {
@@ -248,14 +308,21 @@ void RebuildBackBuffer(core::TSkinor& ui) {
     };
     c.BackBufferMade = true;
     c.BackComposed = false;
-    if (c.BufWidth <= 0 || c.BufHeight <= 0 || make()) return;
+    if (c.BufWidth <= 0 || c.BufHeight <= 0) return;
+    if (make()) {
+        c.BackUntouched = true;
+        return;
+    }
     // A window past 2 GB of pixels gets no buffer and shows no skin; a buffer
     // that memory cannot hold gives the kept frames up first, then fails the
     // call.
     const bool absurd = int64_t(c.BufWidth) * c.BufHeight * 4 > int64_t(INT32_MAX);
     if (!absurd) {
         DropEveryKeptFrame();
-        if (make()) return;
+        if (make()) {
+            c.BackUntouched = true;
+            return;
+        }
     }
     platform::Diagnose("no %s for the %d x %d back buffer; the window shows no skin",
                        absurd ? "room" : "memory", int(c.BufWidth), int(c.BufHeight));
@@ -287,17 +354,19 @@ bool Compose(core::TSkinor& ui, bool whole) {
     // Until this composition is done, the next one composes everything: one
     // that fails halfway must not leave a buffer that the next one trusts.
     c.ComposedLayers = size_t(-1);
+    c.BackUntouched = false;
     bool done = false;
     if (!whole) {
         DirtySet dirty(noted, width, height);
         // Past half the buffer, one pass over all of it costs less than the
         // rectangles' passes over the elements.
         if (dirty.Total() * 2 < int64_t(width) * height) {
-            for (const RECT& r : dirty.Rects()) ComposeWithin(ui, r);
+            const bool filed = ReadyFiled(ui, width, height);
+            for (const RECT& r : dirty.Rects()) ComposeWithin(ui, r, filed);
             done = true;
         }
     }
-    if (!done) ComposeWithin(ui, RECT{0, 0, width, height});
+    if (!done) ComposeWithin(ui, RECT{0, 0, width, height}, false);
     c.BackComposed = true;
     c.ComposedColor = ui.BackColor;
     c.ComposedLayers = ui.Layers.size();

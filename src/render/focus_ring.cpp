@@ -17,17 +17,6 @@ void Touch(core::TSkinor& ui, int32_t index) noexcept {
     core::Edit e(ui, index, core::kState);
 }
 
-// The screen's dpi, read once: a Setup run does not change it under a window.
-int32_t ScreenDpi() noexcept {
-    static int32_t dpi = 0;
-    if (!dpi) {
-        platform::ScreenDC dc;
-        dpi = dc.get() ? ::GetDeviceCaps(dc.get(), LOGPIXELSY) : 96;
-        if (dpi <= 0) dpi = 96;
-    }
-    return dpi;
-}
-
 void FillIn(uint32_t* buffer, int32_t width, int32_t height, RECT r, RECT clip,
             uint32_t color) noexcept {
     RECT bounds{0, 0, width, height};
@@ -93,7 +82,7 @@ void DrawFocusRing(core::TSkinor& ui, RECT clip) noexcept {
     const core::TGPImgRec* e = core::Layer(ui, c.FocusRing);
     if (!e || !e->Visible) return;
     DrawFocusRingIn(c.BackPixels.Bits(), c.BackPixels.Width(), c.BackPixels.Height(),
-                    core::ElementRect(*e), FocusRingWidth(ScreenDpi()), clip);
+                    core::ElementRect(*e), FocusRingWidth(platform::ScreenDpiY()), clip);
 }
 
 }  // namespace render

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -71,42 +72,83 @@ platform::Bitmap PaintPiece(const core::TGPImgRec& e, int f, const RECT& part) {
     return piece;
 }
 
-// Makes FrameBitmap hold the part `need` of frame index f. The pixels of
-// `old`, which holds `oldPart` of the same frame of the same look, are copied
-// where the parts meet, and only the bands of `need` around them are painted.
+void DropKept(ElementFrames& fr) noexcept {
+    for (size_t i = 0; i < fr.KeptCaches.size(); ++i) DropKeptSlot(fr, i);
+}
+
+// Copies the rows of `r` (frame coordinates, within both parts) from the
+// pixels `from`, which hold the part `fromPart`, into `to`, which holds `toPart`.
+void CopyPart(const platform::PixelBlock& to, const RECT& toPart, const platform::PixelBlock& from,
+              const RECT& fromPart, const RECT& r) noexcept {
+    const size_t width = size_t(r.right - r.left);
+    for (LONG y = r.top; y < r.bottom; ++y)
+        std::memcpy(to.data() + size_t(y - toPart.top) * size_t(to.Width()) + size_t(r.left - toPart.left),
+                    from.data() + size_t(y - fromPart.top) * size_t(from.Width()) +
+                        size_t(r.left - fromPart.left),
+                    width * 4);
+}
+
+// Makes FrameBitmap hold the part `need` of frame index f. GDI+ draws each
+// piece into a bitmap of its own, whose pixels go into the frame's block.
+// The pixels of `old`, which holds `oldPart` of the same frame of the same
+// look, are copied where the parts meet, and only the bands of `need` around
+// them are painted.
 void PaintFrame(const core::TGPImgRec& e, ElementFrames& fr, int f, const RECT& need,
-                platform::Bitmap old = {}, const RECT& oldPart = {}) {
+                platform::PixelBitmap old = {}, const RECT& oldPart = {}) {
     fr.FrameCache.reset();
     fr.FrameBitmap.reset();
     fr.Covered = need;
     fr.Width = e.Width;
     fr.Height = e.Height;
+    fr.Captioned = !e.Text.empty();
     if (::IsRectEmpty(&need)) return;
+    platform::PixelBlock block =
+        platform::PixelBlock::Allocate(need.right - need.left, need.bottom - need.top);
+    if (!block) return;
+    auto paint = [&](const RECT& part) {
+        return platform::CopyIntoBlock(block, part.left - need.left, part.top - need.top,
+                                       PaintPiece(e, f, part));
+    };
     RECT keep{};
+    bool whole = false;
     if (old && ::IntersectRect(&keep, &need, &oldPart)) {
-        platform::Bitmap b =
-            platform::CreateBlankBitmap(need.right - need.left, need.bottom - need.top);
-        auto place = [&](const platform::Bitmap& from, const RECT& fromPart, const RECT& r) {
-            return platform::CopyPixels(b, r.left - need.left, r.top - need.top, from,
-                                        r.left - fromPart.left, r.top - fromPart.top,
-                                        r.right - r.left, r.bottom - r.top);
-        };
-        bool whole = b && place(old, oldPart, keep);
+        CopyPart(block, need, old.Pixels(), oldPart, keep);
         old.reset();
         const RECT bands[4] = {{need.left, need.top, need.right, keep.top},
                                {need.left, keep.bottom, need.right, need.bottom},
                                {need.left, keep.top, keep.left, keep.bottom},
                                {keep.right, keep.top, need.right, keep.bottom}};
+        whole = true;
         for (const RECT& band : bands)
-            if (whole && !::IsRectEmpty(&band))
-                whole = place(PaintPiece(e, f, band), band, band);
-        if (whole) {
-            fr.FrameBitmap = std::move(b);
-            return;
-        }
+            if (whole && !::IsRectEmpty(&band)) whole = paint(band);
     }
     old.reset();
-    fr.FrameBitmap = PaintPiece(e, f, need);
+    if (!whole) whole = paint(need);
+    if (whole) fr.FrameBitmap = platform::PixelBitmap::Over(std::move(block));
+}
+
+// A caption set on a frame drawn without one, nothing else about the frame
+// changed, is drawn onto that frame in place: the picture piece under it is
+// the one a new render would draw, and the caption is drawn over it the same
+// way. False when the frame is not such a frame.
+bool CaptionOnto(const core::TGPImgRec& e, ElementFrames& fr, int f, const RECT& need) {
+    if (fr.Piece != e.PieceStamp || fr.Current != f || fr.Captioned || !fr.FrameBitmap ||
+        !::EqualRect(&fr.Covered, &need) || fr.Width != e.Width || fr.Height != e.Height)
+        return false;
+    platform::Graphics g;
+    if (!e.Text.empty() && !(g = platform::GraphicsOnBitmap(fr.FrameBitmap))) return false;
+    // The frames kept for other states are of the look before.
+    DropKept(fr);
+    fr.FrameCache.reset();
+    if (g) {
+        // Marked first: a caption drawn halfway is never drawn over again.
+        fr.Captioned = true;
+        platform::SetInterpolationMode(g, platform::kInterpolationHighQualityBicubic);
+        platform::TranslateTransform(g, -float(need.left), -float(need.top));
+        DrawCaption(g, e, f);
+    }
+    fr.Look = e.LookStamp;
+    return true;
 }
 
 // The current frame made to hold `need` as well, when it does not yet.
@@ -148,18 +190,15 @@ void ExtendCurrentFrame(const core::TGPImgRec& e, ElementFrames& fr, const RECT&
     Remedy(e, fr, fr.Current, need);
 }
 
-void DropKept(ElementFrames& fr) noexcept {
-    for (size_t i = 0; i < fr.KeptCaches.size(); ++i) DropKeptSlot(fr, i);
-}
-
 void DropAll(ElementFrames& fr) noexcept {
     fr.FrameCache.reset();
     fr.FrameBitmap.reset();
     DropKept(fr);
     fr.Covered = RECT{};
     fr.Width = fr.Height = 0;
-    fr.Look = 0;
+    fr.Look = fr.Piece = 0;
     fr.Current = -1;
+    fr.Captioned = false;
 }
 
 ElementFrames& EnsureFrames(core::TSkinor& ui, int32_t index) {
@@ -169,15 +208,18 @@ ElementFrames& EnsureFrames(core::TSkinor& ui, int32_t index) {
     return c.Layers[size_t(index)];
 }
 
-// The frame shown is put aside (its cache alone when composition made one,
-// since the bitmap can be made again from it) and frame f comes back from
-// where it was kept, made to hold `need`, or is drawn.
+// The frame shown is put aside (with its cache, its bitmap parked in it,
+// when composition made one) and frame f comes back from where it was kept,
+// made to hold `need`, or is drawn. Coming back makes nothing: the bitmap,
+// the pixels and the cache are the ones put aside.
 void SwapFrame(const core::TGPImgRec& e, ElementFrames& fr, int f, const RECT& need) {
     size_t c = size_t(fr.Current);
-    if (fr.FrameCache)
+    if (fr.FrameCache) {
+        platform::ParkBitmap(fr.FrameCache, std::move(fr.FrameBitmap));
         fr.KeptCaches[c] = std::move(fr.FrameCache);
-    else
+    } else {
         fr.KeptBitmaps[c] = std::move(fr.FrameBitmap);
+    }
     fr.KeptCovered[c] = fr.Covered;
     NoteKept(fr, c);
     fr.FrameCache.reset();
@@ -185,9 +227,8 @@ void SwapFrame(const core::TGPImgRec& e, ElementFrames& fr, int f, const RECT& n
     size_t n = size_t(f);
     NoteUnkept(fr, n);
     if (fr.KeptCaches[n]) {
-        fr.FrameBitmap = platform::BitmapFromFrameCache(fr.KeptCaches[n]);
-        if (fr.FrameBitmap) fr.FrameCache = std::move(fr.KeptCaches[n]);
-        fr.KeptCaches[n].reset();
+        fr.FrameBitmap = platform::UnparkBitmap(fr.KeptCaches[n]);
+        fr.FrameCache = std::move(fr.KeptCaches[n]);
     } else if (fr.KeptBitmaps[n]) {
         fr.FrameBitmap = std::move(fr.KeptBitmaps[n]);
     }
@@ -250,10 +291,12 @@ void RenderLayer(core::TSkinor& ui, int32_t index) {
     const int f = FrameIndex(e->State, e->Checked);
     const RECT need = ShownPart(ui, *e);
     if (fr.Look != e->LookStamp || fr.Current < 0 || !Holds(fr)) {
+        if (fr.Current >= 0 && CaptionOnto(*e, fr, f, need)) return;
         DropAll(fr);
         PaintCurrentFrame(*e, fr, f, need);
         fr.Current = int8_t(f);
         fr.Look = e->LookStamp;
+        fr.Piece = e->PieceStamp;
         return;
     }
     if (f == fr.Current) {
@@ -285,14 +328,10 @@ bool FramePixel(core::TSkinor& ui, int32_t index, int32_t x, int32_t y, uint32_t
     const RECT& c = fr->Covered;
     if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) {
         const int32_t cx = x - c.left, cy = y - c.top;
-        // The cache, when there is one, holds FrameBitmap's pixels and is much
-        // cheaper to read.
-        if (const platform::FrameCacheData* d = fr->FrameCache.get()) {
-            if (cx >= d->width || cy >= d->height) return false;
-            *argb = d->pixels[size_t(cy) * size_t(d->width) + size_t(cx)];
-            return true;
-        }
-        return platform::ReadPixel(fr->FrameBitmap, cx, cy, argb);
+        const platform::PixelBlock& px = fr->FrameBitmap.Pixels();
+        if (!px || cx >= px.Width() || cy >= px.Height()) return false;
+        *argb = px[size_t(cy) * size_t(px.Width()) + size_t(cx)];
+        return true;
     }
     if (!e->SourceImage) return false;
     try {

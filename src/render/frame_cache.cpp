@@ -37,12 +37,11 @@ void CutIntoRuns(platform::FrameCacheData& f) {
         }
     }
     f.rowRuns.push_back(uint32_t(f.runs.size()));
+    // The table grew by doubling; it stays as long as the frame.
+    f.runs.shrink_to_fit();
 }
 
-}  // namespace
-
-platform::FrameCache MakeFrameCache(const platform::Bitmap& frame) noexcept {
-    platform::FrameCache c = platform::CopyToFrameCache(frame);
+platform::FrameCache Cut(platform::FrameCache c) noexcept {
     if (!c) return c;
     try {
         CutIntoRuns(*c.get());
@@ -50,6 +49,16 @@ platform::FrameCache MakeFrameCache(const platform::Bitmap& frame) noexcept {
         c.reset();
     }
     return c;
+}
+
+}  // namespace
+
+platform::FrameCache MakeFrameCache(const platform::Bitmap& frame) noexcept {
+    return Cut(platform::CopyToFrameCache(frame));
+}
+
+platform::FrameCache MakeFrameCache(const platform::PixelBitmap& frame) noexcept {
+    return Cut(platform::ShareToFrameCache(frame));
 }
 
 }  // namespace render

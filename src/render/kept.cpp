@@ -21,13 +21,13 @@ Account& Ledger() noexcept {
 
 uint32_t SlotBytes(const ElementFrames& fr, size_t slot) noexcept {
     uint64_t n = 0;
+    // One copy of the pixels either way: a cache shares its parked bitmap's.
     if (const platform::FrameCacheData* c = fr.KeptCaches[slot].get())
-        n = sizeof(*c) + uint64_t(c->pixels.capacity()) * sizeof(uint32_t) +
+        n = sizeof(*c) + uint64_t(c->pixels.size()) * sizeof(uint32_t) +
             uint64_t(c->runs.capacity()) * sizeof(platform::FrameCacheData::Run) +
             uint64_t(c->rowRuns.capacity()) * sizeof(uint32_t);
     else if (fr.KeptBitmaps[slot])
-        n = uint64_t(platform::ImageWidth(fr.KeptBitmaps[slot])) *
-            platform::ImageHeight(fr.KeptBitmaps[slot]) * 4;
+        n = uint64_t(fr.KeptBitmaps[slot].Pixels().size()) * sizeof(uint32_t);
     return uint32_t(n > UINT32_MAX ? UINT32_MAX : n);
 }
 
