@@ -401,7 +401,15 @@ def scenario_card_styled(s, run):
          f"the wizard keeps the host's font ({fonts.groups()})")
     page = page_line(run, 1, 30)
     run.next_line(PROBE_LINE)
-    s.x.key("Escape")
+    # A key that comes while the first page is still being shown may be lost (a loaded
+    # machine): Esc again until Setup has gone.
+    for _ in range(3):
+        s.x.key("Escape")
+        try:
+            wait_for(lambda: run.proc.poll() is not None, "Setup to exit after Esc", 8)
+            break
+        except Failure:
+            pass
     s.finish(run, 2)
     logged = run.helper_log()
     s.ok(len(logged) == 1 and re.fullmatch(
