@@ -410,16 +410,20 @@ def theme_of(app):
     return m[1] if m else ""
 
 
-def demo_install_args(config):
-    """/SAVEINF and /DIR in the run's folder, emptied of an earlier run's installations."""
-    for name in ("app", "app-forest", "loadinf", "command-line", "choices.inf"):
-        path = os.path.join(config.workdir, name)
-        if os.path.isdir(path):
-            shutil.rmtree(path)
-        elif os.path.exists(path):
-            os.remove(path)
-    return (f"/SAVEINF={windows_path(os.path.join(config.workdir, 'choices.inf'))}",
-            f"/DIR={windows_path(os.path.join(config.workdir, 'app'))}")
+def install_args(leftovers):
+    """The setup_args of a scenario that installs: /SAVEINF and /DIR in the run's folder,
+    emptied first of an earlier run's installations and files (`leftovers`; Setup would ask
+    whether to install into an existing folder)."""
+    def args(config):
+        for name in leftovers:
+            path = os.path.join(config.workdir, name)
+            if os.path.isdir(path):
+                shutil.rmtree(path)
+            elif os.path.exists(path):
+                os.remove(path)
+        return (f"/SAVEINF={windows_path(os.path.join(config.workdir, 'choices.inf'))}",
+                f"/DIR={windows_path(os.path.join(config.workdir, 'app'))}")
+    return args
 
 
 def scenario_demo_install(s, run):
@@ -477,7 +481,8 @@ def scenario_demo_install(s, run):
         s.no_diagnostics(silent)
 
 
-scenario_demo_install.setup_args = demo_install_args
+scenario_demo_install.setup_args = install_args(
+    ("app", "app-forest", "loadinf", "command-line", "choices.inf"))
 
 
 # tests/e2e/bind.iss: its toggles' corners (100 x 30, design pixels), its buttons (100 x 40)
@@ -495,20 +500,6 @@ UNCHECKED_HOVER, CHECKED_HOVER = (32, 208, 32), (32, 224, 224)
 def installed(folder):
     """The files an installation left in folder, by name."""
     return sorted(os.listdir(folder)) if os.path.isdir(folder) else []
-
-
-def bind_args(config):
-    """/SAVEINF and /DIR in the run's folder, emptied of an earlier run's installations
-    (Setup would ask whether to install into an existing folder)."""
-    for name in ("app", "app-command-line-0", "app-command-line-1", "loadinf",
-                 "command-line-0", "command-line-1", "choices.inf"):
-        path = os.path.join(config.workdir, name)
-        if os.path.isdir(path):
-            shutil.rmtree(path)
-        elif os.path.exists(path):
-            os.remove(path)
-    return (f"/SAVEINF={windows_path(os.path.join(config.workdir, 'choices.inf'))}",
-            f"/DIR={windows_path(os.path.join(config.workdir, 'app'))}")
 
 
 def scenario_bind(s, run):
@@ -653,7 +644,9 @@ def scenario_bind(s, run):
         s.no_diagnostics(other)
 
 
-scenario_bind.setup_args = bind_args
+scenario_bind.setup_args = install_args(
+    ("app", "app-command-line-0", "app-command-line-1", "loadinf", "command-line-0",
+     "command-line-1", "choices.inf"))
 
 
 SCENARIOS = {
