@@ -2362,6 +2362,8 @@ end;
 
 { ---- custom forms ---- }
 
+procedure _SkinorFadeForget(Form: TObject); forward;
+
 procedure _SkinorFormDestroyed(Sender: TObject);
 var
   I: Integer;
@@ -2373,6 +2375,7 @@ begin
       Wnd := _SkinorItems[I].Wnd;
       DetachSkinor(Wnd);
       _SkinorForget(Wnd);
+      _SkinorFadeForget(Sender);
       Exit;
     end;
 end;
@@ -3387,6 +3390,292 @@ begin
 end;
 #endif
 
+{ ---- fading in and out ---- }
+
+const
+  _SkinorGwlExStyle = -20;
+  _SkinorWsExLayered = $80000;
+  _SkinorLwaAlpha = 2;
+  { RDW_INVALIDATE, RDW_ERASE, RDW_ALLCHILDREN, RDW_UPDATENOW, RDW_FRAME }
+  _SkinorRedrawAll = $1 or $4 or $80 or $100 or $400;
+  _SkinorFadeTimer = $534B;
+  _SkinorFadeLongest = 1000;
+
+type
+  _SkinorFadeItem = record
+    { nil once the form is destroyed or the script ended }
+    Form: TForm;
+    Wnd: HWND;
+    Ms: Integer;
+    Start: Longword;
+    Timer: Longword;
+    { the handlers the form had }
+    Shown, Hidden, Destroyed: TNotifyEvent;
+  end;
+
+var
+  _SkinorFades: array of _SkinorFadeItem;
+  _SkinorFadeTickAddr: Longword;
+
+function _SkinorGetWindowLong(Wnd: HWND; Index: Integer): Longint;
+  external 'GetWindowLongW@user32.dll stdcall';
+function _SkinorSetWindowLong(Wnd: HWND; Index: Integer; Value: Longint): Longint;
+  external 'SetWindowLongW@user32.dll stdcall';
+function _SkinorSetLayeredAlpha(Wnd: HWND; Key: Longword; Alpha: Byte;
+  Flags: Longword): Longword;
+  external 'SetLayeredWindowAttributes@user32.dll stdcall';
+function _SkinorRedrawWindow(Wnd: HWND; Rect, Region, Flags: Longword): Longword;
+  external 'RedrawWindow@user32.dll stdcall';
+function _SkinorIsWindowVisible(Wnd: HWND): Longword;
+  external 'IsWindowVisible@user32.dll stdcall';
+function _SkinorTickCount: Longword;
+  external 'GetTickCount@kernel32.dll stdcall';
+function _SkinorAnimationInfo(Action, Param: Longword; var Value: Longword;
+  WinIni: Longword): Longword;
+  external 'SystemParametersInfoW@user32.dll stdcall';
+#if Ver >= 0x06000000
+function _SkinorSetTimer(Wnd: HWND; Id, Elapse, Proc: Longword): Longword;
+  external 'SetTimer@user32.dll stdcall';
+function _SkinorKillTimer(Wnd: HWND; Id: Longword): Longword;
+  external 'KillTimer@user32.dll stdcall';
+#endif
+
+{ True unless the user turned Windows' client-area animations off
+  (SPI_GETCLIENTAREAANIMATION; a Windows that does not know the setting animates). }
+function SkinorAnimations: Boolean;
+var
+  On: Longword;
+begin
+  On := 1;
+  Result := (_SkinorAnimationInfo($1042 { SPI_GETCLIENTAREAANIMATION }, 0, On, 0) = 0) or
+    (On <> 0);
+end;
+
+function _SkinorFadeOf(Form: TObject): Integer;
+begin
+  if Form <> nil then
+    for Result := 0 to GetArrayLength(_SkinorFades) - 1 do
+      if TObject(_SkinorFades[Result].Form) = Form then
+        Exit;
+  Result := -1;
+end;
+
+procedure _SkinorFadeStopTimer(I: Integer);
+begin
+#if Ver >= 0x06000000
+  if _SkinorFades[I].Timer <> 0 then
+    _SkinorKillTimer(_SkinorFades[I].Wnd, _SkinorFades[I].Timer);
+#endif
+  _SkinorFades[I].Timer := 0;
+end;
+
+procedure _SkinorLayered(Wnd: HWND; Layered: Boolean);
+var
+  Style: Longint;
+begin
+  Style := _SkinorGetWindowLong(Wnd, _SkinorGwlExStyle) and not _SkinorWsExLayered;
+  if Layered then
+    Style := Style or _SkinorWsExLayered;
+  _SkinorSetWindowLong(Wnd, _SkinorGwlExStyle, Style);
+end;
+
+{ The window's ordinary look back: not layered, painted again whole (a window that stops
+  being layered has nothing on its screen surface). }
+procedure _SkinorFadeEnd(I: Integer);
+begin
+  _SkinorFadeStopTimer(I);
+  _SkinorLayered(_SkinorFades[I].Wnd, False);
+  _SkinorRedrawWindow(_SkinorFades[I].Wnd, 0, 0, _SkinorRedrawAll);
+end;
+
+{ The part of the fade that has passed, 0..255. }
+function _SkinorFadePart(I: Integer): Integer;
+var
+  Passed: Longword;
+begin
+  Passed := _SkinorTickCount - _SkinorFades[I].Start;
+  if Passed >= _SkinorFades[I].Ms then
+    Result := 255
+  else
+    Result := Passed * 255 div _SkinorFades[I].Ms;
+end;
+
+#if Ver >= 0x06000000
+{ The fade-in's timer: the window grows opaque with the time that passed, whatever the
+  timer's rate; at the end it is an ordinary window again. }
+procedure _SkinorFadeTick(Wnd: HWND; Msg, Id, Time: Longword);
+var
+  I, Part: Integer;
+begin
+  for I := 0 to GetArrayLength(_SkinorFades) - 1 do
+    if (_SkinorFades[I].Form <> nil) and (_SkinorFades[I].Wnd = Wnd) and
+       (_SkinorFades[I].Timer = Id) then begin
+      Part := _SkinorFadePart(I);
+      if Part >= 255 then begin
+        _SkinorFadeEnd(I);
+        Log(Format('Skinor: SkinorFade: window %d faded in over %d ms', [Wnd,
+          _SkinorFades[I].Ms]));
+      end else
+        _SkinorSetLayeredAlpha(Wnd, 0, Part, _SkinorLwaAlpha);
+      Exit;
+    end;
+  { A timer the fades no longer know. }
+  _SkinorKillTimer(Wnd, Id);
+end;
+#endif
+
+{ Fades a window that shows out, there and then: painted whole first, since no WM_PAINT is
+  dispatched while it fades. It stays transparent: it is closing. }
+procedure _SkinorFadeOut(I: Integer);
+var
+  Wnd: HWND;
+  Part: Integer;
+begin
+  _SkinorFadeStopTimer(I);
+  Wnd := _SkinorFades[I].Form.Handle;
+  _SkinorFades[I].Wnd := Wnd;
+  if (_SkinorFades[I].Ms <= 0) or (_SkinorIsWindowVisible(Wnd) = 0) then
+    Exit;
+  _SkinorLayered(Wnd, True);
+  _SkinorSetLayeredAlpha(Wnd, 0, 255, _SkinorLwaAlpha);
+  _SkinorRedrawWindow(Wnd, 0, 0, _SkinorRedrawAll);
+  _SkinorFades[I].Start := _SkinorTickCount;
+  repeat
+    Sleep(15);
+    Part := _SkinorFadePart(I);
+    _SkinorSetLayeredAlpha(Wnd, 0, 255 - Part, _SkinorLwaAlpha);
+  until Part >= 255;
+  Log(Format('Skinor: SkinorFade: window %d faded out over %d ms', [Wnd,
+    _SkinorFades[I].Ms]));
+end;
+
+{ OnShow comes before the window shows: it shows transparent, and the timer takes it to
+  opaque. Without a timer it shows at once. }
+procedure _SkinorFadeShow(Sender: TObject);
+var
+  I: Integer;
+  Wnd: HWND;
+begin
+  I := _SkinorFadeOf(Sender);
+  if I < 0 then
+    Exit;
+  if _SkinorFades[I].Shown <> nil then
+    _SkinorFades[I].Shown(Sender);
+  if _SkinorFades[I].Ms <= 0 then
+    Exit;
+#if Ver >= 0x06000000
+  _SkinorFadeStopTimer(I);
+  Wnd := _SkinorFades[I].Form.Handle;
+  _SkinorFades[I].Wnd := Wnd;
+  _SkinorLayered(Wnd, True);
+  _SkinorSetLayeredAlpha(Wnd, 0, 0, _SkinorLwaAlpha);
+  _SkinorFades[I].Start := _SkinorTickCount;
+  if _SkinorFadeTickAddr = 0 then
+    _SkinorFadeTickAddr := CreateCallback(@_SkinorFadeTick);
+  _SkinorFades[I].Timer := _SkinorSetTimer(Wnd, _SkinorFadeTimer, 15, _SkinorFadeTickAddr);
+  if _SkinorFades[I].Timer = 0 then
+    _SkinorFadeEnd(I);
+#endif
+end;
+
+{ OnHide comes while the window still shows. }
+procedure _SkinorFadeHide(Sender: TObject);
+var
+  I: Integer;
+begin
+  I := _SkinorFadeOf(Sender);
+  if I < 0 then
+    Exit;
+  _SkinorFadeOut(I);
+  if _SkinorFades[I].Hidden <> nil then
+    _SkinorFades[I].Hidden(Sender);
+end;
+
+procedure _SkinorFadeForget(Form: TObject);
+var
+  I: Integer;
+begin
+  I := _SkinorFadeOf(Form);
+  if I >= 0 then begin
+    _SkinorFadeStopTimer(I);
+    _SkinorFades[I].Form := nil;
+  end;
+end;
+
+procedure _SkinorFadeDestroyed(Sender: TObject);
+var
+  I: Integer;
+  Prev: TNotifyEvent;
+begin
+  I := _SkinorFadeOf(Sender);
+  if I < 0 then
+    Exit;
+  Prev := _SkinorFades[I].Destroyed;
+  _SkinorFadeForget(Sender);
+  if Prev <> nil then
+    Prev(Sender);
+end;
+
+{ Fades Form in each time it shows and out each time it hides (closing included), over
+  Milliseconds (at most 1000; 0 stops fading), unless Windows' client-area animations are
+  off or the skin steps aside for high contrast. Call it before the form shows: in
+  InitializeWizard for WizardForm, before ShowModal for a form of the script's own (after
+  SkinorForm). Takes the form's OnShow, OnHide and OnDestroy and calls the ones it had;
+  gives them back when the script ends (SkinorEnd), fading out a wizard that still shows
+  then (Cancel). The fade in needs a timer callback: Inno Setup 5.6 (no CreateCallback)
+  fades out only. True when the form fades. }
+function SkinorFade(Form: TForm; Milliseconds: Integer): Boolean;
+var
+  I: Integer;
+begin
+  Result := False;
+  I := _SkinorFadeOf(Form);
+  if (Form = nil) or (Milliseconds <= 0) or _SkinorStepAside('SkinorFade') then begin
+    if I >= 0 then
+      _SkinorFades[I].Ms := 0;
+    Exit;
+  end;
+  if not SkinorAnimations then begin
+    Log('Skinor: SkinorFade: Windows'' client-area animations are off: no fade');
+    Exit;
+  end;
+  if Milliseconds > _SkinorFadeLongest then
+    Milliseconds := _SkinorFadeLongest;
+  Result := True;
+  if I >= 0 then begin
+    { Asked again: the handlers are the fade's already. }
+    _SkinorFades[I].Ms := Milliseconds;
+    Exit;
+  end;
+  I := GetArrayLength(_SkinorFades);
+  SetArrayLength(_SkinorFades, I + 1);
+  _SkinorFades[I].Form := Form;
+  _SkinorFades[I].Ms := Milliseconds;
+  _SkinorFades[I].Shown := Form.OnShow;
+  _SkinorFades[I].Hidden := Form.OnHide;
+  _SkinorFades[I].Destroyed := Form.OnDestroy;
+  Form.OnShow := @_SkinorFadeShow;
+  Form.OnHide := @_SkinorFadeHide;
+  Form.OnDestroy := @_SkinorFadeDestroyed;
+end;
+
+{ At the end of the script: a form that still shows fades out (Setup hides its wizard
+  only after DeinitializeSetup when it is cancelled), and every form gets its own
+  handlers back, since none of the script's may run once it has ended. }
+procedure _SkinorFadeFinish;
+var
+  I: Integer;
+begin
+  for I := 0 to GetArrayLength(_SkinorFades) - 1 do
+    if _SkinorFades[I].Form <> nil then begin
+      _SkinorFadeOut(I);
+      _SkinorFades[I].Form.OnShow := _SkinorFades[I].Shown;
+      _SkinorFades[I].Form.OnHide := _SkinorFades[I].Hidden;
+      _SkinorFades[I].Form.OnDestroy := _SkinorFades[I].Destroyed;
+      _SkinorFades[I].Form := nil;
+    end;
+end;
+
 { ---- the end ---- }
 
 { The end of every script that uses Skinor: clears the click callbacks the helpers set
@@ -3403,6 +3692,7 @@ begin
   if _SkinorEnded then
     Exit;
   _SkinorEnded := True;
+  _SkinorFadeFinish;
   for I := 0 to GetArrayLength(_SkinorItems) - 1 do
     if _SkinorItems[I].Dispatched then
       SetImgEvents(_SkinorItems[I].Wnd, _SkinorItems[I].Index, 0);
@@ -3413,7 +3703,8 @@ end;
 <event('DeinitializeSetup')>
 procedure _SkinorDeinitializeSetup;
 begin
-  if (_SkinorWizardWnd <> 0) or _SkinorFormsUsed or (_SkinorDispatchAddr <> 0) then
+  if (_SkinorWizardWnd <> 0) or _SkinorFormsUsed or (_SkinorDispatchAddr <> 0) or
+     (GetArrayLength(_SkinorFades) > 0) then
     SkinorEnd;
 end;
 #endif

@@ -86,6 +86,7 @@ begin
       SkinorCursor(IDC_HAND)));
     SkinorCloseButton(F, Button(F, 'Close', 125, 166));
     ApplyChanges(F);
+    SkinorFade(Form, 150);
     Note(Format('about open %d', [Ord(F <> 0)]));
     Code := Form.ShowModal;
   finally
@@ -106,6 +107,9 @@ begin
 
   Wnd := SkinorWizard(720, 420, $18120D, 'bg_ember.png', 240, 80, 464, 262);
   SkinorRoundCorners(Wnd, 10);
+  { In when it shows, out when it closes; not when Windows' animations are off. /fade=MS
+    slows it down (for the test). }
+  SkinorFade(WizardForm, StrToIntDef(ExpandConstant('{param:fade|200}'), 200));
   SkinorWizardTitle(SkinorLabel(Wnd, '', 236, 8, 440, 30, saNear, 13, fsBoldBit, TitleColors),
     SkinorLabel(Wnd, '', 236, 36, 440, 20, saNear, 9.5, 0, SubColors));
   SkinorCloseButton(Wnd, SkinorLayer(Wnd, 'close.png', 682, 10, ikButton, True,

@@ -3,6 +3,7 @@
 ; SkinorThemeColor), and the wizard's own pages themed in the skin's colours
 ; (SkinorCardTheme): a dark card with light text, or a white one with dark text. In Windows'
 ; high-contrast mode the skin steps aside and the stock wizard shows in the user's colours.
+; The wizard fades in and out (SkinorFade) unless Windows' animations are off.
 ; In the release package, compile it in this folder with the Inno Setup 6 compiler:
 ;   ISCC SkinorDark.iss
 ; Elsewhere, say where the DLL and the pictures are:
@@ -126,6 +127,8 @@ begin
   SkinorWizardButtons(Button(Wnd, 'dusk_button.png', 354, Plain),
     Button(Wnd, 'dusk_button_primary.png', 472, Primary),
     Button(Wnd, 'dusk_button.png', 594, Plain));
+  { In when it shows, out when it closes; not when Windows' animations are off. }
+  SkinorFade(WizardForm, 200);
   Note(Format('theme dark %d skinned %d', [Ord(SkinorThemeIsDark), Ord(Wnd <> 0)]));
 end;
 

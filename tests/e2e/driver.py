@@ -6,7 +6,7 @@ of screenshots, the window's position and a clean exit.
 usage: driver.py SCENARIO --installer Setup.exe --prefix WINEPREFIX --workdir DIR
                  --pictures DIR --repo DIR [--shots DIR] [--dpi N] [--screen WxH] [--grown]
                  [--setup-arg=ARG ...] [--app-theme dark|light|absent] [--theme dark|light]
-                 [--high-contrast]
+                 [--high-contrast] [--still]
 
 Each run has its own Xvfb (so its pointer and screen belong to it alone) and uses the Wine
 prefix given, which it creates once and shares with the other runs one at a time (a lock
@@ -56,6 +56,8 @@ def parse_config(argv=None):
                    help="the skin's theme the run must choose")
     p.add_argument("--high-contrast", action="store_true",
                    help="the prefix shows a high-contrast colour scheme")
+    p.add_argument("--still", action="store_true",
+                   help="Windows' client-area animations are off for the prefix")
     args = p.parse_args(argv)
     return Config(
         scenario=args.scenario,
@@ -72,7 +74,7 @@ def parse_config(argv=None):
         probe=os.path.abspath(args.probe) if args.probe else None,
         app_theme=args.app_theme,
         theme=args.theme,
-        high_contrast=args.high_contrast)
+        high_contrast=args.high_contrast, still=args.still)
 
 
 def main():
@@ -94,6 +96,8 @@ def main():
                 wine.set_app_theme(config.app_theme)
             if config.high_contrast:
                 wine.set_high_contrast()
+            if config.still:
+                wine.set_still()
             for app in ("Skinor Demo", "Skinor Toolkit Example", "Skinor Dark"):
                 for old in glob.glob(os.path.join(config.prefix, "drive_c", "users", "*",
                                                   "AppData", "Local", "Programs", app)):

@@ -37,6 +37,7 @@ class Config:
     app_theme: str | None = None  # Windows' app theme for the prefix: dark, light or absent
     theme: str | None = None   # the skin's theme the run must choose: dark or light
     high_contrast: bool = False   # the prefix shows a high-contrast colour scheme
+    still: bool = False           # Windows' client-area animations are off
 
 
 class Failure(Exception):
@@ -217,6 +218,16 @@ class X:
                 found[wid] = name
         return found
 
+    def opacity(self, wid):
+        """The window's opacity, 0 to 1, as Wine gives X a layered window's alpha
+        (_NET_WM_WINDOW_OPACITY); None for an ordinary window, "gone" once it is destroyed."""
+        out = subprocess.run(["xprop", "-id", wid, "-notype", "_NET_WM_WINDOW_OPACITY"],
+                             env=self.env, capture_output=True, text=True)
+        if out.returncode != 0:
+            return "gone"
+        m = re.search(r"=\s*(\d+)", out.stdout)
+        return int(m[1]) / 0xFFFFFFFF if m else None
+
     def geometry(self, wid):
         out = self.run("xdotool", "getwindowgeometry", "--shell", wid)
         values = dict(line.split("=", 1) for line in out.split())
@@ -269,6 +280,14 @@ class Wine:
         for name, rgb in HIGH_CONTRAST_COLOURS.items():
             self.reg("add", r"HKCU\Control Panel\Colors", "/v", name, "/d",
                      " ".join(map(str, rgb)), "/f")
+        self.kill()
+
+    def set_still(self):
+        """Windows' client-area animations off (Ease of Access: "Show animations in
+        Windows"): SPI_GETCLIENTAREAANIMATION reads bit 1 of UserPreferencesMask's fifth
+        byte, here Wine 8's default mask with that bit clear."""
+        self.reg("add", r"HKCU\Control Panel\Desktop", "/v", "UserPreferencesMask", "/t",
+                 "REG_BINARY", "/d", "3000028010000000", "/f")
         self.kill()
 
     def system_colours(self):
@@ -695,6 +714,35 @@ def shot_of(s, grab, name, rect):
     for folder in filter(None, (s.config.workdir, s.config.shots)):
         os.makedirs(folder, exist_ok=True)
         write_png(os.path.join(folder, name), grab, rect)
+
+
+def fade_samples(s, wid, rising, what, timeout=10.0):
+    """The window's opacities through a fade. A fade in is under way when it shows and ends
+    with an ordinary window; a fade out starts when Setup gets to it and ends transparent,
+    or with the window gone. No fade: []."""
+    seen = []
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        v = s.x.opacity(wid)
+        if v == "gone" or (v is None and (rising or seen)):
+            return seen
+        if v is not None:
+            seen.append(v)
+            if not rising and v == 0:
+                return seen
+    raise Failure(f"{what}: still fading, or still there, after {timeout} s ({seen[-5:]})")
+
+
+def check_fade(s, seen, rising, what):
+    """A fade seen through its opacities: it went through the middle, one way."""
+    s.ok(len(seen) >= 3 and any(0.15 < v < 0.85 for v in seen),
+         f"{what}: the window passes through partial opacity ({len(seen)} samples: "
+         f"{[round(v, 2) for v in seen[:: max(1, len(seen) // 8)]]})")
+    steps = list(zip(seen, seen[1:]))
+    s.ok(all(b >= a for a, b in steps) if rising else all(b <= a for a, b in steps),
+         f"{what}: the opacity only {'grows' if rising else 'falls'}")
+    s.ok(seen[0] < 0.5 if rising else seen[-1] < 0.5,
+         f"{what}: it {'starts' if rising else 'ends'} faint ({seen[0 if rising else -1]:.2f})")
 
 
 def find_window(s, prefix, size, what, timeout=20.0):

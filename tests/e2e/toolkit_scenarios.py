@@ -7,8 +7,8 @@ import re
 import shutil
 import time
 
-from rig import (Demo, Scaled, answer_exit, changes_in, close_to, find_window, focus_on,
-                 frame_width, log_lines, probe_controls, probe_top, shot, until_line, wait_for,
+from rig import (Demo, Scaled, answer_exit, changes_in, check_fade, close_to, fade_samples,
+                 find_window, focus_on, frame_width, log_lines, probe_controls, probe_top, shot, until_line, wait_for,
                  windows_path)
 
 # tests/e2e/wizard.iss: its colours and its layers' corners in design pixels.
@@ -117,17 +117,27 @@ def scenario_wizard(s, run):
 
 def scenario_wizard_esc(s, run):
     """Esc on the skinned wizard is the stock Cancel's: Setup ends (the script asks for no
-    confirmation)."""
+    confirmation), the wizard fading out."""
     run.next_line(r"init size \d+ \d+", timeout=90)
     run.next_line(r"layers 2 3 4 5")
     _, shown = log_lines(run, [r"page 1 .*", r"shown wnd 1 at (-?\d+) (-?\d+) .*"])
     w = Scaled(s, (int(shown[1]), int(shown[2])), 1000)
     s.x.move(*w.at(470, 5))
     w.frame(WIZ_NEXT[0] + 5, WIZ_NEXT[1] + 5, WIZ_RED, "the skinned wizard is shown")
+    wid = next(i for i, n in s.x.windows().items() if n.startswith("Setup - Skinor E2E"))
+    fade_samples(s, wid, True, "the wizard's fade in")
     s.x.key("Escape")
+    check_fade(s, fade_samples(s, wid, False, "the wizard's fade out"), False,
+               "Esc: the wizard fades out")
     run.next_line(r"deinit apply 0")
     s.finish(run, 2)
     run.no_more_lines()
+    # /fadetwice=300: SkinorFade called twice for the wizard, which fades in once and, as
+    # Esc closes it, out once.
+    fades = [l for l in run.helper_log() if "SkinorFade" in l]
+    s.ok([re.sub(r"window \d+ ", "", l) for l in fades] ==
+         ["Skinor: SkinorFade: faded in over 300 ms", "Skinor: SkinorFade: faded out over 300 ms"],
+         f"asked twice, the wizard fades in once and out once on Esc: {fades}")
 
 
 
@@ -140,9 +150,19 @@ def scenario_about(s, run):
     growing."""
     x = s.x
     k = int(run.next_line(r"wizard scale (\d+)", timeout=90)[1])
+    # SkinorFade(WizardForm, /fade=): the wizard shows transparent and grows opaque, unless
+    # Windows' animations are off.
+    title = "Setup - Skinor Toolkit Example"
+    wid = wait_for(lambda: next((i for i, n in x.windows().items() if n.startswith(title)),
+                                None), "the wizard to show", timeout=60)
+    seen = fade_samples(s, wid, True, "the wizard's fade in")
+    if s.config.still:
+        s.ok(not seen, "animations off: the wizard shows opaque at once, never layered")
+    else:
+        check_fade(s, seen, True, "the wizard fades in")
     until_line(run, r"page 1")
     size = (int(720 * k / 1000 + 0.5), int(420 * k / 1000 + 0.5))
-    wid, corner = find_window(s, "Setup - Skinor Toolkit Example", size, "the wizard")
+    wid, corner = find_window(s, title, size, "the wizard")
     w = Scaled(s, corner, k)
     x.move(*w.at(230, 400))
     shot(s, "about-1-welcome.png", (*corner, *size))
@@ -247,7 +267,23 @@ def scenario_about(s, run):
     x.move(*w.at(230, 400))
     shot(s, "about-5-finished.png", (*corner, *size))
     x.key("Return")
+    seen = fade_samples(s, wid, False, "the wizard's fade out")
+    if s.config.still:
+        s.ok(not seen, "animations off: the wizard closes at once, never layered")
+    else:
+        check_fade(s, seen, False, "Finish: the wizard fades out")
     s.finish(run, 0)
+    fades = [l for l in run.helper_log() if "SkinorFade" in l]
+    if s.config.still:
+        want = ["Skinor: SkinorFade: Windows' client-area animations are off: no fade"] * 3
+        s.ok(fades == want, f"Setup's log says why nothing fades: {fades}")
+    else:
+        # The wizard once, the About form at each of its two showings.
+        pattern = r"Skinor: SkinorFade: window \d+ faded (in|out) over (\d+) ms"
+        got = [re.fullmatch(pattern, l) for l in fades]
+        s.ok(all(got) and [(m[1], m[2]) for m in got] == [("in", "1000"), ("in", "150"),
+             ("out", "150"), ("in", "150"), ("out", "150"), ("out", "1000")],
+             f"Setup's log: the wizard and each About form faded in and out: {fades}")
     # The helpers make no call the DLL refuses; the test's own probes of the freed form do.
     probes = ("Skinor: ApplyChanges: window 0x", "Skinor: DetachSkinor: window 0x")
     other = [l for l in run.diagnostics() if not (l.startswith(probes) and

@@ -84,6 +84,11 @@ begin
   SetImgChecked(Wnd, Radios[0], True);
   SkinorWizardButtons(Button(150), Button(260), Button(370));
   SetSkinorEvents(Wnd, CreateCallback(@Shown));
+  { /fadetwice=MS: a script that asks for the fade twice fades once. }
+  if ExpandConstant('{param:fadetwice}') <> '' then begin
+    SkinorFade(WizardForm, StrToIntDef(ExpandConstant('{param:fadetwice}'), 0));
+    SkinorFade(WizardForm, StrToIntDef(ExpandConstant('{param:fadetwice}'), 0));
+  end;
   Note(Format('layers %d %d %d %d', [Drag, Radios[0], Radios[1], Radios[2]]));
 end;
 
