@@ -6,7 +6,8 @@ import os
 import re
 import shutil
 
-from rig import Demo, Host, Scaled, answer_exit, changes_in, over, shot, wait_for, windows_path
+from rig import (Demo, Host, Scaled, answer_exit, changes_in, check_fade, fade_samples, over,
+                 shot, wait_for, windows_path)
 
 
 def scenario_buttons(s, run):
@@ -308,6 +309,14 @@ def scenario_no_callbacks(s, run):
         return [w for w, n in s.x.windows().items()
                 if n.startswith("Setup - Skinor E2E No Callbacks")]
     wid = wait_for(wizard, "the wizard", 30)[0]
+    # SkinorFade: a fade in needs a timer callback, which Inno Setup 5 lacks (the run's
+    # folder is named for its host).
+    seen = fade_samples(s, wid, True, "the wizard's fade in")
+    if os.path.basename(os.path.dirname(s.config.workdir)).startswith("5."):
+        s.ok(not seen, "Inno Setup 5: no timer callback, no fade in")
+    else:
+        check_fade(s, seen, True, "the wizard fades in")
+        run.next_line(r"Skinor: SkinorFade: window \d+ faded in over 1000 ms")
     h.origin = s.x.geometry(wid)[:2]
     s.ok(True, f"the wizard is shown at {h.origin}")
     h.park()
@@ -331,6 +340,11 @@ def scenario_no_callbacks(s, run):
     s.ok(True, "GetImgChecked at Next: the check box and both radio buttons checked")
     s.only_wizard()
     press(cancel)
+    # SkinorEnd in DeinitializeSetup: the wizard Setup has not hidden yet fades out, in
+    # Inno Setup 5.6 too.
+    check_fade(s, fade_samples(s, wid, False, "the wizard's fade out"), False,
+               "Cancel: the wizard fades out")
+    run.next_line(r"Skinor: SkinorFade: window \d+ faded out over 1000 ms")
     run.next_line(r"teardown 1")
     run.next_line(r"after apply 0")
     s.finish(run, 2)

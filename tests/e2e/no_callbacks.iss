@@ -45,6 +45,8 @@ begin
     WizardForm.CancelButton.Top, WizardForm.CancelButton.Width,
     WizardForm.CancelButton.Height]));
   Log(Format('apply %d', [Ord(ApplyChanges(Wnd))]));
+  { Fades out in every host when Cancel ends Setup (SkinorEnd); in with a timer callback. }
+  SkinorFade(WizardForm, 1000);
 end;
 
 { Setup also asks this for the welcome page that DisableWelcomePage skips, and asks again

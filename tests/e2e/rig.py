@@ -543,10 +543,12 @@ class Session:
 
     def no_diagnostics(self, run):
         """Nothing went wrong: no line of the DLL's debug output, and none of the include's
-        helpers in Setup's log (a picture they took for missing or broken)."""
+        helpers in Setup's log (a picture they took for missing or broken). A fade's end is
+        a report, not a finding."""
         lines = run.diagnostics()
         self.ok(not lines, "the DLL wrote no diagnostic" + (f": {lines}" if lines else ""))
-        logged = run.helper_log()
+        logged = [l for l in run.helper_log() if not re.fullmatch(
+            r"Skinor: SkinorFade: window \d+ faded (in|out) over \d+ ms", l)]
         self.ok(not logged, "the include's helpers wrote nothing to Setup's log"
                 + (f": {logged}" if logged else ""))
 

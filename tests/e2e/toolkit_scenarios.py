@@ -132,11 +132,11 @@ def scenario_wizard_esc(s, run):
     run.next_line(r"deinit apply 0")
     s.finish(run, 2)
     run.no_more_lines()
-    # /fadetwice=300: SkinorFade called twice for the wizard, which fades in once and, as
+    # /fadetwice=1000: SkinorFade called twice for the wizard, which fades in once and, as
     # Esc closes it, out once.
     fades = [l for l in run.helper_log() if "SkinorFade" in l]
     s.ok([re.sub(r"window \d+ ", "", l) for l in fades] ==
-         ["Skinor: SkinorFade: faded in over 300 ms", "Skinor: SkinorFade: faded out over 300 ms"],
+         ["Skinor: SkinorFade: faded in over 1000 ms", "Skinor: SkinorFade: faded out over 1000 ms"],
          f"asked twice, the wizard fades in once and out once on Esc: {fades}")
 
 
