@@ -5,7 +5,7 @@ skin's close button; /SUPPRESSMSGBOXES in a silent run; Setup's own boxes in hig
 """
 import os
 
-from rig import Scaled, answer_exit, focus_on, probe_controls, probe_top, shot, until_line, wait_for
+from rig import Scaled, answer_exit, focus_on, probe_top, shot, until_line, wait_for
 
 IDS = {"OK": 1, "Cancel": 2, "Abort": 3, "Retry": 4, "Ignore": 5, "Yes": 6, "No": 7}
 # The stock buttons' captions with their mnemonics: Setup's messages; Abort, Retry and Ignore
