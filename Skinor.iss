@@ -3660,6 +3660,38 @@ begin
   end;
 end;
 
+{ A box without a background picture has an edge of its own, a pixel wide, in Color: on a
+  surface like the one beneath it, the box would have none. Four bare panels draw it, on
+  top of the skin (stock windows paint themselves over it). }
+procedure _SkinorBoxEdge(Form: TSetupForm; Color: TColor);
+var
+  I, W, H: Integer;
+  Edge: TPanel;
+begin
+  W := Form.ClientWidth;
+  H := Form.ClientHeight;
+  for I := 0 to 3 do begin
+    Edge := TPanel.Create(Form);
+    Edge.Parent := Form;
+    Edge.BevelOuter := bvNone;
+    Edge.BevelInner := bvNone;
+    Edge.Caption := '';
+    Edge.TabStop := False;
+#if Ver >= 0x06000000
+    { With visual styles a panel would show its parent's background, not its Color. }
+    Edge.ParentBackground := False;
+#endif
+    Edge.Color := Color;
+    case I of
+      0: Edge.SetBounds(0, 0, W, 1);
+      1: Edge.SetBounds(0, H - 1, W, 1);
+      2: Edge.SetBounds(0, 0, 1, H);
+    else
+      Edge.SetBounds(W - 1, 0, 1, H);
+    end;
+  end;
+end;
+
 { Pixels to design pixels, rounded up. }
 function _SkinorDesign(V: Integer): Integer;
 begin
@@ -3766,6 +3798,8 @@ begin
   Wnd := SkinorForm(Form, W, H, Surface, _SkinorBoxBackground);
   if Wnd = 0 then
     Exit;
+  if _SkinorBoxBackground = '' then
+    _SkinorBoxEdge(Form, SkinorMix(Surface, Fore, 35));
   F := _SkinorFind(Wnd, _SkinorWindowItem);
   { The form's own Esc button gives mrCancel: the answers decide what Esc does. }
   _SkinorItems[F].Esc.Cancel := False;

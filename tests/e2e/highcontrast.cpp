@@ -38,12 +38,6 @@ extern "C" __declspec(dllexport) BOOL __stdcall E2eHighContrastOn() {
     win32uParametersInfo = reinterpret_cast<SystemParametersInfoProc>(
         GetProcAddress(win32u, "NtUserSystemParametersInfo"));
     if (!entry || !win32uParametersInfo) return FALSE;
-    // Setup frees its files: DLLs before the process ends, and Windows asks
-    // SystemParametersInfoW again while it closes its windows: the jump must outlive that.
-    HMODULE self = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                            reinterpret_cast<LPCWSTR>(&HighContrastParametersInfo), &self))
-        return FALSE;
     DWORD old = 0;
     if (!VirtualProtect(entry, 5, PAGE_EXECUTE_READWRITE, &old)) return FALSE;
     auto* target = reinterpret_cast<uint8_t*>(&HighContrastParametersInfo);

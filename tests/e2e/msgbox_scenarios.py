@@ -174,7 +174,8 @@ def scenario_msgbox_silent(s, run):
 
 def scenario_msgbox_high_contrast(s, run):
     """High contrast: the skin steps aside, the question and the exit question are Setup's
-    own boxes (a dialog of Windows, no skinned form)."""
+    own boxes (a dialog of Windows, no skinned form); No to the exit question, then Enter
+    installs."""
     x = s.x
     run.next_line(r"high contrast hook 1", 90)
     run.next_line(r"look 1")
@@ -203,8 +204,13 @@ def scenario_msgbox_high_contrast(s, run):
     wait_for(lambda: "Exit Setup" in x.windows().values(), "Setup's exit question")
     s.ok(probe_top(s, run, "TSetupForm") is None, "the exit question is Setup's own box")
     run.next_line(r"cancel 1 confirm 1")
-    answer_exit(s, "Exit Setup", "y")
-    s.finish(run, 2)
+    answer_exit(s, "Exit Setup", "n")
+    s.ok(True, "No: the wizard stays")
+    # The installation ends the run: the test DLL's jump into its own code must not outlive
+    # the DLL, which a cancelled Setup frees before its last call of SystemParametersInfoW.
+    x.move(g[0] + g[2] // 2, g[1] + 10)
+    x.key("Return")
+    s.finish(run, 0, timeout=60)
 
 
 SCENARIOS = {

@@ -839,6 +839,7 @@ def answer_exit(s, title, key, run=None):
                 return wid
     wid = wait_for(box, f"Setup's question {title!r}")
     s.ok(True, f"Setup asks {title!r}")
+    x, y, w, h = s.x.geometry(wid)
     if run:
         form = wait_for(lambda: probe_top(s, run, "TSetupForm"), f"the skinned {title!r}")
         answers = sorted(form.stand_ins(), key=lambda c: c.x)
@@ -846,7 +847,7 @@ def answer_exit(s, title, key, run=None):
         s.ok(len(answers) == 2 and focused and focused.hwnd == answers[1].hwnd,
              f"{title!r} is skinned: stock buttons stand in for its answers "
              f"{[c.text for c in answers]}, the second (No) has the focus")
-    x, y, w, h = s.x.geometry(wid)
+        shot(s, "exit-question.png", (max(0, x - 40), max(0, y - 40), w + 80, h + 80))
     s.x.move(x + w // 2, y + 8)
     s.x.key(key)
     wait_for(lambda: title not in s.x.windows().values(), f"the question {title!r} to close")
