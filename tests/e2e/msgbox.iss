@@ -1,6 +1,7 @@
 ; The skinned message boxes: SkinorMsgBoxLook, then a table of questions (SkinorMsgBoxEx and
 ; SkinorMsgBox, every kind of Buttons, MB_DEFBUTTON2 and 3) asked when Welcome's Next is
-; pressed, each answer logged; then Setup's exit question in the skin, from Cancel and from
+; pressed, each answer logged (with /e2eearly=1 one more in InitializeSetup, before the
+; wizard exists); then Setup's exit question in the skin, from Cancel and from
 ; the skin's close button. The script is the same for every host: it calls SkinorSync,
 ; SkinorConfirmExit and SkinorEnd itself, as Inno Setup 5.6 needs (in Inno Setup 6 the
 ; include's event handlers have run them already, and the second calls change nothing).
@@ -55,9 +56,18 @@ begin
 end;
 
 function InitializeSetup: Boolean;
+var
+  Colors: TCaptionColors;
 begin
   if ExpandConstant('{param:e2ehc|0}') = '1' then
     Note(Format('high contrast hook %d', [Ord(E2eHighContrastOn)]));
+  SkinorStateColors(Colors, clWhite, clWhite, clWhite, clBlack);
+  Note(Format('look %d', [Ord(SkinorMsgBoxLook('e2e_button.png', Colors, $F4EEE8, $3A2A20,
+    $C06010, ''))]));
+  { /e2eearly=1: a question before the wizard exists, centred on the screen. }
+  if ExpandConstant('{param:e2eearly|0}') = '1' then
+    Note(Format('early answer %d', [SkinorMsgBoxEx('Early question', 'Asked before the ' +
+      'wizard exists.', mbInformation, MB_OKCANCEL, IDCANCEL)]));
   Result := True;
 end;
 
@@ -119,15 +129,10 @@ begin
 end;
 
 procedure InitializeWizard;
-var
-  Colors: TCaptionColors;
 begin
   Wnd := SkinorWizard(640, 400, $404040, 'e2e_bg.png', 300, 50, 330, 280);
   SkinorWizardButtons(Button(300, 350, ''), Button(410, 350, ''), Button(520, 350, ''));
   SkinorCloseButton(Wnd, Button(20, 350, 'Close'));
-  SkinorStateColors(Colors, clWhite, clWhite, clWhite, clBlack);
-  Note(Format('look %d', [Ord(SkinorMsgBoxLook('e2e_button.png', Colors, $F4EEE8, $3A2A20,
-    $C06010, ''))]));
   Note(Format('wizard %d scale %d', [Ord(Wnd <> 0), ScaleX(1000)]));
   if WizardSilent then
     AskAll;

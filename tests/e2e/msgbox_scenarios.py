@@ -4,6 +4,7 @@ the answers logged by the script; Setup's exit question in the skin from Cancel 
 skin's close button; /SUPPRESSMSGBOXES in a silent run; Setup's own boxes in high contrast.
 """
 import os
+import time
 
 from rig import Scaled, answer_exit, focus_on, probe_top, shot, until_line, wait_for
 
@@ -60,15 +61,16 @@ def box_window(s, title):
     return next(iter(wait_for(lambda: boxes(s, title), f"the box {title!r}").items()))
 
 
-def skinned_box(s, run, wizard, title, answers, focused, lang):
-    """Checks the skinned box titled title: centred on the wizard, the stock buttons that
-    stand in for its answers (in Windows' order, with Setup's captions), the focus and its
-    frame on answer `focused`. Returns its geometry and the answers' screen rectangles."""
+def skinned_box(s, run, wizard, title, answers, focused, lang, on="the wizard"):
+    """Checks the skinned box titled title: centred on the rectangle wizard, the stock
+    buttons that stand in for its answers (in Windows' order, with Setup's captions), the
+    focus and its frame on answer `focused`. Returns its geometry and the answers' screen
+    rectangles."""
     wid, g = box_window(s, title)
     cx, cy = g[0] + g[2] / 2, g[1] + g[3] / 2
     wx, wy = wizard[0] + wizard[2] / 2, wizard[1] + wizard[3] / 2
     s.ok(abs(cx - wx) <= 1 and abs(cy - wy) <= 1,
-         f"{title}: the box {g[2]} x {g[3]} is centred on the wizard ({cx}, {cy} / {wx}, {wy})")
+         f"{title}: the box {g[2]} x {g[3]} is centred on {on} ({cx}, {cy} / {wx}, {wy})")
     found = wait_for(lambda: (c := probe_top(s, run, "TSetupForm")) and
                      len(c.stand_ins()) == len(answers) and c, f"{title}: its stand-ins")
     buttons = sorted(found.stand_ins(), key=lambda c: c.x)
@@ -120,7 +122,36 @@ def scenario_msgbox(s, run):
     lang = language(s)
     tag = run_tag(s)
     run.next_line(r"look 1")
+    if "/e2eearly=1" in s.config.setup_args:
+        # Before the wizard exists the box is centred on the screen.
+        screen = (0, 0, *s.config.screen)
+        g, _ = skinned_box(s, run, screen, "Early question", ("OK", "Cancel"), "OK", lang,
+                           "the screen")
+        shot(s, f"msgbox-{tag}-early.png", screen)
+        x.key("Return")
+        run.next_line(rf"early answer {IDS['OK']}")
+        s.ok(True, "Early question: Enter answers OK")
     w, wizard = wizard_of(s, run)
+    # Off the screen's centre first, dragged by its background: the boxes must follow it.
+    wid = next(wid for wid, name in x.windows().items()
+               if name.startswith("Setup - Skinor E2E MsgBox"))
+    # The DLL reads the cursor when it handles the press: Wine must have seen the pointer
+    # there, and the press be handled before the pointer moves on.
+    x.move(*w.at(199, 20))
+    time.sleep(0.3)
+    x.move(*w.at(200, 20))
+    time.sleep(0.3)
+    x.down()
+    time.sleep(0.3)
+    px, py = w.at(200, 20)
+    for step in range(1, 5):
+        x.move(px - 30 * step, py - 20 * step)
+        want = (wizard[0] - 30 * step, wizard[1] - 20 * step)
+        wait_for(lambda: x.geometry(wid)[:2] == want, f"the wizard to reach {want}")
+    x.up()
+    wizard = (*want, *wizard[2:])
+    w = Scaled(s, want, int(w.k * 1000 + 0.5))
+    s.ok(True, f"the wizard was dragged to {want}")
     shot(s, f"msgbox-{tag}-0-wizard.png", wizard)
     x.move(*w.at(470, 5))
     x.key("Return")
