@@ -3399,6 +3399,9 @@ end;
   declared, the skinned wizard's exit question is asked in it too (SkinorConfirmExit). }
 
 var
+  { The skinned wizard asks its exit question in the look (SkinorConfirmExit): True once
+    SkinorMsgBoxLook declared one; False keeps Setup's own question. }
+  SkinorExitQuestion: Boolean;
   { The look SkinorMsgBoxLook declared; clNone colours follow the card. }
   _SkinorBoxLook: Boolean;
   _SkinorBoxButton, _SkinorBoxBackground: String;
@@ -3478,6 +3481,7 @@ begin
     Exit;
   end;
   _SkinorBoxLook := True;
+  SkinorExitQuestion := True;
   _SkinorBoxButton := Button;
   _SkinorBoxColors := ButtonColors;
   _SkinorBoxSurface := Surface;
@@ -3921,15 +3925,15 @@ end;
   msgExitSetupMessage; Yes or No, No the default as in Setup's own), when the wizard is
   skinned (SkinorWizard) and SkinorMsgBoxLook declared a look: Cancel follows the answer
   and Confirm becomes False, so that Setup asks no more. Changes nothing when Cancel or
-  Confirm is False already, in silent runs and in high-contrast mode: Setup asks its own
-  way. The Cancel button, Esc and the close cross (the wizard's SkinorCloseButton) all reach
+  Confirm is False already, with SkinorExitQuestion False, in silent runs and in
+  high-contrast mode: Setup asks its own way. The Cancel button, Esc and the close cross (the wizard's SkinorCloseButton) all reach
   it. Inno Setup 6 runs it by itself, before the script's own CancelButtonClick, which sees
   the answer in Cancel and may still change it; in Inno Setup 5.6 call it first thing in
   CancelButtonClick. }
 procedure SkinorConfirmExit(CurPageID: Integer; var Cancel, Confirm: Boolean);
 begin
-  if not Cancel or not Confirm or not _SkinorBoxLook or (_SkinorWizardWnd = 0) or
-     _SkinorEnded or _SkinorBoxQuiet or SkinorHighContrast then
+  if not Cancel or not Confirm or not _SkinorBoxLook or not SkinorExitQuestion or
+     (_SkinorWizardWnd = 0) or _SkinorEnded or _SkinorBoxQuiet or SkinorHighContrast then
     Exit;
   Confirm := False;
   Cancel := SkinorMsgBoxEx(SetupMessage(msgExitSetupTitle), SetupMessage(msgExitSetupMessage),

@@ -6,7 +6,8 @@
 ; SkinorConfirmExit and SkinorEnd itself, as Inno Setup 5.6 needs (in Inno Setup 6 the
 ; include's event handlers have run them already, and the second calls change nothing).
 ; In silent runs the questions are asked in InitializeWizard: /SUPPRESSMSGBOXES answers each
-; with its Default. /e2ecases=0,3 asks only those; /e2ehc=1 turns Windows' high-contrast mode
+; with its Default. /e2ecases=0,3 asks only those; /e2estockexit=1 leaves the exit question
+; to Setup (SkinorExitQuestion); /e2ehc=1 turns Windows' high-contrast mode
 ; on for this process first (through the test DLL HighContrastDll): Setup's own boxes ask.
 #ifndef HighContrastDll
   #error compile with /DHighContrastDll=path\to\e2e_highcontrast.dll
@@ -133,6 +134,9 @@ begin
   Wnd := SkinorWizard(640, 400, $404040, 'e2e_bg.png', 300, 50, 330, 280);
   SkinorWizardButtons(Button(300, 350, ''), Button(410, 350, ''), Button(520, 350, ''));
   SkinorCloseButton(Wnd, Button(20, 350, 'Close'));
+  { /e2estockexit=1: Setup's own exit question, the skinned boxes still. }
+  if ExpandConstant('{param:e2estockexit|0}') = '1' then
+    SkinorExitQuestion := False;
   Note(Format('wizard %d scale %d', [Ord(Wnd <> 0), ScaleX(1000)]));
   if WizardSilent then
     AskAll;

@@ -244,7 +244,34 @@ def scenario_msgbox_high_contrast(s, run):
     s.finish(run, 0, timeout=60)
 
 
+def scenario_msgbox_stock_exit(s, run):
+    """SkinorExitQuestion False: the question is skinned, the exit question Setup's own (a
+    dialog of Windows, no skinned form); No to it, then Next installs."""
+    x = s.x
+    run.next_line(r"look 1")
+    w, wizard = wizard_of(s, run)
+    x.move(*w.at(470, 5))
+    x.key("Return")
+    title, answers, focused, keys, answer, _ = CASES[0]
+    skinned_box(s, run, wizard, title, answers, focused, language(s))
+    x.key(*keys)
+    run.next_line(rf"box 0 answer {IDS[answer]}")
+    run.next_line(r"asked")
+    until_line(run, r"page 6")
+    press(s, w, 520 + 50, 350 + 20)
+    run.next_line(r"cancel 1 confirm 1")
+    wait_for(lambda: "Exit Setup" in x.windows().values(), "Setup's exit question")
+    wait_for(lambda: probe_top(s, run, "#32770"), "Setup's own message box")
+    s.ok(probe_top(s, run, "TSetupForm") is None, "the exit question is Setup's own box")
+    answer_exit(s, "Exit Setup", "n")
+    # Cancel has the focus since its click: the skinned Next installs.
+    press(s, w, 410 + 50, 350 + 20)
+    s.finish(run, 0, timeout=60)
+    s.no_diagnostics(run)
+
+
 SCENARIOS = {
+    "msgbox_stock_exit": scenario_msgbox_stock_exit,
     "msgbox": scenario_msgbox,
     "msgbox_silent": scenario_msgbox_silent,
     "msgbox_high_contrast": scenario_msgbox_high_contrast,
