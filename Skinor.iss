@@ -3843,8 +3843,10 @@ begin
     B.Cancel := Ids[I] = Esc;
     B.Default := I = First;
     B.OnClick := @_SkinorBoxClicked;
-    if not SkinorStandIn(Wnd, Layer, B) then
+    if not SkinorStandIn(Wnd, Layer, B) then begin
+      SetArrayLength(_SkinorBoxAnswers, 0);
       Exit;
+    end;
     _SkinorBoxAnswers[I] := B;
     if Names <> '' then
       Names := Names + '/';
