@@ -2380,8 +2380,11 @@ begin
     end;
 end;
 
+procedure _SkinorCenterForm(Form: TSetupForm); forward;
+
 { Skins a form of the script's own (CreateCustomForm) as a borderless, draggable window of
-  design size Width x Height with Background from [Files]; Esc closes it (ModalResult
+  design size Width x Height, centred on the wizard (on the screen while no wizard shows),
+  with Background from [Files] ('' none: Color fills it); Esc closes it (ModalResult
   mrCancel, through a stock Cancel button, parked out of sight and out of the tab order
   until SkinorCloseButton makes it stand in for a layer); freeing the form detaches it.
   Takes the form's OnDestroy. Returns the window, 0 on failure. }
@@ -2403,8 +2406,7 @@ begin
   Form.ClientWidth := SkinorX(Width);
   Form.ClientHeight := SkinorY(Height);
   Form.Position := poDesigned;
-  Form.Left := WizardForm.Left + (WizardForm.Width - Form.Width) div 2;
-  Form.Top := WizardForm.Top + (WizardForm.Height - Form.Height) div 2;
+  _SkinorCenterForm(Form);
   Esc := TNewButton.Create(Form);
   Esc.Parent := Form;
   Esc.Cancel := True;
@@ -2416,7 +2418,8 @@ begin
     Result := 0;
     Exit;
   end;
-  _SkinorBackground('SkinorForm', Result, Background, Form.ClientWidth, Form.ClientHeight);
+  if Background <> '' then
+    _SkinorBackground('SkinorForm', Result, Background, Form.ClientWidth, Form.ClientHeight);
   I := _SkinorItemOf(Result, _SkinorWindowItem);
   _SkinorItems[I].Form := Form;
   _SkinorItems[I].Esc := Esc;
@@ -3675,6 +3678,566 @@ begin
       _SkinorFades[I].Form := nil;
     end;
 end;
+
+{ ---- message boxes in the skin ---------------------------------------------------------
+  SkinorMsgBox asks the script's own questions on a SkinorForm in the look SkinorMsgBoxLook
+  declares: the text measured and wrapped, a disc in the accent colour for the type, the
+  answers skinned buttons with Setup's stock buttons standing in for them (Tab, Enter, Esc,
+  Space and the mnemonics reach them; the focused one shows the focus frame). Without a
+  look, in silent runs and in high-contrast mode Setup's own box asks. Once a look is
+  declared, the skinned wizard's exit question is asked in it too (SkinorConfirmExit). }
+
+var
+  { The skinned wizard asks its exit question in the look (SkinorConfirmExit): True once
+    SkinorMsgBoxLook declared one; False keeps Setup's own question. }
+  SkinorExitQuestion: Boolean;
+  { The look SkinorMsgBoxLook declared; clNone colours follow the card. }
+  _SkinorBoxLook: Boolean;
+  _SkinorBoxButton, _SkinorBoxBackground: String;
+  _SkinorBoxColors: TCaptionColors;
+  _SkinorBoxSurface, _SkinorBoxText, _SkinorBoxAccent: TColor;
+  { The box that shows now (nil: none), its answers' stand-ins and the answer Esc and
+    closing give (0: none, the box waits for an answer). }
+  _SkinorBoxForm: TSetupForm;
+  _SkinorBoxAnswers: array of TNewButton;
+  _SkinorBoxEsc: Integer;
+  { The answer whose button was pressed (0: none yet). }
+  _SkinorBoxChosen: Integer;
+
+function _SkinorFindWindowEx(Parent, After: HWND; ClassName: String; Title: Longword): HWND;
+  external 'FindWindowExW@user32.dll stdcall';
+function _SkinorIsWindowVisible(Wnd: HWND): Longword;
+  external 'IsWindowVisible@user32.dll stdcall';
+function _SkinorGetSystemMetrics(Index: Integer): Integer;
+  external 'GetSystemMetrics@user32.dll stdcall';
+
+{ This Setup's wizard window while it shows, else 0. WizardForm cannot be read before the
+  wizard exists, nor in the uninstaller (see _SkinorIsWizard): the top-level windows of its
+  class are looked through instead, another Setup's among them. }
+function _SkinorShownWizard: HWND;
+var
+  W: HWND;
+  N: Integer;
+begin
+  Result := 0;
+  W := 0;
+  for N := 1 to 64 do begin
+    W := _SkinorFindWindowEx(0, W, 'TWizardForm', 0);
+    if W = 0 then
+      Exit;
+    if _SkinorIsWizard(W) and (_SkinorIsWindowVisible(W) <> 0) then begin
+      Result := W;
+      Exit;
+    end;
+  end;
+end;
+
+{ Centres Form on the wizard while it shows, else on the screen. }
+procedure _SkinorCenterForm(Form: TSetupForm);
+var
+  Wizard: HWND;
+  R: _SkinorRect;
+begin
+  Wizard := _SkinorShownWizard;
+  if (Wizard = 0) or (_SkinorWindowRect(Wizard, R) = 0) then begin
+    R.Left := 0;
+    R.Top := 0;
+    R.Right := _SkinorGetSystemMetrics(0 { SM_CXSCREEN });
+    R.Bottom := _SkinorGetSystemMetrics(1 { SM_CYSCREEN });
+  end;
+  Form.Left := (R.Left + R.Right - Form.Width) div 2;
+  Form.Top := (R.Top + R.Bottom - Form.Height) div 2;
+end;
+
+{ Declares the look of the skinned message boxes: Button, a strip of 4 frames from [Files]
+  for every answer, with its caption in ButtonColors (10 points bold); the box's Surface,
+  its Text (title and message) and the Accent of the type's disc; Background, a picture
+  from [Files] stretched over the box ('' none: Surface fills it). A colour clNone takes the
+  card's (SkinorCardTheme) when there is one, else white, near-black and blue. Text that does
+  not read on Surface is drawn darker or lighter, with one line in Setup's log. From then on
+  SkinorMsgBox skins its questions and the skinned wizard asks its exit question in the
+  look. False, with one line in Setup's log, when Button is no PNG in [Files]: the boxes
+  stay Setup's. }
+function SkinorMsgBoxLook(const Button: String; var ButtonColors: TCaptionColors;
+  Surface, Text, Accent: TColor; const Background: String): Boolean;
+var
+  W, H: Integer;
+begin
+  Result := SkinorDesignSize(Button, ikButton, W, H) and (W > 0) and (H > 0);
+  if not Result then begin
+    _SkinorLogPicture('SkinorMsgBoxLook', Button, 'no PNG in [Files] (Flags: dontcopy): ' +
+      'the message boxes stay Setup''s');
+    Exit;
+  end;
+  _SkinorBoxLook := True;
+  SkinorExitQuestion := True;
+  _SkinorBoxButton := Button;
+  _SkinorBoxColors := ButtonColors;
+  _SkinorBoxSurface := Surface;
+  _SkinorBoxText := Text;
+  _SkinorBoxAccent := Accent;
+  _SkinorBoxBackground := Background;
+end;
+
+{ A colour of the look: its own, else the card's, else the default. }
+function _SkinorBoxColor(Own, Card, Default: TColor): TColor;
+begin
+  Result := Own;
+  if Result = clNone then
+    if _SkinorCardOn then
+      Result := Card
+    else
+      Result := Default;
+end;
+
+{ True when a box would show nothing to the user: a silent installation or uninstallation,
+  where Setup's own boxes answer by themselves with /SUPPRESSMSGBOXES. }
+function _SkinorBoxQuiet: Boolean;
+begin
+  if IsUninstaller then
+    Result := UninstallSilent
+  else
+    Result := WizardSilent;
+end;
+
+{ The answers of Buttons (MB_OK ... MB_RETRYCANCEL) in the order Windows shows them, and
+  the one Esc and closing the box give: Cancel, or OK when it is the only one (Windows' own
+  rule: a box without either has no way out but an answer). False for other Buttons. }
+function _SkinorBoxAnswersOf(Buttons: Integer; var Ids: array of Integer;
+  var Esc: Integer): Boolean;
+begin
+  Result := True;
+  case Buttons and $F of
+    MB_OK: begin
+        SetArrayLength(Ids, 1);
+        Ids[0] := IDOK;
+      end;
+    MB_OKCANCEL: begin
+        SetArrayLength(Ids, 2);
+        Ids[0] := IDOK;
+        Ids[1] := IDCANCEL;
+      end;
+    MB_ABORTRETRYIGNORE: begin
+        SetArrayLength(Ids, 3);
+        Ids[0] := IDABORT;
+        Ids[1] := IDRETRY;
+        Ids[2] := IDIGNORE;
+      end;
+    MB_YESNOCANCEL: begin
+        SetArrayLength(Ids, 3);
+        Ids[0] := IDYES;
+        Ids[1] := IDNO;
+        Ids[2] := IDCANCEL;
+      end;
+    MB_YESNO: begin
+        SetArrayLength(Ids, 2);
+        Ids[0] := IDYES;
+        Ids[1] := IDNO;
+      end;
+    MB_RETRYCANCEL: begin
+        SetArrayLength(Ids, 2);
+        Ids[0] := IDRETRY;
+        Ids[1] := IDCANCEL;
+      end;
+  else
+    Result := False;
+  end;
+  Esc := 0;
+  if Result then
+    if Ids[GetArrayLength(Ids) - 1] = IDCANCEL then
+      Esc := IDCANCEL
+    else if Ids[0] = IDOK then
+      Esc := IDOK;
+end;
+
+{ The caption of answer Id with its mnemonic: Setup's own message in the wizard's language;
+  Setup has none for Abort, Retry and Ignore, which take Windows' English words. }
+function _SkinorBoxCaption(Id: Integer): String;
+begin
+  case Id of
+    IDOK: Result := SetupMessage(msgButtonOK);
+    IDCANCEL: Result := SetupMessage(msgButtonCancel);
+    IDYES: Result := SetupMessage(msgButtonYes);
+    IDNO: Result := SetupMessage(msgButtonNo);
+    IDABORT: Result := '&Abort';
+    IDRETRY: Result := '&Retry';
+    IDIGNORE: Result := '&Ignore';
+  else
+    Result := '';
+  end;
+end;
+
+{ The letter of Caption's mnemonic in upper case, '' when it has none. }
+function _SkinorMnemonic(const Caption: String): String;
+var
+  I: Integer;
+begin
+  Result := '';
+  I := 1;
+  while I < Length(Caption) do begin
+    if Caption[I] = '&' then begin
+      if Caption[I + 1] <> '&' then begin
+        Result := Uppercase(Caption[I + 1]);
+        Exit;
+      end;
+      I := I + 1;
+    end;
+    I := I + 1;
+  end;
+end;
+
+{ A mnemonic's letter alone answers, as in Windows' own boxes: their buttons do not take
+  letters, so the dialog manager gives a letter to the button it names. The VCL only does
+  so with Alt. BM_CLICK presses the button as a click does. }
+procedure _SkinorBoxKeyPress(Sender: TObject; var Key: Char);
+var
+  I: Integer;
+begin
+  if (_SkinorBoxForm = nil) or (Key <= ' ') then
+    Exit;
+  for I := 0 to GetArrayLength(_SkinorBoxAnswers) - 1 do
+    if _SkinorMnemonic(_SkinorBoxAnswers[I].Caption) = Uppercase(Key) then begin
+      Key := #0;
+      SendMessage(_SkinorBoxAnswers[I].Handle, $00F5 { BM_CLICK }, 0, 0);
+      Exit;
+    end;
+end;
+
+{ The OnClick of every answer: its button closes the box (its ModalResult). }
+procedure _SkinorBoxClicked(Sender: TObject);
+begin
+  _SkinorBoxChosen := TNewButton(Sender).ModalResult;
+end;
+
+{ Closing the form without an answer (Alt+F4, WM_CLOSE) gives mrCancel: the answer Esc
+  gives, or nothing at all in a box that waits for an answer. }
+procedure _SkinorBoxCloseQuery(Sender: TObject; var CanClose: Boolean);
+begin
+  if (_SkinorBoxChosen = 0) and (_SkinorBoxEsc = 0) then
+    CanClose := False;
+end;
+
+{ The size in pixels of Text in SkinorFace at Size points (at 96 dpi, as the helpers'
+  captions take it), measured by GDI as a static text shows it: each line on one line, or
+  wrapped at MaxWidth when one is longer. }
+procedure _SkinorMeasure(Form: TSetupForm; const Text: String; Size: Single; Bold: Boolean;
+  MaxWidth: Integer; var Width, Height: Integer);
+var
+  L: TNewStaticText;
+begin
+  L := TNewStaticText.Create(Form);
+  try
+    L.Visible := False;
+    L.Parent := Form;
+    L.ShowAccelChar := False;
+    L.Font.Name := SkinorFace;
+    { The pixels of the DLL's captions: SkinorPt(Size) points at the screen's dpi. }
+    L.Font.Height := -Round(Size * SkinorScale * 96 / 72);
+    if Bold then
+      L.Font.Style := [fsBold];
+    L.WordWrap := False;
+    L.AutoSize := True;
+    L.Caption := Text;
+    Width := L.Width;
+    Height := L.Height;
+    if Width > MaxWidth then begin
+      L.AutoSize := False;
+      L.WordWrap := True;
+      L.Width := MaxWidth;
+      L.AdjustHeight;
+      Width := MaxWidth;
+      Height := L.Height;
+    end;
+  finally
+    L.Free;
+  end;
+end;
+
+{ A box without a background picture has an edge of its own, a pixel wide, in Color: on a
+  surface like the one beneath it, the box would have none. Four bare panels draw it, on
+  top of the skin (stock windows paint themselves over it). }
+procedure _SkinorBoxEdge(Form: TSetupForm; Color: TColor);
+var
+  I, W, H: Integer;
+  Edge: TPanel;
+begin
+  W := Form.ClientWidth;
+  H := Form.ClientHeight;
+  for I := 0 to 3 do begin
+    Edge := TPanel.Create(Form);
+    Edge.Parent := Form;
+    Edge.BevelOuter := bvNone;
+    Edge.BevelInner := bvNone;
+    Edge.Caption := '';
+    Edge.TabStop := False;
+#if Ver >= 0x06000000
+    { With visual styles a panel would show its parent's background, not its Color. }
+    Edge.ParentBackground := False;
+#endif
+    Edge.Color := Color;
+    case I of
+      0: Edge.SetBounds(0, 0, W, 1);
+      1: Edge.SetBounds(0, H - 1, W, 1);
+      2: Edge.SetBounds(0, 0, 1, H);
+    else
+      Edge.SetBounds(W - 1, 0, 1, H);
+    end;
+  end;
+end;
+
+{ Pixels to design pixels, rounded up. }
+function _SkinorDesign(V: Integer): Integer;
+begin
+  Result := (V * 1000 + ScaleX(1000) - 1) div ScaleX(1000);
+end;
+
+{ Draws the skinned box as it stands: the layers made, the stand-ins on them. }
+procedure _SkinorBoxCompose(Wnd: HWND);
+begin
+  ApplyChanges(Wnd);
+end;
+
+{ The name of answer Id in Setup's log. }
+function _SkinorBoxAnswerName(Id: Integer): String;
+begin
+  case Id of
+    IDOK: Result := 'OK';
+    IDCANCEL: Result := 'Cancel';
+    IDYES: Result := 'Yes';
+    IDNO: Result := 'No';
+    IDABORT: Result := 'Abort';
+    IDRETRY: Result := 'Retry';
+    IDIGNORE: Result := 'Ignore';
+  else
+    Result := IntToStr(Id);
+  end;
+end;
+
+const
+  { The box's layout in design pixels. }
+  _SkinorBoxPad = 20;       { around everything }
+  _SkinorBoxDisc = 32;      { the type's disc }
+  _SkinorBoxGap = 14;       { between the disc and the text }
+  _SkinorBoxColumn = 400;   { the widest the text goes before it wraps }
+  _SkinorBoxSpacing = 8;    { between the answers }
+
+{ Builds the skinned box on Form and shows it; -1 when it cannot be skinned (Form is then
+  left for the caller to free). }
+function _SkinorBoxShow(Form: TSetupForm; const Title, Text: String; Typ: TMsgBoxType;
+  var Ids: array of Integer; Esc, First: Integer): Integer;
+var
+  Wnd: HWND;
+  Surface, Fore, Accent: TColor;
+  Shown, Sign, Names: String;
+  P, D, S, TitleW, TitleH, TextW, TextH, BW, BH, W, H, Top, Row, Left, I, Layer,
+    Most: Integer;
+  Colors: TCaptionColors;
+  B: TNewButton;
+  F: Integer;
+begin
+  Result := -1;
+  P := _SkinorBoxPad;
+  D := _SkinorBoxDisc;
+  S := _SkinorBoxSpacing;
+  Surface := _SkinorBoxColor(_SkinorBoxSurface, _SkinorCard.Surface, clWhite);
+  Fore := _SkinorReadableFor('SkinorMsgBox', 'text', _SkinorBoxColor(_SkinorBoxText,
+    _SkinorCard.Text, $2B2420), Surface);
+  Accent := _SkinorBoxColor(_SkinorBoxAccent, _SkinorCard.Accent, $D77800);
+  if not SkinorDesignSize(_SkinorBoxButton, ikButton, BW, BH) then
+    Exit;
+
+  { Windows breaks lines at CR LF or a lone CR or LF; the DLL's captions at LF. }
+  Shown := Text;
+  StringChangeEx(Shown, #13#10, #10, True);
+  StringChangeEx(Shown, #13, #10, True);
+  _SkinorMeasure(Form, Title, 11, True, SkinorX(_SkinorBoxColumn), TitleW, TitleH);
+  StringChangeEx(Shown, #10, #13#10, True);
+  _SkinorMeasure(Form, Shown, 9.5, False, SkinorX(_SkinorBoxColumn), TextW, TextH);
+  StringChangeEx(Shown, #13#10, #10, True);
+  { An empty line holds a space: the caption would drop it. }
+  while Pos(#10#10, Shown) > 0 do
+    StringChangeEx(Shown, #10#10, #10 + ' ' + #10, True);
+  if Copy(Shown, 1, 1) = #10 then
+    Shown := ' ' + Shown;
+  { GDI+ sets text a little wider and taller than GDI measures it: room for that, and the
+    box no taller than the screen (the text is cut there). }
+  TextW := _SkinorDesign(TextW);
+  TextW := TextW + TextW div 12 + 6;
+  TextH := _SkinorDesign(TextH);
+  TextH := TextH + TextH div 8 + 4;
+  TitleW := _SkinorDesign(TitleW) + 8;
+  if TitleW > TextW then
+    TextW := TitleW;
+  Most := _SkinorDesign(_SkinorGetSystemMetrics(1 { SM_CYSCREEN })) * 3 div 4;
+  if TextH > Most then
+    TextH := Most;
+
+  { The disc at the top left, the title beside it, the text under the title, the answers
+    in a row under both. }
+  Top := P + 28;
+  Row := Top + TextH;
+  if Row < P + D then
+    Row := P + D;
+  Row := Row + P;
+  W := P + D + _SkinorBoxGap + TextW + P;
+  I := 2 * P + GetArrayLength(Ids) * (BW + S) - S;
+  if W < I then
+    W := I;
+  if W < 300 then
+    W := 300;
+  H := Row + BH + P;
+
+  Form.Caption := Title;
+  Wnd := SkinorForm(Form, W, H, Surface, _SkinorBoxBackground);
+  if Wnd = 0 then
+    Exit;
+  if _SkinorBoxBackground = '' then
+    _SkinorBoxEdge(Form, SkinorMix(Surface, Fore, 35));
+  F := _SkinorFind(Wnd, _SkinorWindowItem);
+  { The form's own Esc button gives mrCancel: the answers decide what Esc does. }
+  _SkinorItems[F].Esc.Cancel := False;
+
+  case Typ of
+    mbConfirmation: Sign := '?';
+    mbError: Sign := '!';
+    mbCriticalError: Sign := #$D7;
+  else
+    Sign := 'i';
+  end;
+  SkinorFillColors(Colors, Accent, 255);
+  if _SkinorFaceHas(SkinorFace, #$25CF) then begin
+    { The glyph fills some 0.6 of its em, and a caption shrinks a line to its height:
+      the disc's label is twice its size around it. }
+    SkinorLabel(Wnd, #$25CF, P - D div 2, P - D div 2, 2 * D, 2 * D, saCenter, 36, 0, Colors);
+    SkinorFillColors(Colors, SkinorReadable(Surface, Accent), 255);
+    SkinorLabel(Wnd, Sign, P, P, D, D, saCenter, 14, fsBoldBit, Colors);
+  end else
+    SkinorLabel(Wnd, Sign, P, P - 4, D, D + 8, saCenter, 22, fsBoldBit, Colors);
+  SkinorFillColors(Colors, Fore, 255);
+  Left := P + D + _SkinorBoxGap;
+  SkinorLabel(Wnd, Title, Left, P, W - Left - P, 24, saNear, 11, fsBoldBit, Colors);
+  SkinorLabel(Wnd, Shown, Left, Top, W - Left - P, TextH, saNear, 9.5, SkinorWrapBit, Colors);
+
+  { The answers along the bottom, right-aligned; Tab goes through them in reading order. }
+  SetArrayLength(_SkinorBoxAnswers, GetArrayLength(Ids));
+  Left := W - P - GetArrayLength(Ids) * (BW + S) + S;
+  Names := '';
+  for I := 0 to GetArrayLength(Ids) - 1 do begin
+    Layer := SkinorButton(Wnd, _SkinorBoxButton, Left + I * (BW + S), Row,
+      _SkinorBoxCaption(Ids[I]), _SkinorBoxColors);
+    B := TNewButton.Create(Form);
+    B.Parent := Form;
+    B.Caption := _SkinorBoxCaption(Ids[I]);
+    B.ModalResult := Ids[I];
+    B.Cancel := Ids[I] = Esc;
+    B.Default := I = First;
+    B.OnClick := @_SkinorBoxClicked;
+    if not SkinorStandIn(Wnd, Layer, B) then begin
+      SetArrayLength(_SkinorBoxAnswers, 0);
+      Exit;
+    end;
+    _SkinorBoxAnswers[I] := B;
+    if Names <> '' then
+      Names := Names + '/';
+    Names := Names + _SkinorBoxAnswerName(Ids[I]);
+  end;
+  Form.ActiveControl := _SkinorBoxAnswers[First];
+  Form.KeyPreview := True;
+  Form.OnKeyPress := @_SkinorBoxKeyPress;
+  Form.OnCloseQuery := @_SkinorBoxCloseQuery;
+  _SkinorBoxCompose(Wnd);
+
+  _SkinorBoxForm := Form;
+  _SkinorBoxEsc := Esc;
+  _SkinorBoxChosen := 0;
+  Log('Skinned message box (' + Names + '):' + #13#10 + Text);
+  try
+    Result := Form.ShowModal;
+  finally
+    _SkinorBoxForm := nil;
+    SetArrayLength(_SkinorBoxAnswers, 0);
+  end;
+  { Closing gives mrCancel, the answer Esc gives; the modal loop ends without an answer
+    only when the application quits. }
+  I := GetArrayLength(Ids) - 1;
+  while (I >= 0) and (Ids[I] <> Result) do
+    I := I - 1;
+  if I < 0 then
+    if Esc <> 0 then
+      Result := Esc
+    else
+      Result := Ids[First];
+  Log('User chose ' + _SkinorBoxAnswerName(Result) + '.');
+end;
+
+{ SkinorMsgBox with Title above the text (Setup's own box shows Setup's title instead). }
+function SkinorMsgBoxEx(const Title, Text: String; Typ: TMsgBoxType;
+  Buttons, Default: Integer): Integer;
+var
+  Ids: array of Integer;
+  Esc, First: Integer;
+  Form: TSetupForm;
+begin
+  Result := -1;
+  if _SkinorBoxLook and not _SkinorBoxQuiet and (_SkinorBoxForm = nil) and
+     _SkinorBoxAnswersOf(Buttons, Ids, Esc) and not _SkinorStepAside('SkinorMsgBox') then begin
+    First := (Buttons and $F00) div $100;
+    if First >= GetArrayLength(Ids) then
+      First := 0;
+    Form := CreateCustomForm;
+    try
+      Result := _SkinorBoxShow(Form, Title, Text, Typ, Ids, Esc, First);
+    finally
+      Form.Free;
+    end;
+  end;
+  if Result < 0 then
+    Result := SuppressibleMsgBox(Text, Typ, Buttons, Default);
+end;
+
+{ SuppressibleMsgBox in the skin: the same arguments and answers (IDOK, IDCANCEL, IDYES,
+  IDNO, IDABORT, IDRETRY, IDIGNORE for MB_OK, MB_OKCANCEL, MB_YESNO, MB_YESNOCANCEL,
+  MB_RETRYCANCEL, MB_ABORTRETRYIGNORE; MB_DEFBUTTON2 or 3 chooses the default button), on a
+  box centred on the wizard (on the screen while no wizard shows) in the look of
+  SkinorMsgBoxLook, with Setup's title. Enter presses the focused answer (the default one
+  first), Esc and closing give Cancel, or OK in a box of OK alone; a box of Yes and No or of
+  Abort, Retry and Ignore waits for an answer, as Windows' own does. Tab and the arrows go
+  from answer to answer; a mnemonic's letter answers, with Alt or without. Writes the
+  question and the answer to Setup's log. Setup's own box asks instead (SuppressibleMsgBox:
+  Default is the answer with /SUPPRESSMSGBOXES) in silent runs, in high-contrast mode,
+  without a look, for other Buttons and while another skinned box shows. }
+function SkinorMsgBox(const Text: String; Typ: TMsgBoxType;
+  Buttons, Default: Integer): Integer;
+begin
+  Result := SkinorMsgBoxEx(SetupMessage(msgSetupAppTitle), Text, Typ, Buttons, Default);
+end;
+
+{ Setup's exit question in the skin (its title and text, msgExitSetupTitle and
+  msgExitSetupMessage; Yes or No, No the default as in Setup's own), when the wizard is
+  skinned (SkinorWizard) and SkinorMsgBoxLook declared a look: Cancel follows the answer
+  and Confirm becomes False, so that Setup asks no more. Changes nothing when Cancel or
+  Confirm is False already, with SkinorExitQuestion False, in silent runs and in
+  high-contrast mode: Setup asks its own way. The Cancel button, Esc and the close cross (the wizard's SkinorCloseButton) all reach
+  it. Inno Setup 6 runs it by itself, before the script's own CancelButtonClick, which sees
+  the answer in Cancel and may still change it; in Inno Setup 5.6 call it first thing in
+  CancelButtonClick. }
+procedure SkinorConfirmExit(CurPageID: Integer; var Cancel, Confirm: Boolean);
+begin
+  if not Cancel or not Confirm or not _SkinorBoxLook or not SkinorExitQuestion or
+     (_SkinorWizardWnd = 0) or _SkinorEnded or _SkinorBoxQuiet or SkinorHighContrast then
+    Exit;
+  Confirm := False;
+  Cancel := SkinorMsgBoxEx(SetupMessage(msgExitSetupTitle), SetupMessage(msgExitSetupMessage),
+    mbConfirmation, MB_YESNO or MB_DEFBUTTON2, IDNO) = IDYES;
+end;
+
+#if Ver >= 0x06000000
+<event('CancelButtonClick')>
+procedure _SkinorCancelButtonClick(CurPageID: Integer; var Cancel, Confirm: Boolean);
+begin
+  SkinorConfirmExit(CurPageID, Cancel, Confirm);
+end;
+#endif
 
 { ---- the end ---- }
 

@@ -1,6 +1,7 @@
 ; A second example of the include's toolkit: the wizard recipe, a skinned custom form (an
 ; About window: modal, draggable, closed with its own button or with Esc, opened as often as
-; you like) and a progress bar drawn by the skin while Setup installs.
+; you like), a progress bar drawn by the skin while Setup installs, and Setup's exit question
+; in the skin (SkinorMsgBoxLook).
 ; In the release package, compile it in this folder with the Inno Setup 6 compiler:
 ;   ISCC SkinorAbout.iss
 ; Elsewhere, say where the DLL and the pictures are:
@@ -124,6 +125,8 @@ begin
     SkinorLabel(Wnd, '', 20, 292, 180, 22, saNear, 9.5, 0, TextColors));
   SkinorWizardButtons(Button(Wnd, '', 354, 372), Button(Wnd, '', 472, 372),
     Button(Wnd, '', 594, 372));
+  { Setup's exit question in the skin's colours, with its buttons. }
+  SkinorMsgBoxLook('button.png', ButtonColors, $241A14, $E9DED8, $2F7FF0, '');
   Note(Format('wizard scale %d', [ScaleX(1000)]));
 end;
 
@@ -136,9 +139,4 @@ procedure CurInstallProgressChanged(CurProgress, MaxProgress: Integer);
 begin
   if MaxProgress > 0 then
     Note(Format('progress %d', [CurProgress * 100 div MaxProgress]));
-end;
-
-procedure CancelButtonClick(CurPageID: Integer; var Cancel, Confirm: Boolean);
-begin
-  Confirm := False;
 end;

@@ -1,9 +1,10 @@
 ; A third example of the include's toolkit: one skin in a dark and a light set of pictures
 ; and colours, the set chosen by Windows' app theme (SkinorThemeIsDark, SkinorThemed,
 ; SkinorThemeColor), and the wizard's own pages themed in the skin's colours
-; (SkinorCardTheme): a dark card with light text, or a white one with dark text. In Windows'
-; high-contrast mode the skin steps aside and the stock wizard shows in the user's colours.
-; The wizard fades in and out (SkinorFade) unless Windows' animations are off.
+; (SkinorCardTheme): a dark card with light text, or a white one with dark text, and Setup's
+; exit question on the card's colours (SkinorMsgBoxLook). In Windows' high-contrast mode the
+; skin steps aside and the stock wizard shows in the user's colours. The wizard fades in and
+; out (SkinorFade) unless Windows' animations are off.
 ; In the release package, compile it in this folder with the Inno Setup 6 compiler:
 ;   ISCC SkinorDark.iss
 ; Elsewhere, say where the DLL and the pictures are:
@@ -127,6 +128,9 @@ begin
   SkinorWizardButtons(Button(Wnd, 'dusk_button.png', 354, Plain),
     Button(Wnd, 'dusk_button_primary.png', 472, Primary),
     Button(Wnd, 'dusk_button.png', 594, Plain));
+  { Questions on the card's colours (clNone), with the skin's buttons: Setup's exit question
+    too. }
+  SkinorMsgBoxLook(SkinorThemed('dusk_button.png'), Plain, clNone, clNone, clNone, '');
   { In when it shows, out when it closes; not when Windows' animations are off. }
   SkinorFade(WizardForm, 200);
   Note(Format('theme dark %d skinned %d', [Ord(SkinorThemeIsDark), Ord(Wnd <> 0)]));
@@ -141,9 +145,4 @@ procedure CurInstallProgressChanged(CurProgress, MaxProgress: Integer);
 begin
   if MaxProgress > 0 then
     Note(Format('progress %d', [CurProgress * 100 div MaxProgress]));
-end;
-
-procedure CancelButtonClick(CurPageID: Integer; var Cancel, Confirm: Boolean);
-begin
-  Confirm := False;
 end;

@@ -9,8 +9,9 @@
 ; group that is Setup's choice of exclusive tasks (SkinorBindTasks) and swaps the background,
 ; a skinned check box that is a task too (SkinorBindTask), a disabled button, captions whose
 ; colour follows the pointer state, labels and a faded badge that let the window be dragged
-; from them, English and German, and pictures laid out at 96 dpi and scaled with the wizard
-; (the @1.5x and @2x files are taken on high dpi screens).
+; from them, English and German, Setup's exit question in the skin (SkinorMsgBoxLook), and
+; pictures laid out at 96 dpi and scaled with the wizard (the @1.5x and @2x files are taken on
+; high dpi screens).
 ;
 ; The skin is a view of Setup: Tab goes through its elements in reading order (a focus frame
 ; shows where), Space, the arrows and the mnemonics work, the stock Select Tasks page shows
@@ -170,4 +171,7 @@ begin
   Button('button.png', 240, False, CustomMessage('Help'));
   SkinorWizardButtons(Button('button.png', 354, True, ''),
     Button('button_primary.png', 472, True, ''), Button('button.png', 594, True, ''));
+
+  { Questions in the skin: Setup's exit question (Cancel, Esc, the close cross) too. }
+  SkinorMsgBoxLook('button.png', ButtonColors, $2A2019, $F5F0EA, $E8A048, '');
 end;

@@ -6,7 +6,8 @@ the theme, the card in the skin's colours on every stock page, dark and light
 import re
 import time
 
-from rig import HIGH_CONTRAST_COLOURS, Failure, changes_in, shot_of, until_line, wait_for
+from rig import (HIGH_CONTRAST_COLOURS, Demo, Failure, answer_exit, changes_in, shot, shot_of,
+                 until_line, wait_for)
 from toolkit_scenarios import scaled_wizard
 
 MIN_CONTRAST = 4.5  # WCAG 2, level AA, body text
@@ -428,7 +429,8 @@ def scenario_dark_example(s, run):
     """examples/SkinorDark.iss: the set of the theme the run must choose (its background
     picture, for the dpi), the stock pages on the card in that set's colours with their text
     read on screen at 4.5:1 or more, through the installation (in the language the command
-    line asks for); no diagnostic, no line in Setup's log."""
+    line asks for), Esc's exit question on the card's colours answered No; no diagnostic, no
+    line in Setup's log."""
     x = s.x
     m = run.next_line(r"theme dark (\d) skinned (\d)", timeout=90)
     s.ok(m[1] == ("1" if s.config.theme == "dark" else "0") and m[2] == "1",
@@ -467,6 +469,16 @@ def scenario_dark_example(s, run):
         until_line(run, rf"page {pid}", timeout)
 
     show(1, "welcome", True)
+    # Esc asks Setup's exit question in the skin, on the card's colours; No goes on.
+    exit_title = Demo.EXIT["de" if german else "en"]
+    x.key("Escape")
+    box = wait_for(lambda: next((x.geometry(wid) for wid, name in x.windows().items()
+                                 if name == exit_title), None), "the exit question")
+    shot(s, f"dark-{tag}-1-exit.png", rect)
+    s.frame_at(box[0] + 6, box[1] + box[3] // 2, bgr(surface),
+               "the exit question is drawn on the card's surface", tol=4)
+    answer_exit(s, exit_title, "n", run)
+    wait_for(lambda: exit_title not in x.windows().values(), "the exit question to close")
     for number, (pid, name) in enumerate(((6, "select-dir"), (9, "tasks"), (10, "ready")), 2):
         next_page(pid)
         show(number, name, False)

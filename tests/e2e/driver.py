@@ -13,8 +13,8 @@ prefix given, which it creates once and shares with the other runs one at a time
 file). It ends every process it started: `wineserver -k` on that prefix, then its Xvfb.
 
 The rig (display, Wine, installer, session, pictures, waits) is rig.py; the scenarios are
-host_scenarios.py, toolkit_scenarios.py and card_scenarios.py. What the command line gives is
-one Config, handed to the session; nothing else is set at run time.
+host_scenarios.py, toolkit_scenarios.py, card_scenarios.py and msgbox_scenarios.py. What the
+command line gives is one Config, handed to the session; nothing else is set at run time.
 """
 import argparse
 import contextlib
@@ -28,11 +28,12 @@ import time
 
 import card_scenarios
 import host_scenarios
+import msgbox_scenarios
 import toolkit_scenarios
 from rig import DEFAULT_SCREEN, Config, Display, Failure, Installer, Session, Wine, X
 
 SCENARIOS = {**host_scenarios.SCENARIOS, **toolkit_scenarios.SCENARIOS,
-             **card_scenarios.SCENARIOS}
+             **card_scenarios.SCENARIOS, **msgbox_scenarios.SCENARIOS}
 
 
 def parse_config(argv=None):

@@ -410,7 +410,7 @@ def scenario_demo(s, run):
     expect(cancel, plain, 1, forest, "demo: Cancel button hovered")
     x.down()
     x.up()
-    answer_exit(s, Demo.EXIT["en"], "y")
+    answer_exit(s, Demo.EXIT["en"], "y", run)
     s.finish(run, 2)
     s.no_diagnostics(run)
 

@@ -878,9 +878,11 @@ class Demo:
         self.s.x.up()
 
 
-def answer_exit(s, title, key):
+def answer_exit(s, title, key, run=None):
     """Waits for Setup's exit question (its window title in the wizard's language) and
-    answers it from the keyboard: the pointer goes onto the box, which takes the key."""
+    answers it from the keyboard: the pointer goes onto the box, which takes the key. With
+    the run, the question must be the include's skinned box (SkinorMsgBoxLook): a form of
+    the script's with stock buttons standing in for Yes and No, No with the focus."""
     def box():
         for wid, name in s.x.windows().items():
             if name == title:
@@ -888,6 +890,14 @@ def answer_exit(s, title, key):
     wid = wait_for(box, f"Setup's question {title!r}")
     s.ok(True, f"Setup asks {title!r}")
     x, y, w, h = s.x.geometry(wid)
+    if run:
+        form = wait_for(lambda: probe_top(s, run, "TSetupForm"), f"the skinned {title!r}")
+        answers = sorted(form.stand_ins(), key=lambda c: c.x)
+        focused = form.focused()
+        s.ok(len(answers) == 2 and focused and focused.hwnd == answers[1].hwnd,
+             f"{title!r} is skinned: stock buttons stand in for its answers "
+             f"{[c.text for c in answers]}, the second (No) has the focus")
+        shot(s, "exit-question.png", (max(0, x - 40), max(0, y - 40), w + 80, h + 80))
     s.x.move(x + w // 2, y + 8)
     s.x.key(key)
     wait_for(lambda: title not in s.x.windows().values(), f"the question {title!r} to close")

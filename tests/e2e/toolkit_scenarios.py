@@ -349,7 +349,7 @@ def scenario_demo_dpi(s, run):
     x.move(*w.at(594 + 55, 372 + 17))
     x.down()
     x.up()
-    answer_exit(s, Demo.EXIT["en"], "y")
+    answer_exit(s, Demo.EXIT["en"], "y", run)
     s.finish(run, 2)
     s.no_diagnostics(run)
 
@@ -462,7 +462,7 @@ def scenario_demo_keys(s, run):
                        (None, "the folder box again")):
         key("Tab", name, f"Select Destination: Tab goes on to {what}")
     x.key("Escape")
-    answer_exit(s, Demo.EXIT[lang], "n")
+    answer_exit(s, Demo.EXIT[lang], "n", run)
     s.only_wizard()
     d.focus_on(None, "No: the wizard goes on, the focus back on the folder box")
     next_page("Return", None, "Enter went to Select Tasks, whose list has the focus")
