@@ -3706,8 +3706,6 @@ var
 
 function _SkinorFindWindowEx(Parent, After: HWND; ClassName: String; Title: Longword): HWND;
   external 'FindWindowExW@user32.dll stdcall';
-function _SkinorIsWindowVisible(Wnd: HWND): Longword;
-  external 'IsWindowVisible@user32.dll stdcall';
 function _SkinorGetSystemMetrics(Index: Integer): Integer;
   external 'GetSystemMetrics@user32.dll stdcall';
 
