@@ -119,8 +119,8 @@ var
   Loadable: Boolean;
 begin
   Loadable := _SkinorCheckPicture('SkinorSetBGImage', FileName);
-  Result := SetBGImage(Wnd, SkinorUtf8(FileName), Left, Top, Width, Height, SizeMode, Visible,
-    Alpha, Cursor);
+  Result := _SkinorSetBGImage(Wnd, SkinorUtf8(FileName), Left, Top, Width, Height, SizeMode,
+    Visible, Alpha, Cursor);
   if Loadable and not Result then
     _SkinorLogRefused('SkinorSetBGImage', FileName, 'SetBGImage');
 end;
@@ -133,8 +133,8 @@ function SkinorAddImgToLayers(Wnd: HWND; const FileName: String; Left, Top, Widt
   Alpha: Single; Cursor: Longword): Integer;
 begin
   _SkinorCheckPicture('SkinorAddImgToLayers', FileName);
-  Result := AddImgToLayers(Wnd, SkinorUtf8(FileName), Left, Top, Width, Height, SrcLeft, SrcTop,
-    HitMargin, SizeMode, Kind, Visible, Enabled, Alpha, Cursor);
+  Result := _SkinorAddImgToLayers(Wnd, SkinorUtf8(FileName), Left, Top, Width, Height, SrcLeft,
+    SrcTop, HitMargin, SizeMode, Kind, Visible, Enabled, Alpha, Cursor);
   if Result < 0 then
     _SkinorLogPicture('SkinorAddImgToLayers', FileName, 'AddImgToLayers failed: the window ' +
       'is not attached');
@@ -146,8 +146,8 @@ function SkinorSetImgText(Wnd: HWND; Index: Integer; const Text: String; TextLef
   TextWidth, TextHeight, HAlign, VAlign: Integer; const FontName: String; FontSize: Single;
   Style: Integer; var Colors: TCaptionColors; GdiText: Boolean): Boolean;
 begin
-  Result := SetImgText(Wnd, Index, SkinorUtf8(Text), TextLeft, TextTop, TextWidth, TextHeight,
-    HAlign, VAlign, SkinorUtf8(FontName), FontSize, Style, Colors, GdiText);
+  Result := _SkinorSetImgText(Wnd, Index, SkinorUtf8(Text), TextLeft, TextTop, TextWidth,
+    TextHeight, HAlign, VAlign, SkinorUtf8(FontName), FontSize, Style, Colors, GdiText);
   if not Result then
     Log(Format('Skinor: SetImgText failed for element %d, caption %s (the DLL''s debug ' +
       'output says why)', [Index, Text]));
@@ -853,7 +853,7 @@ begin
     if (DW <> W) or (DH <> H) then
       Mode := smStretch;
   end;
-  Result := AddImgToLayers(Wnd, SkinorUtf8(Path), SkinorX(Left), SkinorY(Top), DW, DH, 0, 0,
+  Result := _SkinorAddImgToLayers(Wnd, SkinorUtf8(Path), SkinorX(Left), SkinorY(Top), DW, DH, 0, 0,
     HitMargin, Mode, Kind, True, Enabled, Alpha, Cursor);
   if Result < 0 then
     _SkinorLogPicture(Helper, Path, 'AddImgToLayers failed: the window is not attached')
@@ -912,8 +912,8 @@ begin
   Mode := smStretch;
   if SkinorPngSize(Path, W, H) and (W = ClientWidth) and (H = ClientHeight) then
     Mode := smNatural;
-  Result := SetBGImage(Wnd, SkinorUtf8(Path), 0, 0, ClientWidth, ClientHeight, Mode, True, 1.0,
-    0);
+  Result := _SkinorSetBGImage(Wnd, SkinorUtf8(Path), 0, 0, ClientWidth, ClientHeight, Mode, True,
+    1.0, 0);
   if Loadable and not Result then
     _SkinorLogRefused(Helper, Path, 'SetBGImage');
 end;
@@ -982,7 +982,7 @@ begin
     Shown := Text;
     if C.StandIn <> nil then
       Shown := SkinorNoPrefix(Text);
-    Result := SetImgText(Wnd, Index, SkinorUtf8(Shown), SkinorX(C.Left), SkinorY(C.Top),
+    Result := _SkinorSetImgText(Wnd, Index, SkinorUtf8(Shown), SkinorX(C.Left), SkinorY(C.Top),
       SkinorX(C.Width), SkinorY(C.Height), C.HAlign, saCenter, SkinorUtf8(SkinorFace),
       SkinorPt(C.Size), _SkinorCaptionStyle(C.Style), C.Colors, False);
   end;
@@ -1017,7 +1017,7 @@ end;
 function SkinorLabel(Wnd: HWND; const Text: String; Left, Top, Width, Height,
   HAlign: Integer; Size: Single; Style: Integer; var Colors: TCaptionColors): Integer;
 begin
-  Result := AddImgToLayers(Wnd, '', SkinorX(Left), SkinorY(Top), SkinorX(Width),
+  Result := _SkinorAddImgToLayers(Wnd, '', SkinorX(Left), SkinorY(Top), SkinorX(Width),
     SkinorY(Height), 0, 0, SkinorNoHit, smNatural, ikImage, True, True, 1.0, 0);
   if Result >= 0 then begin
     _SkinorKnow(Wnd, Result, SkinorX(Left), SkinorY(Top), SkinorX(Width), SkinorY(Height),
@@ -1045,8 +1045,8 @@ function SkinorHint(Wnd: HWND; Index: Integer; const Text: String): Boolean;
 var
   None: TCaptionColors;
 begin
-  Result := SetImgText(Wnd, Index, SkinorUtf8(Text), 0, 0, 0, 0, 0, 0, '', 0, fsHintBit, None,
-    False);
+  Result := _SkinorSetImgText(Wnd, Index, SkinorUtf8(Text), 0, 0, 0, 0, 0, 0, '', 0, fsHintBit,
+    None, False);
 end;
 
 { ---- stand-ins: stock controls on the skin ---------------------------------------------
@@ -1298,7 +1298,7 @@ begin
     if (_SkinorItems[I].Wnd = Wnd) and (_SkinorItems[I].StandIn <> nil) and
        (_SkinorItems[I].Control <> _SkinorPush) then begin
       if not Early or (_SkinorItems[I].Bind <> _SkinorBindNone) then
-        SetImgChecked(Wnd, _SkinorItems[I].Index, _SkinorControlChecked(I));
+        _SkinorSetImgChecked(Wnd, _SkinorItems[I].Index, _SkinorControlChecked(I));
       if _SkinorItems[I].Box <> nil then begin
         First := not _SkinorGroupChecked(_SkinorItems[I].Group);
         for J := 0 to I - 1 do
@@ -1307,7 +1307,7 @@ begin
         _SkinorItems[I].StandIn.TabStop := First or _SkinorControlChecked(I);
       end;
     end;
-  ApplyChanges(Wnd);
+  _SkinorApplyChanges(Wnd);
 end;
 
 { The skin shows the checked state of item I's stand-in and of the rest of its radio group. }
@@ -1321,8 +1321,8 @@ begin
   for J := 0 to GetArrayLength(_SkinorItems) - 1 do
     if (J = I) or ((_SkinorItems[I].Box <> nil) and
        (TObject(_SkinorItems[J].Box) = TObject(_SkinorItems[I].Box))) then
-      SetImgChecked(_SkinorItems[J].Wnd, _SkinorItems[J].Index, _SkinorControlChecked(J));
-  ApplyChanges(_SkinorItems[I].Wnd);
+      _SkinorSetImgChecked(_SkinorItems[J].Wnd, _SkinorItems[J].Index, _SkinorControlChecked(J));
+  _SkinorApplyChanges(_SkinorItems[I].Wnd);
 end;
 
 { ---- Setup's own choices ---- }
@@ -1793,7 +1793,7 @@ begin
   if Own and (K <> _SkinorPush) then begin
     _SkinorQuiet := _SkinorQuiet + 1;
     try
-      _SkinorSetControlChecked(I, GetImgChecked(Wnd, _SkinorItems[I].Index));
+      _SkinorSetControlChecked(I, _SkinorGetImgChecked(Wnd, _SkinorItems[I].Index));
     finally
       _SkinorQuiet := _SkinorQuiet - 1;
     end;
@@ -1928,7 +1928,7 @@ begin
      (_SkinorItems[I].Control <> _SkinorPush) then
     Result := _SkinorControlChecked(I)
   else
-    Result := GetImgChecked(Wnd, Index);
+    Result := _SkinorGetImgChecked(Wnd, Index);
 end;
 
 { Checks or unchecks element Index as a user would: its stand-in (its OnClick runs, the
@@ -1944,8 +1944,8 @@ begin
     _SkinorShowGroup(I);
     Result := True;
   end else begin
-    Result := SetImgChecked(Wnd, Index, Checked);
-    ApplyChanges(Wnd);
+    Result := _SkinorSetImgChecked(Wnd, Index, Checked);
+    _SkinorApplyChanges(Wnd);
   end;
 end;
 
@@ -1960,7 +1960,7 @@ begin
     if (_SkinorItems[I].StandIn <> nil) and not _SkinorItems[I].Follows then
       _SkinorItems[I].StandIn.Visible := Visible;
   end;
-  Result := SetImgVisible(Wnd, Index, Visible);
+  Result := _SkinorSetImgVisible(Wnd, Index, Visible);
 end;
 
 { Enables or disables element Index with its stand-in. }
@@ -1974,8 +1974,8 @@ begin
     if (_SkinorItems[I].StandIn <> nil) and not _SkinorItems[I].Follows then
       _SkinorItems[I].StandIn.Enabled := Enabled;
   end;
-  Result := SetImgEnabled(Wnd, Index, Enabled);
-  ApplyChanges(Wnd);
+  Result := _SkinorSetImgEnabled(Wnd, Index, Enabled);
+  _SkinorApplyChanges(Wnd);
 end;
 
 { ---- clicks and radio groups ---- }
@@ -1995,8 +1995,8 @@ begin
   if Item.Group > 0 then begin
     for I := 0 to GetArrayLength(_SkinorItems) - 1 do
       if (_SkinorItems[I].Wnd = Wnd) and (_SkinorItems[I].Group = Item.Group) then
-        SetImgChecked(Wnd, _SkinorItems[I].Index, _SkinorItems[I].Index = Index);
-    ApplyChanges(Wnd);
+        _SkinorSetImgChecked(Wnd, _SkinorItems[I].Index, _SkinorItems[I].Index = Index);
+    _SkinorApplyChanges(Wnd);
   end;
   if Item.Action <> _SkinorActNone then
     _SkinorAct(Wnd, Item.Action);
@@ -2010,7 +2010,7 @@ begin
   Result := _SkinorItemOf(Wnd, Index);
   if _SkinorDispatchAddr = 0 then
     _SkinorDispatchAddr := CreateCallback(@_SkinorDispatch);
-  SetImgEvents(Wnd, Index, _SkinorDispatchAddr);
+  _SkinorSetImgEvents(Wnd, Index, _SkinorDispatchAddr);
   _SkinorItems[Result].Dispatched := True;
 end;
 #endif
@@ -2274,7 +2274,7 @@ begin
           I := _SkinorFind(Wnd, Radios[J]);
         if (I >= 0) and (_SkinorItems[I].StandIn <> nil) and
            (_SkinorItems[I].Control <> _SkinorPush) then begin
-          Checked := GetImgChecked(Wnd, _SkinorItems[I].Index);
+          Checked := _SkinorGetImgChecked(Wnd, _SkinorItems[I].Index);
           if Checked = (Pass = 1) then
             _SkinorSetControlChecked(I, Checked);
         end;
@@ -2371,7 +2371,7 @@ begin
     if (_SkinorItems[I].Index = _SkinorWindowItem) and
        (TObject(_SkinorItems[I].Form) = Sender) then begin
       Wnd := _SkinorItems[I].Wnd;
-      DetachSkinor(Wnd);
+      _SkinorDetachSkinor(Wnd);
       _SkinorForget(Wnd);
       Exit;
     end;
@@ -2409,7 +2409,7 @@ begin
   Esc.SetBounds(0, -100, 10, 10);
   Esc.TabStop := False;
   Result := Form.Handle;
-  if not AttachSkinor(Result, True, Color) then begin
+  if not _SkinorAttachSkinor(Result, True, Color) then begin
     Result := 0;
     Exit;
   end;
@@ -2500,8 +2500,8 @@ begin
     _SkinorItems[I].Disabled := not Button.Enabled;
   end else
     SkinorSetText(_SkinorWizardWnd, Layer, SkinorNoPrefix(Button.Caption));
-  SetImgEnabled(_SkinorWizardWnd, Layer, Button.Enabled);
-  SetImgVisible(_SkinorWizardWnd, Layer, Button.Visible);
+  _SkinorSetImgEnabled(_SkinorWizardWnd, Layer, Button.Enabled);
+  _SkinorSetImgVisible(_SkinorWizardWnd, Layer, Button.Visible);
 end;
 
 { Mirrors the stock buttons and the page's title on the skin, puts the stand-ins back on
@@ -2547,7 +2547,7 @@ begin
   _SkinorMirror(_SkinorCancelLayer, WizardForm.CancelButton);
   _SkinorPlaceAll(_SkinorWizardWnd);
   _SkinorSortTabs(_SkinorWizardWnd);
-  ApplyChanges(_SkinorWizardWnd);
+  _SkinorApplyChanges(_SkinorWizardWnd);
 end;
 
 { Skins the wizard in one call (from InitializeWizard): a borderless, draggable window of
@@ -2592,7 +2592,7 @@ begin
   _SkinorLayOutWizard;
   _SkinorLayOutOuterPages;
   Result := WizardForm.Handle;
-  if AttachSkinor(Result, True, Color) then begin
+  if _SkinorAttachSkinor(Result, True, Color) then begin
     _SkinorBackground('SkinorWizard', Result, Background, _SkinorWizardW, _SkinorWizardH);
     _SkinorWizardWnd := Result;
   end else
@@ -2642,7 +2642,7 @@ begin
     Prev(Sender);
   if _SkinorWizardWnd <> 0 then begin
     _SkinorMirror(_SkinorNextLayer, WizardForm.NextButton);
-    ApplyChanges(_SkinorWizardWnd);
+    _SkinorApplyChanges(_SkinorWizardWnd);
   end;
 end;
 
@@ -2770,7 +2770,7 @@ begin
           if (_SkinorItems[I].Wnd = _SkinorWizardWnd) and _SkinorItems[I].Own and
              (_SkinorItems[I].Bind = _SkinorBindNone) and (_SkinorItems[I].StandIn <> nil) and
              (_SkinorItems[I].Control <> _SkinorPush) then begin
-            Checked := GetImgChecked(_SkinorWizardWnd, _SkinorItems[I].Index);
+            Checked := _SkinorGetImgChecked(_SkinorWizardWnd, _SkinorItems[I].Index);
             if Checked = (Pass = 1) then
               _SkinorSetControlChecked(I, Checked);
           end;
@@ -2885,14 +2885,14 @@ begin
   if W <> _SkinorBarDone then begin
     _SkinorBarDone := W;
     if W > 0 then
-      SetImgBounds(_SkinorBarWnd, _SkinorBarFill, _SkinorBarLeft, _SkinorBarTop, W,
+      _SkinorSetImgBounds(_SkinorBarWnd, _SkinorBarFill, _SkinorBarLeft, _SkinorBarTop, W,
         _SkinorBarHeight, 0, 0, SkinorNoHit, smStretch, ikImage);
-    SetImgVisible(_SkinorBarWnd, _SkinorBarFill, (W > 0) and
+    _SkinorSetImgVisible(_SkinorBarWnd, _SkinorBarFill, (W > 0) and
       (WizardForm.CurPageID = wpInstalling));
   end;
   if _SkinorBarText >= 0 then
     SkinorSetText(_SkinorBarWnd, _SkinorBarText, Format('%d %%', [Percent]));
-  ApplyChanges(_SkinorBarWnd);
+  _SkinorApplyChanges(_SkinorBarWnd);
 end;
 
 { Shows or hides the bar (the include does it on each page change: the Installing page
@@ -2902,11 +2902,11 @@ begin
   if _SkinorBarWnd = 0 then
     Exit;
   if _SkinorBarTrack >= 0 then
-    SetImgVisible(_SkinorBarWnd, _SkinorBarTrack, Shown);
-  SetImgVisible(_SkinorBarWnd, _SkinorBarFill, Shown and (_SkinorBarDone > 0));
+    _SkinorSetImgVisible(_SkinorBarWnd, _SkinorBarTrack, Shown);
+  _SkinorSetImgVisible(_SkinorBarWnd, _SkinorBarFill, Shown and (_SkinorBarDone > 0));
   if _SkinorBarText >= 0 then
-    SetImgVisible(_SkinorBarWnd, _SkinorBarText, Shown);
-  ApplyChanges(_SkinorBarWnd);
+    _SkinorSetImgVisible(_SkinorBarWnd, _SkinorBarText, Shown);
+  _SkinorApplyChanges(_SkinorBarWnd);
 end;
 
 { A skinned progress bar for the Installing page, which follows Setup's own: Track (a
@@ -3405,8 +3405,8 @@ begin
   _SkinorEnded := True;
   for I := 0 to GetArrayLength(_SkinorItems) - 1 do
     if _SkinorItems[I].Dispatched then
-      SetImgEvents(_SkinorItems[I].Wnd, _SkinorItems[I].Index, 0);
-  Result := UninitSkinor;
+      _SkinorSetImgEvents(_SkinorItems[I].Wnd, _SkinorItems[I].Index, 0);
+  Result := _SkinorUninitSkinor;
 end;
 
 #if Ver >= 0x06000000
