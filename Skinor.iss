@@ -40,6 +40,11 @@
 #ifndef SkinorTheme
   #define SkinorTheme "system"
 #endif
+; The uninstaller's pictures: with #define SkinorUninstaller, install them into this folder
+; (the include's helpers find them there; define it before the include for another one).
+#ifndef SkinorUninstallerFolder
+  #define SkinorUninstallerFolder "{app}\skin"
+#endif
 #include "SkinorApi.iss"
 
 [Code]
@@ -713,9 +718,19 @@ begin
 end;
 
 { Extracts Name from [Files] (dontcopy) once and returns its path in the temporary folder;
-  '' when Name is not in [Files]. }
+  '' when Name is not in [Files]. In the uninstaller (SkinorUninstaller): Name's path in
+  SkinorUninstallerFolder, '' when it is not there. }
 function SkinorPicture(const Name: String): String;
 begin
+#ifdef SkinorUninstaller
+  { The uninstaller has no [Files] to extract from: its pictures were installed. }
+  if IsUninstaller then begin
+    Result := AddBackslash(ExpandConstant('{#SkinorUninstallerFolder}')) + Name;
+    if not FileExists(Result) then
+      Result := '';
+    Exit;
+  end;
+#endif
   Result := ExpandConstant('{tmp}\' + Name);
   if not FileExists(Result) then
     try
@@ -2485,23 +2500,23 @@ begin
   _SkinorPlaceAll(_SkinorWizardWnd);
 end;
 
-{ A skinned wizard button follows its stock button: caption (without its mnemonic, which
+{ A skinned wizard or uninstall form button follows its stock button: caption (without its mnemonic, which
   the stock button keeps), enabled, visible. }
-procedure _SkinorMirror(Layer: Integer; Button: TNewButton);
+procedure _SkinorMirror(Wnd: HWND; Layer: Integer; Button: TNewButton);
 var
   I: Integer;
 begin
   if Layer < 0 then
     Exit;
-  I := _SkinorFind(_SkinorWizardWnd, Layer);
+  I := _SkinorFind(Wnd, Layer);
   if (I >= 0) and (TObject(_SkinorItems[I].StandIn) = TObject(Button)) then begin
-    SkinorSetText(_SkinorWizardWnd, Layer, Button.Caption);
+    SkinorSetText(Wnd, Layer, Button.Caption);
     _SkinorItems[I].Hidden := not Button.Visible;
     _SkinorItems[I].Disabled := not Button.Enabled;
   end else
-    SkinorSetText(_SkinorWizardWnd, Layer, SkinorNoPrefix(Button.Caption));
-  _SkinorSetImgEnabled(_SkinorWizardWnd, Layer, Button.Enabled);
-  _SkinorSetImgVisible(_SkinorWizardWnd, Layer, Button.Visible);
+    SkinorSetText(Wnd, Layer, SkinorNoPrefix(Button.Caption));
+  _SkinorSetImgEnabled(Wnd, Layer, Button.Enabled);
+  _SkinorSetImgVisible(Wnd, Layer, Button.Visible);
 end;
 
 { Mirrors the stock buttons and the page's title on the skin, puts the stand-ins back on
@@ -2542,9 +2557,9 @@ begin
   StringChangeEx(Title, #13#10, ' ', True);
   SkinorSetText(_SkinorWizardWnd, _SkinorTitleLayer, Trim(Title));
   SkinorSetText(_SkinorWizardWnd, _SkinorDescLayer, Desc);
-  _SkinorMirror(_SkinorBackLayer, WizardForm.BackButton);
-  _SkinorMirror(_SkinorNextLayer, WizardForm.NextButton);
-  _SkinorMirror(_SkinorCancelLayer, WizardForm.CancelButton);
+  _SkinorMirror(_SkinorWizardWnd, _SkinorBackLayer, WizardForm.BackButton);
+  _SkinorMirror(_SkinorWizardWnd, _SkinorNextLayer, WizardForm.NextButton);
+  _SkinorMirror(_SkinorWizardWnd, _SkinorCancelLayer, WizardForm.CancelButton);
   _SkinorPlaceAll(_SkinorWizardWnd);
   _SkinorSortTabs(_SkinorWizardWnd);
   _SkinorApplyChanges(_SkinorWizardWnd);
@@ -2641,7 +2656,7 @@ begin
   if Prev <> nil then
     Prev(Sender);
   if _SkinorWizardWnd <> 0 then begin
-    _SkinorMirror(_SkinorNextLayer, WizardForm.NextButton);
+    _SkinorMirror(_SkinorWizardWnd, _SkinorNextLayer, WizardForm.NextButton);
     _SkinorApplyChanges(_SkinorWizardWnd);
   end;
 end;
@@ -3165,6 +3180,10 @@ var
   I: Integer;
   Made: Boolean;
 begin
+#ifdef SkinorUninstaller
+  if IsUninstaller then
+    Exit;
+#endif
   if Image = WizardForm.SelectDirBitmapImage then
     Page := WizardForm.SelectDirPage
   else if Image = WizardForm.SelectGroupBitmapImage then
@@ -3302,6 +3321,9 @@ end;
   change to it. False, and nothing themed, in high-contrast mode and when the host colours
   the pages itself (with a line in Setup's log). }
 function SkinorCardThemeEx(var Card: TSkinorCard): Boolean;
+var
+  Form: TSetupForm;
+  Page: TColor;
 begin
   Result := False;
   if _SkinorStepAside('SkinorCardTheme') then
@@ -3309,15 +3331,26 @@ begin
   if not _SkinorCardSeen then begin
     { A host with styles of its own (or a script) gives the pages their colours: the card
       keeps to it rather than paint over half of it. }
-    if (WizardForm.Color >= 0) or (WizardForm.InnerPage.Color >= 0) then begin
+#ifdef SkinorUninstaller
+    { The uninstaller's form has the same page (after InitializeUninstallProgressForm). }
+    if IsUninstaller then begin
+      Form := UninstallProgressForm;
+      Page := UninstallProgressForm.InnerPage.Color;
+    end else
+#endif
+    begin
+      Form := WizardForm;
+      Page := WizardForm.InnerPage.Color;
+    end;
+    if (Form.Color >= 0) or (Page >= 0) then begin
       if not _SkinorCardStyled then
         Log(Format('Skinor: SkinorCardTheme: the wizard''s pages have colours of their own ' +
           '(%s, %s), not the system''s: the host or the script styles them, and the card ' +
-          'keeps them', [_SkinorHex(WizardForm.Color), _SkinorHex(WizardForm.InnerPage.Color)]));
+          'keeps them', [_SkinorHex(Form.Color), _SkinorHex(Page)]));
       _SkinorCardStyled := True;
       Exit;
     end;
-    _SkinorCardBaseSize := WizardForm.Font.Size;
+    _SkinorCardBaseSize := Form.Font.Size;
   end;
   if (Card.Face <> '') and not FontExists(Card.Face) then begin
     Log('Skinor: SkinorCardTheme: font ' + Card.Face + ' is not installed: the pages keep ' +
@@ -3330,7 +3363,12 @@ begin
   Card.FieldText := _SkinorReadableFor('SkinorCardTheme', 'field text', Card.FieldText,
     Card.Field);
   _SkinorCard := Card;
-  _SkinorCardWalk(WizardForm, True);
+#ifdef SkinorUninstaller
+  if IsUninstaller then
+    _SkinorCardWalk(UninstallProgressForm, True)
+  else
+#endif
+    _SkinorCardWalk(WizardForm, True);
   _SkinorCardSeen := True;
   _SkinorCardOn := True;
   Result := True;
@@ -3387,14 +3425,207 @@ begin
 end;
 #endif
 
+{ ---- the uninstaller ---------------------------------------------------------------------
+  With #define SkinorUninstaller before the include, the uninstaller has the toolkit too: the
+  helpers reach the Skinor.dll installed into the application folder, and the pictures the
+  script installed into SkinorUninstallerFolder. Uninstall runs InitializeUninstall, asks its
+  own confirmation, then InitializeUninstallProgressForm (where SkinorUninstallForm skins the
+  form), uninstalls, frees the form, runs usPostUninstall (SkinorUninstallStep ends the skin,
+  unloads the DLL and deletes it), shows its own "removed" message, then usDone and
+  DeinitializeUninstall. The form does not exist before InitializeUninstallProgressForm nor
+  after usUninstall: reading UninstallProgressForm then stops the script with a runtime error
+  that no try catches. }
+#ifdef SkinorUninstaller
+
+function SkinorEnd: Boolean; forward;
+
+var
+  _SkinorUninstallWnd: HWND;
+  _SkinorUninstallCancel: Integer;
+  _SkinorUninstallDone: Boolean;
+
+{ The page's title and description and the stock Cancel on the skin. }
+procedure _SkinorSyncUninstall;
+var
+  Title: String;
+begin
+  if _SkinorUninstallWnd = 0 then
+    Exit;
+  Title := UninstallProgressForm.PageNameLabel.Caption;
+  StringChangeEx(Title, #13#10, ' ', True);
+  SkinorSetText(_SkinorUninstallWnd, _SkinorTitleLayer, Trim(Title));
+  SkinorSetText(_SkinorUninstallWnd, _SkinorDescLayer,
+    UninstallProgressForm.PageDescriptionLabel.Caption);
+  _SkinorMirror(_SkinorUninstallWnd, _SkinorUninstallCancel, UninstallProgressForm.CancelButton);
+  _SkinorPlaceAll(_SkinorUninstallWnd);
+  _SkinorSortTabs(_SkinorUninstallWnd);
+  _SkinorApplyChanges(_SkinorUninstallWnd);
+end;
+
+{ Skins the uninstaller's progress form in one call (from InitializeUninstallProgressForm),
+  as SkinorWizard skins the wizard: a borderless, draggable window of design size Width x
+  Height with Background (a picture in SkinorUninstallerFolder; Color where it shows
+  nothing), the form's page with its status and progress bar on a card at CardLeft,
+  CardTop, CardWidth, CardHeight, the stock Cancel parked until SkinorUninstallButtons puts
+  it on a skinned one. SkinorWizardTitle names the layers of the page's title and
+  description. Returns the window; 0, and the stock form, in high-contrast mode, outside
+  the uninstaller, and when the DLL is missing from the application folder or does not load
+  (one line in the uninstaller's log says why). }
+function SkinorUninstallForm(Width, Height: Integer; Color: TColor; const Background: String;
+  CardLeft, CardTop, CardWidth, CardHeight: Integer): HWND;
+var
+  F: TUninstallProgressForm;
+  I, Pad: Integer;
+begin
+  Result := 0;
+  if not IsUninstaller then begin
+    Log('Skinor: SkinorUninstallForm: call it in the uninstaller, from ' +
+      'InitializeUninstallProgressForm');
+    Exit;
+  end;
+  if _SkinorStepAside('SkinorUninstallForm') or not _SkinorUninstallerDll then
+    Exit;
+  F := UninstallProgressForm;
+  F.BorderStyle := bsNone;
+#if Ver >= 0x06000000
+  { The host would grow the form by WizardSizePercent when it shows it, past its skin. }
+  F.SizeAndCenterOnShow := False;
+#endif
+  F.ClientWidth := SkinorX(Width);
+  F.ClientHeight := SkinorY(Height);
+  F.Position := poScreenCenter;
+  F.MainPanel.Hide;
+  F.Bevel1.Hide;
+  F.Bevel.Hide;
+  F.BeveledLabel.Hide;
+  F.OuterNotebook.SetBounds(SkinorX(CardLeft), SkinorY(CardTop), SkinorX(CardWidth),
+    SkinorY(CardHeight));
+  F.InnerPage.SetBounds(0, 0, SkinorX(CardWidth), SkinorY(CardHeight));
+  Pad := SkinorX(12);
+  F.InnerNotebook.SetBounds(Pad, Pad, SkinorX(CardWidth) - 2 * Pad,
+    SkinorY(CardHeight) - 2 * Pad);
+  { The page's status and bar start where every page of the card starts, at its padding,
+    and span it. }
+  F.StatusLabel.SetBounds(0, F.StatusLabel.Top, F.InnerNotebook.Width, F.StatusLabel.Height);
+  F.ProgressBar.SetBounds(0, F.ProgressBar.Top, F.InnerNotebook.Width, F.ProgressBar.Height);
+  F.CancelButton.Top := -100;
+  F.CancelButton.TabStop := False;
+  Result := F.Handle;
+  if not _SkinorAttachSkinor(Result, True, Color) then begin
+    Result := 0;
+    Exit;
+  end;
+  _SkinorBackground('SkinorUninstallForm', Result, Background, F.ClientWidth, F.ClientHeight);
+  I := _SkinorItemOf(Result, _SkinorWindowItem);
+  _SkinorItems[I].Form := F;
+  _SkinorUninstallWnd := Result;
+  _SkinorTitleLayer := -2;
+  _SkinorDescLayer := -2;
+  _SkinorUninstallCancel := -1;
+  Log('Skinor uninstaller: the progress form is skinned, ' + ExpandConstant('{app}\Skinor.dll') +
+    ' loaded');
+end;
+
+{ The layer (with a SkinorCaption) that stands for the form's stock Cancel (-1 none): the
+  stock button stands in for it, so it does what Setup's does (the uninstaller keeps it
+  disabled while it works: so does the layer), and the page's title and description go onto
+  the layers SkinorWizardTitle named. }
+procedure SkinorUninstallButtons(Cancel: Integer);
+var
+  I: Integer;
+  Button: TNewButton;
+begin
+  if _SkinorUninstallWnd = 0 then
+    Exit;
+  if Cancel >= 0 then begin
+    Button := UninstallProgressForm.CancelButton;
+    I := _SkinorStandInItem('SkinorUninstallButtons', _SkinorUninstallWnd, Cancel);
+    if (I >= 0) and (_SkinorItems[I].StandIn = nil) then begin
+      Button.TabStop := True;
+      _SkinorTake('SkinorUninstallButtons', I, Button, False, True);
+    end;
+    _SkinorUninstallCancel := Cancel;
+  end;
+  _SkinorSyncUninstall;
+end;
+
+{ The folder of the pictures the uninstaller's skin shows (SkinorUninstallerFolder, in the
+  application folder): install them there in [Files]; the uninstaller removes them as every
+  installed file, and SkinorPicture finds them there. }
+function SkinorUninstallerFolder: String;
+begin
+  Result := ExpandConstant('{#SkinorUninstallerFolder}');
+end;
+
+{ The end of the skin in the uninstaller, at each step (Inno Setup 6 runs it by itself from
+  CurUninstallStepChanged; in 5.6 call it there). usPostUninstall, when the uninstaller has
+  removed everything else and freed the form: SkinorEnd (the skin, then the DLL unloaded),
+  then Skinor.dll deleted, and the pictures' folder and the application folder removed if
+  that left them empty. A missing DLL changes nothing. }
+procedure SkinorUninstallStep(CurUninstallStep: TUninstallStep);
+var
+  Dll: String;
+begin
+  if (CurUninstallStep = usUninstall) and (_SkinorUninstallWnd <> 0) then
+    _SkinorSyncUninstall;
+  if (CurUninstallStep <> usPostUninstall) or _SkinorUninstallDone then
+    Exit;
+  _SkinorUninstallDone := True;
+  _SkinorUninstallWnd := 0;
+  SkinorEnd;
+  Dll := ExpandConstant('{app}\Skinor.dll');
+  if FileExists(Dll) then begin
+    if DeleteFile(Dll) then
+      Log('Skinor uninstaller: deleted ' + Dll)
+    else
+      Log('Skinor: the uninstaller could not delete ' + Dll);
+  end;
+  { The uninstaller removed the pictures as it removes every installed file: the folders
+    are left only if something else is in them. }
+  RemoveDir(SkinorUninstallerFolder);
+  RemoveDir(ExpandConstant('{app}'));
+end;
+
+{ Skinor.dll in the application folder is the uninstaller's until SkinorEnd unloads it: it
+  is never called again after that, so nothing loads it back before it is deleted. }
+procedure _SkinorUnloadUninstaller;
+var
+  Dll: String;
+begin
+  if not IsUninstaller then
+    Exit;
+  if _SkinorUninstallerState = 1 then begin
+    Dll := ExpandConstant('{app}\Skinor.dll');
+    UnloadDLL(Dll);
+    Log('Skinor uninstaller: unloaded ' + Dll);
+  end;
+  _SkinorUninstallerState := 2;
+end;
+
+#if Ver >= 0x06000000
+<event('CurUninstallStepChanged')>
+procedure _SkinorCurUninstallStepChanged(CurUninstallStep: TUninstallStep);
+begin
+  SkinorUninstallStep(CurUninstallStep);
+end;
+
+<event('DeinitializeUninstall')>
+procedure _SkinorDeinitializeUninstall;
+begin
+  SkinorEnd;
+end;
+#endif
+#endif
+
 { ---- the end ---- }
 
 { The end of every script that uses Skinor: clears the click callbacks the helpers set
   (Inno Setup 6: SkinorOnClick, radio groups, wizard and close buttons without stand-ins),
   then UninitSkinor. In Inno Setup 6 it runs by itself in DeinitializeSetup, before the
   script's own, once the wizard recipe, SkinorForm or a click helper was used; in Inno Setup
-  5.6 call it in DeinitializeSetup. Calling it again does nothing. True (what UninitSkinor
-  gives). }
+  5.6 call it in DeinitializeSetup. In the uninstaller it also unloads the DLL (Inno Setup 6
+  runs it in DeinitializeUninstall, 5.6 scripts call it there). Calling it again does
+  nothing. True (what UninitSkinor gives). }
 function SkinorEnd: Boolean;
 var
   I: Integer;
@@ -3403,10 +3634,20 @@ begin
   if _SkinorEnded then
     Exit;
   _SkinorEnded := True;
+#ifdef SkinorUninstaller
+  { An uninstaller that never loaded the DLL does not load it to end nothing. }
+  if IsUninstaller and (_SkinorUninstallerState <> 1) then begin
+    _SkinorUninstallerState := 2;
+    Exit;
+  end;
+#endif
   for I := 0 to GetArrayLength(_SkinorItems) - 1 do
     if _SkinorItems[I].Dispatched then
       _SkinorSetImgEvents(_SkinorItems[I].Wnd, _SkinorItems[I].Index, 0);
   Result := _SkinorUninitSkinor;
+#ifdef SkinorUninstaller
+  _SkinorUnloadUninstaller;
+#endif
 end;
 
 #if Ver >= 0x06000000

@@ -74,6 +74,12 @@
 #endif
 
 Source: "{#SkinorDll}"; DestName: "Skinor.dll"; Flags: dontcopy
+#ifdef SkinorUninstaller
+; The uninstaller's copy, in the application folder. The uninstaller has it loaded while it
+; removes files, so it would fail to delete it and leave it behind: it never touches it
+; (uninsneveruninstall), and Skinor.iss deletes it after unloading it (SkinorUninstallStep).
+Source: "{#SkinorDll}"; DestDir: "{app}"; DestName: "Skinor.dll"; Flags: ignoreversion uninsneveruninstall
+#endif
 
 [Code]
 const
@@ -304,7 +310,9 @@ begin
   if _SkinorUninstallerState = 0 then begin
     _SkinorUninstallerState := 2;
     try
-      _SkinorUGetImgChecked(0, 0);
+      { Loads the DLL: with nothing attached yet it does nothing and writes no diagnostic
+        (GDI+ starts with the first attach). }
+      _SkinorUUninitSkinor;
       _SkinorUninstallerState := 1;
     except
       Log('Skinor: the uninstaller runs unskinned: ' + ExpandConstant('{app}\Skinor.dll') +
