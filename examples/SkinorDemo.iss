@@ -98,6 +98,10 @@ Filename: "{app}\theme.ini"; Section: "Theme"; Key: "Name"; String: "Ocean"; Tas
 Filename: "{app}\theme.ini"; Section: "Theme"; Key: "Name"; String: "Forest"; Tasks: forest
 Filename: "{app}\theme.ini"; Section: "Theme"; Key: "Name"; String: "Ember"; Tasks: ember
 
+; The uninstaller removes [INI] entries, not the files they made.
+[UninstallDelete]
+Type: files; Name: "{app}\theme.ini"
+
 [Code]
 var
   Wnd: HWND;

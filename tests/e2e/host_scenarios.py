@@ -463,7 +463,7 @@ def scenario_demo_install(s, run):
     s.ok(re.search(r"^Tasks=ember\s*$", saved, re.M), "/SAVEINF: Setup's tasks are ember")
     app = os.path.join(s.config.workdir, "app")
     files = installed(app)
-    s.ok(files == ["theme.ini", *DEMO_UNINSTALLER] and theme_of(app) == "Ember",
+    s.ok(files == sorted(["theme.ini", *DEMO_UNINSTALLER]) and theme_of(app) == "Ember",
          f"installed: theme.ini with Ember, no README, the uninstaller and its skin ({files}, "
          f"{theme_of(app)!r})")
     shutil.rmtree(app)
@@ -476,12 +476,14 @@ def scenario_demo_install(s, run):
     typed = run.again(os.path.join(s.config.workdir, "command-line"),
                       ("/VERYSILENT", "/TASKS=forest", f"/DIR={windows_path(forest)}"))
     s.finish(typed, 0, timeout=60)
-    s.ok(installed(forest) == ["theme.ini", *DEMO_UNINSTALLER] and theme_of(forest) == "Forest",
+    s.ok(installed(forest) == sorted(["theme.ini", *DEMO_UNINSTALLER]) and
+         theme_of(forest) == "Forest",
          f"/VERYSILENT /TASKS=forest: Forest, no README ({installed(forest)}, "
          f"{theme_of(forest)!r})")
     removed = Installer(run.wine, os.path.join(forest, "unins000.exe"),
                         os.path.join(s.config.workdir, "uninstall"), ("/VERYSILENT",))
     s.finish(removed, 0, timeout=60)
+    uninstalled(removed)
     s.ok(not os.path.exists(forest), f"/VERYSILENT uninstall: nothing left ({installed(forest)})")
     for silent in (loaded, typed, removed):
         s.no_diagnostics(silent)
@@ -677,6 +679,13 @@ UNINSTALL_CASES = [
 ]
 
 
+def uninstalled(un):
+    """Waits for the end of an uninstall: the uninstaller run from the application folder
+    may exit before the copy of itself that does the work (and writes the log) has done."""
+    wait_for(lambda: "Log closed." in open(un.setup_log, errors="replace").read(),
+             "the uninstaller to finish its log", 60)
+
+
 def uninstaller_lines(un):
     """The include's lines in the uninstaller's log (/LOG), without the time."""
     with open(un.setup_log, encoding="utf-8-sig", errors="replace") as f:
@@ -685,12 +694,12 @@ def uninstaller_lines(un):
 
 
 def uninstall_box(s, form, key, what):
-    """Answers one of the uninstaller's stock boxes (they share its title, not its skinned
-    form's size) from the keyboard and waits until it has closed (then the stock form may
-    show under the same title)."""
+    """Answers one of the uninstaller's stock boxes from the keyboard and waits until it has
+    closed. They share the uninstaller's title with its progress form, skinned or not, and
+    are far lower than either."""
     def box():
         for wid, name in s.x.windows().items():
-            if name == UNINSTALL_TITLE and s.x.geometry(wid)[2:] != form:
+            if name == UNINSTALL_TITLE and s.x.geometry(wid)[3] < form[1] * 0.6:
                 return wid
     wid = wait_for(box, f"the uninstaller's box: {what}", 60)
     s.ok(True, f"the uninstaller asks: {what}")
@@ -753,10 +762,7 @@ def scenario_uninstall(s, run):
             os.remove(hold)
             uninstall_box(s, form, "Return", f"{name}: removed, OK")
         s.finish(un, 0, timeout=90)
-        # The uninstaller that ran from the application folder may end before the copy of
-        # itself that does the work (and writes the log) has done.
-        wait_for(lambda: "Log closed." in open(un.setup_log, errors="replace").read(),
-                 f"{name}: the uninstaller to finish its log", 60)
+        uninstalled(un)
         s.ok(not os.path.exists(app), f"{name}: the application folder is gone "
              f"({installed(app)})")
         lines = uninstaller_lines(un)
