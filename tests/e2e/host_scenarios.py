@@ -5,6 +5,7 @@ script full of mistakes, a script without callbacks) and the demo installer.
 import os
 import re
 import shutil
+import subprocess
 
 from rig import (Demo, Host, Installer, Scaled, answer_exit, changes_in, find_window, over,
                  shot, wait_for, windows_path)
@@ -669,13 +670,17 @@ UNINSTALL_SKINNED = [r"Skinor uninstaller: the progress form is skinned, .*\\Ski
                      r"Skinor uninstaller: unloaded .*\\app\\Skinor\.dll",
                      r"Skinor uninstaller: deleted .*\\app\\Skinor\.dll"]
 # One uninstall per case: its name, the uninstaller's arguments, whether Skinor.dll is
-# deleted from the application folder first, and the include's lines in the uninstaller's
-# log. /VERYSILENT makes and skins the form without showing it.
+# deleted from the application folder first, whether the form is skinned, and the include's
+# lines in the uninstaller's log. /VERYSILENT makes and skins the form without showing it;
+# in high contrast the DLL is never loaded.
 UNINSTALL_CASES = [
-    ("interactive", (), False, UNINSTALL_SKINNED),
-    ("verysilent", ("/VERYSILENT",), False, UNINSTALL_SKINNED),
-    ("dll_missing", (), True,
+    ("interactive", (), False, True, UNINSTALL_SKINNED),
+    ("verysilent", ("/VERYSILENT",), False, True, UNINSTALL_SKINNED),
+    ("dll_missing", (), True, False,
      [r"Skinor: the uninstaller runs unskinned: .*\\app\\Skinor\.dll did not load .*"]),
+    ("high_contrast", ("/e2ehc=1",), False, False,
+     [r"Skinor: SkinorUninstallForm: Windows' high-contrast mode is on: the skin steps aside .*",
+      r"Skinor uninstaller: deleted .*\\app\\Skinor\.dll"]),
 ]
 
 
@@ -693,13 +698,22 @@ def uninstaller_lines(un):
                 if "Skinor uninstaller: " in line or "Skinor: " in line]
 
 
+def size_of(s, wid):
+    """A window's size, None once it has gone (the uninstaller's windows come and go)."""
+    try:
+        return s.x.geometry(wid)[2:]
+    except subprocess.CalledProcessError:
+        return None
+
+
 def uninstall_box(s, form, key, what):
     """Answers one of the uninstaller's stock boxes from the keyboard and waits until it has
     closed. They share the uninstaller's title with its progress form, skinned or not, and
     are far lower than either."""
     def box():
         for wid, name in s.x.windows().items():
-            if name == UNINSTALL_TITLE and s.x.geometry(wid)[3] < form[1] * 0.6:
+            size = size_of(s, wid)
+            if name == UNINSTALL_TITLE and size and size[1] < form[1] * 0.6:
                 return wid
     wid = wait_for(box, f"the uninstaller's box: {what}", 60)
     s.ok(True, f"the uninstaller asks: {what}")
@@ -712,15 +726,15 @@ def uninstall_box(s, form, key, what):
 def scenario_uninstall(s, run):
     """tests/e2e/uninstall.iss: installed silently, then uninstalled in every way a user
     does: interactively (the stock confirmation and final box answered from the keyboard,
-    the skinned progress form looked at while the uninstaller holds it), /VERYSILENT, and
-    with Skinor.dll deleted from the application folder first (the uninstall runs
+    the skinned progress form looked at while the uninstaller holds it), /VERYSILENT, with
+    Skinor.dll deleted from the application folder first, and in high contrast (both run
     unskinned). Each time the application folder is gone afterwards and the uninstaller's
     log says what the include did with the DLL."""
     s.finish(run, 0, timeout=90)
     app = os.path.join(s.config.workdir, "app")
     scale = 1.5 if s.config.dpi == 144 else 1.0
     form = tuple(int(v * scale + 0.5) for v in UNINSTALL_SIZE)
-    for n, (name, args, delete, want) in enumerate(UNINSTALL_CASES):
+    for n, (name, args, delete, skinned, want) in enumerate(UNINSTALL_CASES):
         if n:
             again = run.again(os.path.join(s.config.workdir, f"install-{name}"),
                               ("/VERYSILENT", f"/DIR={windows_path(app)}"))
@@ -735,17 +749,17 @@ def scenario_uninstall(s, run):
         un = Installer(run.wine, os.path.join(app, "unins000.exe"),
                        os.path.join(s.config.workdir, f"uninstall-{name}"),
                        (*args, f"/e2ehold={windows_path(hold)}"))
-        if args:
+        if "/VERYSILENT" in args:
             os.remove(hold)
         else:
             uninstall_box(s, form, "y", f"{name}: remove the application?")
-            if delete:
+            if not skinned:
                 wait_for(lambda: any("holding" in l for l in open(un.setup_log, errors="replace")),
                          "the unskinned uninstaller to hold its form", 60)
                 skinned = [w for w, t in s.x.windows().items()
-                           if t == UNINSTALL_TITLE and s.x.geometry(w)[2:] == form]
+                           if t == UNINSTALL_TITLE and size_of(s, w) == form]
                 s.ok(not skinned, f"{name}: the progress form is Setup's own")
-                shot(s, f"uninstall-unskinned-{s.config.dpi or 96}.png")
+                shot(s, f"uninstall-{name}-{s.config.dpi or 96}.png")
             else:
                 wid, corner = find_window(s, UNINSTALL_TITLE, form,
                                           f"{name}: the skinned progress form", 60)

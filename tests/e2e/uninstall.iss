@@ -5,7 +5,12 @@
 ; SkinorUninstallStep and SkinorEnd itself, as Inno Setup 5.6 needs (in Inno Setup 6 the
 ; include has run them already; the second calls change nothing). The test's lines go to the
 ; uninstaller's own log (/LOG). /e2ehold=<file>: the uninstaller waits with its form shown
-; while the file exists, so that the test can look at it.
+; while the file exists, so that the test can look at it. /e2ehc=1 turns Windows'
+; high-contrast mode on for the uninstaller's process first (through the test DLL
+; HighContrastDll, which it copies to its temporary folder): the skin steps aside.
+#ifndef HighContrastDll
+  #error compile with /DHighContrastDll=path\to\e2e_highcontrast.dll
+#endif
 #define SkinorUninstaller
 #include "..\..\Skinor.iss"
 
@@ -21,6 +26,7 @@ DisableWelcomePage=yes
 Source: "{#SourcePath}\uninstall.iss"; DestDir: "{app}"; DestName: "notes.txt"
 Source: "{#SkinorPictures}\e2e_bg.png"; DestDir: "{#SkinorUninstallerFolder}"
 Source: "{#SkinorPictures}\e2e_button.png"; DestDir: "{#SkinorUninstallerFolder}"
+Source: "{#HighContrastDll}"; DestDir: "{app}"; DestName: "e2e_highcontrast.dll"
 
 [Code]
 type
@@ -35,9 +41,24 @@ function TranslateMessage(var Msg: TMessage): Boolean;
 function DispatchMessage(var Msg: TMessage): Longword;
   external 'DispatchMessageW@user32.dll stdcall';
 
+function E2eHighContrastOn: Boolean;
+  external 'E2eHighContrastOn@{tmp}\e2e_highcontrast.dll stdcall uninstallonly delayload';
+
 var
   Wnd: HWND;
   Held: Boolean;
+
+{ The test DLL loads from the uninstaller's temporary folder, which the uninstaller empties
+  after it has unloaded it: the copy in the application folder goes as every file. }
+function InitializeUninstall: Boolean;
+begin
+  Result := True;
+  if ExpandConstant('{param:e2ehc|0}') = '1' then begin
+    FileCopy(ExpandConstant('{app}\e2e_highcontrast.dll'),
+      ExpandConstant('{tmp}\e2e_highcontrast.dll'), False);
+    Log(Format('e2e: high contrast %d', [Ord(E2eHighContrastOn)]));
+  end;
+end;
 
 procedure InitializeUninstallProgressForm;
 var
