@@ -28,6 +28,10 @@
 ; script calls SkinorSync first in CurPageChanged and SkinorEnd in DeinitializeSetup, and
 ; only elements with a stand-in act on a click (Inno Setup 6 runs both by itself and also
 ; gives pictures and the background click handlers).
+;
+; The uninstaller: with #define SkinorUninstaller before the include, the helpers work there
+; too (the DLL and the pictures installed into {app}); SkinorUninstallForm skins its
+; progress form, and the include unloads and deletes the DLL when the uninstall is done.
 
 ; The version of this include and of the Skinor.dll it declares (SkinorApi.iss carries the
 ; same number and stops the compile when the two files differ). Scripts may check it

@@ -19,6 +19,11 @@
 ; letters outside the system's ANSI code page (translations, a user profile named in another
 ; script, where {tmp} lives) go through SkinorUtf8.
 ;
+; The uninstaller: #define SkinorUninstaller before the include installs Skinor.dll into
+; {app} as well and declares the functions a second time for the uninstaller, from there;
+; Skinor.iss's helpers reach either copy (docs/reference.md, "The uninstaller"). The
+; functions below stay Setup's.
+;
 ; Calling order: AttachSkinor a window (WizardForm.Handle in InitializeWizard, or a form of
 ; your own); SetBGImage and AddImgToLayers; captions, states, callbacks; ApplyChanges; let the
 ; window run; DetachSkinor single windows whenever you like; UninitSkinor once, after the last
