@@ -2878,12 +2878,28 @@ end;
 
 { ---- the progress bar ---- }
 
+#ifdef SkinorUninstaller
+procedure _SkinorFollowUninstallBar; forward;
+#endif
+
 var
   _SkinorBarWnd: HWND;
   _SkinorBarTrack, _SkinorBarFill, _SkinorBarText: Integer;
   { The fill's rectangle when the work is done, in window pixels. }
   _SkinorBarLeft, _SkinorBarTop, _SkinorBarWidth, _SkinorBarHeight: Integer;
   _SkinorBarDone: Integer;
+
+{ Whether the bar's page shows: the wizard's Installing page, or the uninstaller's form. }
+function _SkinorBarPage: Boolean;
+begin
+#ifdef SkinorUninstaller
+  if IsUninstaller then begin
+    Result := True;
+    Exit;
+  end;
+#endif
+  Result := WizardForm.CurPageID = wpInstalling;
+end;
 
 { Shows the part Done of Max of the work (Max <= 0: none): the fill as wide as that part,
   the text layer 'n %'. }
@@ -2906,8 +2922,7 @@ begin
     if W > 0 then
       _SkinorSetImgBounds(_SkinorBarWnd, _SkinorBarFill, _SkinorBarLeft, _SkinorBarTop, W,
         _SkinorBarHeight, 0, 0, SkinorNoHit, smStretch, ikImage);
-    _SkinorSetImgVisible(_SkinorBarWnd, _SkinorBarFill, (W > 0) and
-      (WizardForm.CurPageID = wpInstalling));
+    _SkinorSetImgVisible(_SkinorBarWnd, _SkinorBarFill, (W > 0) and _SkinorBarPage);
   end;
   if _SkinorBarText >= 0 then
     SkinorSetText(_SkinorBarWnd, _SkinorBarText, Format('%d %%', [Percent]));
@@ -2933,7 +2948,8 @@ end;
   to the part done (give it
   a picture that stretches well across its width); Text, a layer of yours (a SkinorLabel;
   -1 none), shows 'n %'. All three show on the Installing page only. Setup's own bar stays
-  where the page has it, for screen readers. Returns the fill's layer, -1 on failure. }
+  where the page has it, for screen readers. Returns the fill's layer, -1 on failure. On
+  the uninstaller's skinned form (Inno Setup 6) it follows the form's own bar. }
 function SkinorProgressBar(Wnd: HWND; const Track, Fill: String; Left, Top,
   Text: Integer): Integer;
 var
@@ -2958,7 +2974,11 @@ begin
   _SkinorBarHeight := SkinorY(H);
   _SkinorBarDone := -1;
   SkinorProgress(0, 0);
-  SkinorProgressShown(WizardForm.CurPageID = wpInstalling);
+  SkinorProgressShown(_SkinorBarPage);
+#ifdef SkinorUninstaller
+  if IsUninstaller then
+    _SkinorFollowUninstallBar;
+#endif
 end;
 
 #if Ver >= 0x06000000
@@ -3530,6 +3550,47 @@ begin
     ' loaded');
 end;
 
+var
+  _SkinorUninstallBar: HWND;
+  _SkinorUninstallTimer: Longword;
+
+procedure _SkinorStopUninstallBar;
+begin
+  if _SkinorUninstallTimer <> 0 then
+    _SkinorKillTimer(0, _SkinorUninstallTimer);
+  _SkinorUninstallTimer := 0;
+  _SkinorUninstallBar := 0;
+end;
+
+{ The uninstaller has no progress event: a timer reads the position and range of the form's
+  own bar through its window (the uninstaller lets messages through as it removes files).
+  The form is freed before usPostUninstall with no event in between, so the tick asks
+  Windows whether the bars still exist rather than touch the form. }
+procedure _SkinorUninstallTick(Wnd: HWND; Msg, Id, Time: Longword);
+begin
+  if (_SkinorUninstallBar = 0) or (_SkinorIsWindow(_SkinorUninstallBar) = 0) or
+     (_SkinorIsWindow(_SkinorBarWnd) = 0) then begin
+    _SkinorStopUninstallBar;
+    Exit;
+  end;
+  SkinorProgress(_SkinorSendMessage(_SkinorUninstallBar, $0408 { PBM_GETPOS }, 0, 0),
+    _SkinorSendMessage(_SkinorUninstallBar, $0407 { PBM_GETRANGE }, 0, 0));
+end;
+
+procedure _SkinorFollowUninstallBar;
+begin
+  _SkinorStopUninstallBar;
+#if Ver >= 0x06000000
+  if (_SkinorBarWnd = 0) or (_SkinorBarWnd <> _SkinorUninstallWnd) then
+    Exit;
+  _SkinorUninstallBar := UninstallProgressForm.ProgressBar.Handle;
+  _SkinorUninstallTimer := _SkinorSetTimer(0, 0, 50, CreateCallback(@_SkinorUninstallTick));
+#else
+  Log('Skinor: SkinorProgressBar: Inno Setup 5.6 has no callbacks: the uninstaller''s ' +
+    'skinned bar cannot follow the form''s own and stays empty');
+#endif
+end;
+
 { The layer (with a SkinorCaption) that stands for the form's stock Cancel (-1 none): the
   stock button stands in for it, so it does what Setup's does (the uninstaller keeps it
   disabled while it works: so does the layer), and the page's title and description go onto
@@ -3575,6 +3636,7 @@ begin
   if (CurUninstallStep <> usPostUninstall) or _SkinorUninstallDone then
     Exit;
   _SkinorUninstallDone := True;
+  _SkinorStopUninstallBar;
   _SkinorUninstallWnd := 0;
   SkinorEnd;
   Dll := ExpandConstant('{app}\Skinor.dll');
@@ -3639,6 +3701,8 @@ begin
     Exit;
   _SkinorEnded := True;
 #ifdef SkinorUninstaller
+  if IsUninstaller then
+    _SkinorStopUninstallBar;
   { An uninstaller that never loaded the DLL does not load it to end nothing. }
   if IsUninstaller and (_SkinorUninstallerState <> 1) then begin
     _SkinorUninstallerState := 2;

@@ -618,6 +618,15 @@ function _SkinorGetWindowThreadProcessId(Wnd: HWND; var ProcessId: Longword): Lo
   external 'GetWindowThreadProcessId@user32.dll stdcall';
 function _SkinorGetCurrentProcessId: Longword;
   external 'GetCurrentProcessId@kernel32.dll stdcall';
+{ The uninstaller's skinned progress bar reads Setup's own through its window, on a timer. }
+function _SkinorSetTimer(Wnd: HWND; Id, Elapse, TimerProc: Longword): Longword;
+  external 'SetTimer@user32.dll stdcall';
+function _SkinorKillTimer(Wnd: HWND; Id: Longword): Longword;
+  external 'KillTimer@user32.dll stdcall';
+function _SkinorIsWindow(Wnd: HWND): Longword;
+  external 'IsWindow@user32.dll stdcall';
+function _SkinorSendMessage(Wnd: HWND; Msg, WParam, LParam: Longword): Longword;
+  external 'SendMessageW@user32.dll stdcall';
 
 { ---- The helpers that make the functions' arguments ---- }
 

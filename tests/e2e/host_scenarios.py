@@ -662,9 +662,9 @@ scenario_bind.setup_args = install_args(
 
 
 # tests/e2e/uninstall.iss: its uninstaller's title (the stock boxes share it), the skinned
-# form's design size, and its Cancel layer's corner.
+# form's design size, its Cancel layer's corner and its progress bar's.
 UNINSTALL_TITLE = "Skinor E2E Uninstall Uninstall"
-UNINSTALL_SIZE, UNINSTALL_CANCEL = (480, 320), (360, 260)
+UNINSTALL_SIZE, UNINSTALL_CANCEL, UNINSTALL_BAR = (480, 320), (360, 260), (20, 276)
 # What the include writes to the uninstaller's log when it skins the form, in order.
 UNINSTALL_SKINNED = [r"Skinor uninstaller: the progress form is skinned, .*\\Skinor\.dll loaded",
                      r"Skinor uninstaller: unloaded .*\\app\\Skinor\.dll",
@@ -704,6 +704,27 @@ def size_of(s, wid):
         return s.x.geometry(wid)[2:]
     except subprocess.CalledProcessError:
         return None
+
+
+def uninstall_bar(s, un, w, bg):
+    """The skinned progress bar of uninstall.iss (Inno Setup 6: the script says it made one)
+    follows Setup's own, which the script set to 60 %: filled at 30 % of its width, the
+    track alone at 80 %."""
+    with open(un.setup_log, encoding="utf-8-sig", errors="replace") as f:
+        made = re.search(r"e2e: progress bar (-?\d+)", f.read())
+    if not made:
+        print("skip - Inno Setup 5.6 has no callbacks: the uninstaller's skinned bar cannot "
+              "follow Setup's", flush=True)
+        return
+    s.ok(int(made[1]) >= 0, f"the skinned progress bar was made (layer {made[1]})")
+    fill, track = s.pic("progress.png"), s.pic("progress_track.png")
+    left, top = UNINSTALL_BAR
+    # The fill is its picture stretched to the part done, 60 % of the track's 180 pixels.
+    for part, pic, stretch, what in ((0.3, fill, 0.6, "filled"),
+                                     (0.8, track, 1.0, "the track alone")):
+        x = int(180 * part)
+        w.frame(left + x, top + 5, over(pic.rgba(int(x / stretch), 5), bg),
+                f"the skinned bar follows Setup's at 60 %: {what} at {part:.0%}", tol=16)
 
 
 def uninstall_box(s, form, key, what):
@@ -771,6 +792,7 @@ def scenario_uninstall(s, run):
                 w.frame(UNINSTALL_CANCEL[0] + dx, UNINSTALL_CANCEL[1] + dy,
                         cancel.rgba(int(dx / scale), int(dy / scale), 3)[:3],
                         f"{name}: the skinned Cancel is disabled, as Setup's own", tol=16)
+                uninstall_bar(s, un, w, bg)
                 shot(s, f"uninstall-skinned-{s.config.dpi or 96}.png",
                      (*corner, *form))
             os.remove(hold)

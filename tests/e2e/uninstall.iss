@@ -1,6 +1,7 @@
 ; The include in the uninstaller: Setup installs Skinor.dll and the skin's pictures into the
 ; application folder, and the uninstaller skins its progress form with them (background,
-; title, the page on a card, a skinned Cancel that the stock one stands in for), then ends the
+; title, the page on a card, a skinned Cancel that the stock one stands in for, in Inno Setup 6
+; a skinned progress bar that follows the stock one), then ends the
 ; skin, unloads the DLL and deletes it. The same script for every host: it calls
 ; SkinorUninstallStep and SkinorEnd itself, as Inno Setup 5.6 needs (in Inno Setup 6 the
 ; include has run them already; the second calls change nothing). The test's lines go to the
@@ -26,6 +27,7 @@ DisableWelcomePage=yes
 Source: "{#SourcePath}\uninstall.iss"; DestDir: "{app}"; DestName: "notes.txt"
 Source: "{#SkinorPictures}\e2e_bg.png"; DestDir: "{#SkinorUninstallerFolder}"
 Source: "{#SkinorPictures}\e2e_button.png"; DestDir: "{#SkinorUninstallerFolder}"
+Source: "{#SkinorPictures}\progress*.png"; DestDir: "{#SkinorUninstallerFolder}"
 Source: "{#HighContrastDll}"; DestDir: "{app}"; DestName: "e2e_highcontrast.dll"
 
 [Code]
@@ -74,6 +76,11 @@ begin
     SkinorLabel(Wnd, '', 20, 42, 440, 20, saNear, 9, 0, Title));
   SkinorUninstallButtons(SkinorButton(Wnd, 'e2e_button.png', 360, 260, '', Cancel));
   SkinorCardTheme($F4EEE8, $302010, $C07030, '', 0);
+#if Ver >= 0x06000000
+  { The skinned bar follows the form's own (Inno Setup 6: a timer). }
+  Log(Format('e2e: progress bar %d', [SkinorProgressBar(Wnd, 'progress_track.png',
+    'progress.png', 20, 276, -1)]));
+#endif
 end;
 
 { Keeps the form on the screen, its messages flowing, while the test's file exists. }
@@ -86,6 +93,9 @@ begin
   if (Path = '') or Held then
     Exit;
   Held := True;
+  { Setup's bar at 60 %, where the skinned one follows it. }
+  UninstallProgressForm.ProgressBar.Max := 100;
+  UninstallProgressForm.ProgressBar.Position := 60;
   Log('e2e: holding');
   while FileExists(Path) do begin
     while PeekMessage(Msg, 0, 0, 0, 1 { PM_REMOVE }) do begin
