@@ -2504,8 +2504,8 @@ begin
   _SkinorPlaceAll(_SkinorWizardWnd);
 end;
 
-{ A skinned wizard or uninstall form button follows its stock button: caption (without its mnemonic, which
-  the stock button keeps), enabled, visible. }
+{ A skinned wizard or uninstall form button follows its stock button: caption (without its
+  mnemonic, which the stock button keeps), enabled, visible. }
 procedure _SkinorMirror(Wnd: HWND; Layer: Integer; Button: TNewButton);
 var
   I: Integer;
@@ -3563,7 +3563,7 @@ begin
 end;
 
 { The uninstaller has no progress event: a timer reads the position and range of the form's
-  own bar through its window (the uninstaller lets messages through as it removes files).
+  own bar through its window whenever the uninstaller lets messages through.
   The form is freed before usPostUninstall with no event in between, so the tick asks
   Windows whether the bars still exist rather than touch the form. }
 procedure _SkinorUninstallTick(Wnd: HWND; Msg, Id, Time: Longword);

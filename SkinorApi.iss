@@ -245,9 +245,9 @@ function ApplyChanges(Wnd: HWND): Boolean;
 
 #ifdef SkinorUninstaller
 { The same functions in the uninstaller, from the Skinor.dll the [Files] line above installs
-  into the application folder. delayload: Uninstall starts even without the file, and the DLL is loaded by the
-  first call (_SkinorUninstallerDll makes it, and absorbs the exception a missing file
-  raises). uninstallonly: Setup never looks for it. }
+  into the application folder. delayload: Uninstall starts even without the file, and the
+  DLL is loaded by the first call (_SkinorUninstallerDll makes it, and absorbs the exception
+  a missing file raises). uninstallonly: Setup never looks for it. }
 function _SkinorUAttachSkinor(Wnd: HWND; Draggable: Boolean; Color: TColor): Boolean;
   external 'AttachSkinor@{app}\Skinor.dll stdcall uninstallonly delayload';
 
@@ -306,10 +306,11 @@ var
   { 0: not tried yet; 1: loaded; 2: missing, failed to load, or unloaded for good. }
   _SkinorUninstallerState: Integer;
 
-{ Whether the uninstaller may call the DLL in the application folder: the first call loads it, and a missing
-  file, a file that is not the DLL or a missing function raises an exception that the
-  uninstaller must survive: it then runs unskinned. Once unloaded (Skinor.iss's end of the
-  uninstaller) the DLL is never called again, so nothing loads it back before it is deleted. }
+{ Whether the uninstaller may call the DLL in the application folder: the first call loads
+  it, and a missing file, a file that is not the DLL or a missing function raises an
+  exception that the uninstaller must survive: it then runs unskinned. Once unloaded
+  (SkinorEnd in the uninstaller) the DLL is never called again, so nothing loads it back
+  before it is deleted. }
 function _SkinorUninstallerDll: Boolean;
 begin
   if _SkinorUninstallerState = 0 then begin
