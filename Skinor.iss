@@ -28,6 +28,10 @@
 ; script calls SkinorSync first in CurPageChanged and SkinorEnd in DeinitializeSetup, and
 ; only elements with a stand-in act on a click (Inno Setup 6 runs both by itself and also
 ; gives pictures and the background click handlers).
+;
+; The uninstaller: with #define SkinorUninstaller before the include, the helpers work there
+; too (the DLL and the pictures installed into {app}); SkinorUninstallForm skins its
+; progress form, and the include unloads and deletes the DLL when the uninstall is done.
 
 ; The version of this include and of the Skinor.dll it declares (SkinorApi.iss carries the
 ; same number and stops the compile when the two files differ). Scripts may check it
@@ -39,6 +43,11 @@
 ; app theme. See SkinorThemeIsDark.
 #ifndef SkinorTheme
   #define SkinorTheme "system"
+#endif
+; The uninstaller's pictures: with #define SkinorUninstaller, install them into this folder
+; (the include's helpers find them there; define it before the include for another one).
+#ifndef SkinorUninstallerFolder
+  #define SkinorUninstallerFolder "{app}\skin"
 #endif
 #include "SkinorApi.iss"
 
@@ -119,8 +128,8 @@ var
   Loadable: Boolean;
 begin
   Loadable := _SkinorCheckPicture('SkinorSetBGImage', FileName);
-  Result := SetBGImage(Wnd, SkinorUtf8(FileName), Left, Top, Width, Height, SizeMode, Visible,
-    Alpha, Cursor);
+  Result := _SkinorSetBGImage(Wnd, SkinorUtf8(FileName), Left, Top, Width, Height, SizeMode,
+    Visible, Alpha, Cursor);
   if Loadable and not Result then
     _SkinorLogRefused('SkinorSetBGImage', FileName, 'SetBGImage');
 end;
@@ -133,8 +142,8 @@ function SkinorAddImgToLayers(Wnd: HWND; const FileName: String; Left, Top, Widt
   Alpha: Single; Cursor: Longword): Integer;
 begin
   _SkinorCheckPicture('SkinorAddImgToLayers', FileName);
-  Result := AddImgToLayers(Wnd, SkinorUtf8(FileName), Left, Top, Width, Height, SrcLeft, SrcTop,
-    HitMargin, SizeMode, Kind, Visible, Enabled, Alpha, Cursor);
+  Result := _SkinorAddImgToLayers(Wnd, SkinorUtf8(FileName), Left, Top, Width, Height, SrcLeft,
+    SrcTop, HitMargin, SizeMode, Kind, Visible, Enabled, Alpha, Cursor);
   if Result < 0 then
     _SkinorLogPicture('SkinorAddImgToLayers', FileName, 'AddImgToLayers failed: the window ' +
       'is not attached');
@@ -146,8 +155,8 @@ function SkinorSetImgText(Wnd: HWND; Index: Integer; const Text: String; TextLef
   TextWidth, TextHeight, HAlign, VAlign: Integer; const FontName: String; FontSize: Single;
   Style: Integer; var Colors: TCaptionColors; GdiText: Boolean): Boolean;
 begin
-  Result := SetImgText(Wnd, Index, SkinorUtf8(Text), TextLeft, TextTop, TextWidth, TextHeight,
-    HAlign, VAlign, SkinorUtf8(FontName), FontSize, Style, Colors, GdiText);
+  Result := _SkinorSetImgText(Wnd, Index, SkinorUtf8(Text), TextLeft, TextTop, TextWidth,
+    TextHeight, HAlign, VAlign, SkinorUtf8(FontName), FontSize, Style, Colors, GdiText);
   if not Result then
     Log(Format('Skinor: SetImgText failed for element %d, caption %s (the DLL''s debug ' +
       'output says why)', [Index, Text]));
@@ -713,9 +722,19 @@ begin
 end;
 
 { Extracts Name from [Files] (dontcopy) once and returns its path in the temporary folder;
-  '' when Name is not in [Files]. }
+  '' when Name is not in [Files]. In the uninstaller (SkinorUninstaller): Name's path in
+  SkinorUninstallerFolder, '' when it is not there. }
 function SkinorPicture(const Name: String): String;
 begin
+#ifdef SkinorUninstaller
+  { The uninstaller has no [Files] to extract from: its pictures were installed. }
+  if IsUninstaller then begin
+    Result := AddBackslash(ExpandConstant('{#SkinorUninstallerFolder}')) + Name;
+    if not FileExists(Result) then
+      Result := '';
+    Exit;
+  end;
+#endif
   Result := ExpandConstant('{tmp}\' + Name);
   if not FileExists(Result) then
     try
@@ -853,7 +872,7 @@ begin
     if (DW <> W) or (DH <> H) then
       Mode := smStretch;
   end;
-  Result := AddImgToLayers(Wnd, SkinorUtf8(Path), SkinorX(Left), SkinorY(Top), DW, DH, 0, 0,
+  Result := _SkinorAddImgToLayers(Wnd, SkinorUtf8(Path), SkinorX(Left), SkinorY(Top), DW, DH, 0, 0,
     HitMargin, Mode, Kind, True, Enabled, Alpha, Cursor);
   if Result < 0 then
     _SkinorLogPicture(Helper, Path, 'AddImgToLayers failed: the window is not attached')
@@ -912,8 +931,8 @@ begin
   Mode := smStretch;
   if SkinorPngSize(Path, W, H) and (W = ClientWidth) and (H = ClientHeight) then
     Mode := smNatural;
-  Result := SetBGImage(Wnd, SkinorUtf8(Path), 0, 0, ClientWidth, ClientHeight, Mode, True, 1.0,
-    0);
+  Result := _SkinorSetBGImage(Wnd, SkinorUtf8(Path), 0, 0, ClientWidth, ClientHeight, Mode, True,
+    1.0, 0);
   if Loadable and not Result then
     _SkinorLogRefused(Helper, Path, 'SetBGImage');
 end;
@@ -982,7 +1001,7 @@ begin
     Shown := Text;
     if C.StandIn <> nil then
       Shown := SkinorNoPrefix(Text);
-    Result := SetImgText(Wnd, Index, SkinorUtf8(Shown), SkinorX(C.Left), SkinorY(C.Top),
+    Result := _SkinorSetImgText(Wnd, Index, SkinorUtf8(Shown), SkinorX(C.Left), SkinorY(C.Top),
       SkinorX(C.Width), SkinorY(C.Height), C.HAlign, saCenter, SkinorUtf8(SkinorFace),
       SkinorPt(C.Size), _SkinorCaptionStyle(C.Style), C.Colors, False);
   end;
@@ -1017,7 +1036,7 @@ end;
 function SkinorLabel(Wnd: HWND; const Text: String; Left, Top, Width, Height,
   HAlign: Integer; Size: Single; Style: Integer; var Colors: TCaptionColors): Integer;
 begin
-  Result := AddImgToLayers(Wnd, '', SkinorX(Left), SkinorY(Top), SkinorX(Width),
+  Result := _SkinorAddImgToLayers(Wnd, '', SkinorX(Left), SkinorY(Top), SkinorX(Width),
     SkinorY(Height), 0, 0, SkinorNoHit, smNatural, ikImage, True, True, 1.0, 0);
   if Result >= 0 then begin
     _SkinorKnow(Wnd, Result, SkinorX(Left), SkinorY(Top), SkinorX(Width), SkinorY(Height),
@@ -1045,8 +1064,8 @@ function SkinorHint(Wnd: HWND; Index: Integer; const Text: String): Boolean;
 var
   None: TCaptionColors;
 begin
-  Result := SetImgText(Wnd, Index, SkinorUtf8(Text), 0, 0, 0, 0, 0, 0, '', 0, fsHintBit, None,
-    False);
+  Result := _SkinorSetImgText(Wnd, Index, SkinorUtf8(Text), 0, 0, 0, 0, 0, 0, '', 0, fsHintBit,
+    None, False);
 end;
 
 { ---- stand-ins: stock controls on the skin ---------------------------------------------
@@ -1298,7 +1317,7 @@ begin
     if (_SkinorItems[I].Wnd = Wnd) and (_SkinorItems[I].StandIn <> nil) and
        (_SkinorItems[I].Control <> _SkinorPush) then begin
       if not Early or (_SkinorItems[I].Bind <> _SkinorBindNone) then
-        SetImgChecked(Wnd, _SkinorItems[I].Index, _SkinorControlChecked(I));
+        _SkinorSetImgChecked(Wnd, _SkinorItems[I].Index, _SkinorControlChecked(I));
       if _SkinorItems[I].Box <> nil then begin
         First := not _SkinorGroupChecked(_SkinorItems[I].Group);
         for J := 0 to I - 1 do
@@ -1307,7 +1326,7 @@ begin
         _SkinorItems[I].StandIn.TabStop := First or _SkinorControlChecked(I);
       end;
     end;
-  ApplyChanges(Wnd);
+  _SkinorApplyChanges(Wnd);
 end;
 
 { The skin shows the checked state of item I's stand-in and of the rest of its radio group. }
@@ -1321,8 +1340,8 @@ begin
   for J := 0 to GetArrayLength(_SkinorItems) - 1 do
     if (J = I) or ((_SkinorItems[I].Box <> nil) and
        (TObject(_SkinorItems[J].Box) = TObject(_SkinorItems[I].Box))) then
-      SetImgChecked(_SkinorItems[J].Wnd, _SkinorItems[J].Index, _SkinorControlChecked(J));
-  ApplyChanges(_SkinorItems[I].Wnd);
+      _SkinorSetImgChecked(_SkinorItems[J].Wnd, _SkinorItems[J].Index, _SkinorControlChecked(J));
+  _SkinorApplyChanges(_SkinorItems[I].Wnd);
 end;
 
 { ---- Setup's own choices ---- }
@@ -1793,7 +1812,7 @@ begin
   if Own and (K <> _SkinorPush) then begin
     _SkinorQuiet := _SkinorQuiet + 1;
     try
-      _SkinorSetControlChecked(I, GetImgChecked(Wnd, _SkinorItems[I].Index));
+      _SkinorSetControlChecked(I, _SkinorGetImgChecked(Wnd, _SkinorItems[I].Index));
     finally
       _SkinorQuiet := _SkinorQuiet - 1;
     end;
@@ -1928,7 +1947,7 @@ begin
      (_SkinorItems[I].Control <> _SkinorPush) then
     Result := _SkinorControlChecked(I)
   else
-    Result := GetImgChecked(Wnd, Index);
+    Result := _SkinorGetImgChecked(Wnd, Index);
 end;
 
 { Checks or unchecks element Index as a user would: its stand-in (its OnClick runs, the
@@ -1944,8 +1963,8 @@ begin
     _SkinorShowGroup(I);
     Result := True;
   end else begin
-    Result := SetImgChecked(Wnd, Index, Checked);
-    ApplyChanges(Wnd);
+    Result := _SkinorSetImgChecked(Wnd, Index, Checked);
+    _SkinorApplyChanges(Wnd);
   end;
 end;
 
@@ -1960,7 +1979,7 @@ begin
     if (_SkinorItems[I].StandIn <> nil) and not _SkinorItems[I].Follows then
       _SkinorItems[I].StandIn.Visible := Visible;
   end;
-  Result := SetImgVisible(Wnd, Index, Visible);
+  Result := _SkinorSetImgVisible(Wnd, Index, Visible);
 end;
 
 { Enables or disables element Index with its stand-in. }
@@ -1974,8 +1993,8 @@ begin
     if (_SkinorItems[I].StandIn <> nil) and not _SkinorItems[I].Follows then
       _SkinorItems[I].StandIn.Enabled := Enabled;
   end;
-  Result := SetImgEnabled(Wnd, Index, Enabled);
-  ApplyChanges(Wnd);
+  Result := _SkinorSetImgEnabled(Wnd, Index, Enabled);
+  _SkinorApplyChanges(Wnd);
 end;
 
 { ---- clicks and radio groups ---- }
@@ -1995,8 +2014,8 @@ begin
   if Item.Group > 0 then begin
     for I := 0 to GetArrayLength(_SkinorItems) - 1 do
       if (_SkinorItems[I].Wnd = Wnd) and (_SkinorItems[I].Group = Item.Group) then
-        SetImgChecked(Wnd, _SkinorItems[I].Index, _SkinorItems[I].Index = Index);
-    ApplyChanges(Wnd);
+        _SkinorSetImgChecked(Wnd, _SkinorItems[I].Index, _SkinorItems[I].Index = Index);
+    _SkinorApplyChanges(Wnd);
   end;
   if Item.Action <> _SkinorActNone then
     _SkinorAct(Wnd, Item.Action);
@@ -2010,7 +2029,7 @@ begin
   Result := _SkinorItemOf(Wnd, Index);
   if _SkinorDispatchAddr = 0 then
     _SkinorDispatchAddr := CreateCallback(@_SkinorDispatch);
-  SetImgEvents(Wnd, Index, _SkinorDispatchAddr);
+  _SkinorSetImgEvents(Wnd, Index, _SkinorDispatchAddr);
   _SkinorItems[Result].Dispatched := True;
 end;
 #endif
@@ -2274,7 +2293,7 @@ begin
           I := _SkinorFind(Wnd, Radios[J]);
         if (I >= 0) and (_SkinorItems[I].StandIn <> nil) and
            (_SkinorItems[I].Control <> _SkinorPush) then begin
-          Checked := GetImgChecked(Wnd, _SkinorItems[I].Index);
+          Checked := _SkinorGetImgChecked(Wnd, _SkinorItems[I].Index);
           if Checked = (Pass = 1) then
             _SkinorSetControlChecked(I, Checked);
         end;
@@ -2373,7 +2392,7 @@ begin
     if (_SkinorItems[I].Index = _SkinorWindowItem) and
        (TObject(_SkinorItems[I].Form) = Sender) then begin
       Wnd := _SkinorItems[I].Wnd;
-      DetachSkinor(Wnd);
+      _SkinorDetachSkinor(Wnd);
       _SkinorForget(Wnd);
       _SkinorFadeForget(Sender);
       Exit;
@@ -2414,7 +2433,7 @@ begin
   Esc.SetBounds(0, -100, 10, 10);
   Esc.TabStop := False;
   Result := Form.Handle;
-  if not AttachSkinor(Result, True, Color) then begin
+  if not _SkinorAttachSkinor(Result, True, Color) then begin
     Result := 0;
     Exit;
   end;
@@ -2491,23 +2510,23 @@ begin
   _SkinorPlaceAll(_SkinorWizardWnd);
 end;
 
-{ A skinned wizard button follows its stock button: caption (without its mnemonic, which
-  the stock button keeps), enabled, visible. }
-procedure _SkinorMirror(Layer: Integer; Button: TNewButton);
+{ A skinned wizard or uninstall form button follows its stock button: caption (without its
+  mnemonic, which the stock button keeps), enabled, visible. }
+procedure _SkinorMirror(Wnd: HWND; Layer: Integer; Button: TNewButton);
 var
   I: Integer;
 begin
   if Layer < 0 then
     Exit;
-  I := _SkinorFind(_SkinorWizardWnd, Layer);
+  I := _SkinorFind(Wnd, Layer);
   if (I >= 0) and (TObject(_SkinorItems[I].StandIn) = TObject(Button)) then begin
-    SkinorSetText(_SkinorWizardWnd, Layer, Button.Caption);
+    SkinorSetText(Wnd, Layer, Button.Caption);
     _SkinorItems[I].Hidden := not Button.Visible;
     _SkinorItems[I].Disabled := not Button.Enabled;
   end else
-    SkinorSetText(_SkinorWizardWnd, Layer, SkinorNoPrefix(Button.Caption));
-  SetImgEnabled(_SkinorWizardWnd, Layer, Button.Enabled);
-  SetImgVisible(_SkinorWizardWnd, Layer, Button.Visible);
+    SkinorSetText(Wnd, Layer, SkinorNoPrefix(Button.Caption));
+  _SkinorSetImgEnabled(Wnd, Layer, Button.Enabled);
+  _SkinorSetImgVisible(Wnd, Layer, Button.Visible);
 end;
 
 { Mirrors the stock buttons and the page's title on the skin, puts the stand-ins back on
@@ -2548,12 +2567,12 @@ begin
   StringChangeEx(Title, #13#10, ' ', True);
   SkinorSetText(_SkinorWizardWnd, _SkinorTitleLayer, Trim(Title));
   SkinorSetText(_SkinorWizardWnd, _SkinorDescLayer, Desc);
-  _SkinorMirror(_SkinorBackLayer, WizardForm.BackButton);
-  _SkinorMirror(_SkinorNextLayer, WizardForm.NextButton);
-  _SkinorMirror(_SkinorCancelLayer, WizardForm.CancelButton);
+  _SkinorMirror(_SkinorWizardWnd, _SkinorBackLayer, WizardForm.BackButton);
+  _SkinorMirror(_SkinorWizardWnd, _SkinorNextLayer, WizardForm.NextButton);
+  _SkinorMirror(_SkinorWizardWnd, _SkinorCancelLayer, WizardForm.CancelButton);
   _SkinorPlaceAll(_SkinorWizardWnd);
   _SkinorSortTabs(_SkinorWizardWnd);
-  ApplyChanges(_SkinorWizardWnd);
+  _SkinorApplyChanges(_SkinorWizardWnd);
 end;
 
 { Skins the wizard in one call (from InitializeWizard): a borderless, draggable window of
@@ -2598,7 +2617,7 @@ begin
   _SkinorLayOutWizard;
   _SkinorLayOutOuterPages;
   Result := WizardForm.Handle;
-  if AttachSkinor(Result, True, Color) then begin
+  if _SkinorAttachSkinor(Result, True, Color) then begin
     _SkinorBackground('SkinorWizard', Result, Background, _SkinorWizardW, _SkinorWizardH);
     _SkinorWizardWnd := Result;
   end else
@@ -2647,8 +2666,8 @@ begin
   if Prev <> nil then
     Prev(Sender);
   if _SkinorWizardWnd <> 0 then begin
-    _SkinorMirror(_SkinorNextLayer, WizardForm.NextButton);
-    ApplyChanges(_SkinorWizardWnd);
+    _SkinorMirror(_SkinorWizardWnd, _SkinorNextLayer, WizardForm.NextButton);
+    _SkinorApplyChanges(_SkinorWizardWnd);
   end;
 end;
 
@@ -2776,7 +2795,7 @@ begin
           if (_SkinorItems[I].Wnd = _SkinorWizardWnd) and _SkinorItems[I].Own and
              (_SkinorItems[I].Bind = _SkinorBindNone) and (_SkinorItems[I].StandIn <> nil) and
              (_SkinorItems[I].Control <> _SkinorPush) then begin
-            Checked := GetImgChecked(_SkinorWizardWnd, _SkinorItems[I].Index);
+            Checked := _SkinorGetImgChecked(_SkinorWizardWnd, _SkinorItems[I].Index);
             if Checked = (Pass = 1) then
               _SkinorSetControlChecked(I, Checked);
           end;
@@ -2865,12 +2884,28 @@ end;
 
 { ---- the progress bar ---- }
 
+#ifdef SkinorUninstaller
+procedure _SkinorFollowUninstallBar; forward;
+#endif
+
 var
   _SkinorBarWnd: HWND;
   _SkinorBarTrack, _SkinorBarFill, _SkinorBarText: Integer;
   { The fill's rectangle when the work is done, in window pixels. }
   _SkinorBarLeft, _SkinorBarTop, _SkinorBarWidth, _SkinorBarHeight: Integer;
   _SkinorBarDone: Integer;
+
+{ Whether the bar's page shows: the wizard's Installing page, or the uninstaller's form. }
+function _SkinorBarPage: Boolean;
+begin
+#ifdef SkinorUninstaller
+  if IsUninstaller then begin
+    Result := True;
+    Exit;
+  end;
+#endif
+  Result := WizardForm.CurPageID = wpInstalling;
+end;
 
 { Shows the part Done of Max of the work (Max <= 0: none): the fill as wide as that part,
   the text layer 'n %'. }
@@ -2891,14 +2926,13 @@ begin
   if W <> _SkinorBarDone then begin
     _SkinorBarDone := W;
     if W > 0 then
-      SetImgBounds(_SkinorBarWnd, _SkinorBarFill, _SkinorBarLeft, _SkinorBarTop, W,
+      _SkinorSetImgBounds(_SkinorBarWnd, _SkinorBarFill, _SkinorBarLeft, _SkinorBarTop, W,
         _SkinorBarHeight, 0, 0, SkinorNoHit, smStretch, ikImage);
-    SetImgVisible(_SkinorBarWnd, _SkinorBarFill, (W > 0) and
-      (WizardForm.CurPageID = wpInstalling));
+    _SkinorSetImgVisible(_SkinorBarWnd, _SkinorBarFill, (W > 0) and _SkinorBarPage);
   end;
   if _SkinorBarText >= 0 then
     SkinorSetText(_SkinorBarWnd, _SkinorBarText, Format('%d %%', [Percent]));
-  ApplyChanges(_SkinorBarWnd);
+  _SkinorApplyChanges(_SkinorBarWnd);
 end;
 
 { Shows or hides the bar (the include does it on each page change: the Installing page
@@ -2908,11 +2942,11 @@ begin
   if _SkinorBarWnd = 0 then
     Exit;
   if _SkinorBarTrack >= 0 then
-    SetImgVisible(_SkinorBarWnd, _SkinorBarTrack, Shown);
-  SetImgVisible(_SkinorBarWnd, _SkinorBarFill, Shown and (_SkinorBarDone > 0));
+    _SkinorSetImgVisible(_SkinorBarWnd, _SkinorBarTrack, Shown);
+  _SkinorSetImgVisible(_SkinorBarWnd, _SkinorBarFill, Shown and (_SkinorBarDone > 0));
   if _SkinorBarText >= 0 then
-    SetImgVisible(_SkinorBarWnd, _SkinorBarText, Shown);
-  ApplyChanges(_SkinorBarWnd);
+    _SkinorSetImgVisible(_SkinorBarWnd, _SkinorBarText, Shown);
+  _SkinorApplyChanges(_SkinorBarWnd);
 end;
 
 { A skinned progress bar for the Installing page, which follows Setup's own: Track (a
@@ -2920,7 +2954,8 @@ end;
   to the part done (give it
   a picture that stretches well across its width); Text, a layer of yours (a SkinorLabel;
   -1 none), shows 'n %'. All three show on the Installing page only. Setup's own bar stays
-  where the page has it, for screen readers. Returns the fill's layer, -1 on failure. }
+  where the page has it, for screen readers. Returns the fill's layer, -1 on failure. On
+  the uninstaller's skinned form (Inno Setup 6) it follows the form's own bar. }
 function SkinorProgressBar(Wnd: HWND; const Track, Fill: String; Left, Top,
   Text: Integer): Integer;
 var
@@ -2945,7 +2980,11 @@ begin
   _SkinorBarHeight := SkinorY(H);
   _SkinorBarDone := -1;
   SkinorProgress(0, 0);
-  SkinorProgressShown(WizardForm.CurPageID = wpInstalling);
+  SkinorProgressShown(_SkinorBarPage);
+#ifdef SkinorUninstaller
+  if IsUninstaller then
+    _SkinorFollowUninstallBar;
+#endif
 end;
 
 #if Ver >= 0x06000000
@@ -3171,6 +3210,10 @@ var
   I: Integer;
   Made: Boolean;
 begin
+#ifdef SkinorUninstaller
+  if IsUninstaller then
+    Exit;
+#endif
   if Image = WizardForm.SelectDirBitmapImage then
     Page := WizardForm.SelectDirPage
   else if Image = WizardForm.SelectGroupBitmapImage then
@@ -3308,6 +3351,9 @@ end;
   change to it. False, and nothing themed, in high-contrast mode and when the host colours
   the pages itself (with a line in Setup's log). }
 function SkinorCardThemeEx(var Card: TSkinorCard): Boolean;
+var
+  Form: TSetupForm;
+  Page: TColor;
 begin
   Result := False;
   if _SkinorStepAside('SkinorCardTheme') then
@@ -3315,15 +3361,26 @@ begin
   if not _SkinorCardSeen then begin
     { A host with styles of its own (or a script) gives the pages their colours: the card
       keeps to it rather than paint over half of it. }
-    if (WizardForm.Color >= 0) or (WizardForm.InnerPage.Color >= 0) then begin
+#ifdef SkinorUninstaller
+    { The uninstaller's form has the same page (after InitializeUninstallProgressForm). }
+    if IsUninstaller then begin
+      Form := UninstallProgressForm;
+      Page := UninstallProgressForm.InnerPage.Color;
+    end else
+#endif
+    begin
+      Form := WizardForm;
+      Page := WizardForm.InnerPage.Color;
+    end;
+    if (Form.Color >= 0) or (Page >= 0) then begin
       if not _SkinorCardStyled then
         Log(Format('Skinor: SkinorCardTheme: the wizard''s pages have colours of their own ' +
           '(%s, %s), not the system''s: the host or the script styles them, and the card ' +
-          'keeps them', [_SkinorHex(WizardForm.Color), _SkinorHex(WizardForm.InnerPage.Color)]));
+          'keeps them', [_SkinorHex(Form.Color), _SkinorHex(Page)]));
       _SkinorCardStyled := True;
       Exit;
     end;
-    _SkinorCardBaseSize := WizardForm.Font.Size;
+    _SkinorCardBaseSize := Form.Font.Size;
   end;
   if (Card.Face <> '') and not FontExists(Card.Face) then begin
     Log('Skinor: SkinorCardTheme: font ' + Card.Face + ' is not installed: the pages keep ' +
@@ -3336,7 +3393,12 @@ begin
   Card.FieldText := _SkinorReadableFor('SkinorCardTheme', 'field text', Card.FieldText,
     Card.Field);
   _SkinorCard := Card;
-  _SkinorCardWalk(WizardForm, True);
+#ifdef SkinorUninstaller
+  if IsUninstaller then
+    _SkinorCardWalk(UninstallProgressForm, True)
+  else
+#endif
+    _SkinorCardWalk(WizardForm, True);
   _SkinorCardSeen := True;
   _SkinorCardOn := True;
   Result := True;
@@ -3989,12 +4051,6 @@ begin
   Result := (V * 1000 + ScaleX(1000) - 1) div ScaleX(1000);
 end;
 
-{ Draws the skinned box as it stands: the layers made, the stand-ins on them. }
-procedure _SkinorBoxCompose(Wnd: HWND);
-begin
-  ApplyChanges(Wnd);
-end;
-
 { The name of answer Id in Setup's log. }
 function _SkinorBoxAnswerName(Id: Integer): String;
 begin
@@ -4143,7 +4199,7 @@ begin
   Form.KeyPreview := True;
   Form.OnKeyPress := @_SkinorBoxKeyPress;
   Form.OnCloseQuery := @_SkinorBoxCloseQuery;
-  _SkinorBoxCompose(Wnd);
+  _SkinorApplyChanges(Wnd);
 
   _SkinorBoxForm := Form;
   _SkinorBoxEsc := Esc;
@@ -4237,14 +4293,249 @@ begin
 end;
 #endif
 
+{ ---- the uninstaller ---------------------------------------------------------------------
+  With #define SkinorUninstaller before the include, the uninstaller has the toolkit too: the
+  helpers reach the Skinor.dll installed into the application folder, and the pictures the
+  script installed into SkinorUninstallerFolder. Uninstall runs InitializeUninstall, asks its
+  own confirmation, then InitializeUninstallProgressForm (where SkinorUninstallForm skins the
+  form), uninstalls, frees the form, runs usPostUninstall (SkinorUninstallStep ends the skin,
+  unloads the DLL and deletes it), shows its own "removed" message, then usDone and
+  DeinitializeUninstall. The form does not exist before InitializeUninstallProgressForm nor
+  after usUninstall: reading UninstallProgressForm then stops the script with a runtime error
+  that no try catches. }
+#ifdef SkinorUninstaller
+
+function SkinorEnd: Boolean; forward;
+
+var
+  _SkinorUninstallWnd: HWND;
+  _SkinorUninstallCancel: Integer;
+  _SkinorUninstallDone: Boolean;
+
+{ The page's title and description and the stock Cancel on the skin. }
+procedure _SkinorSyncUninstall;
+var
+  Title: String;
+begin
+  if _SkinorUninstallWnd = 0 then
+    Exit;
+  Title := UninstallProgressForm.PageNameLabel.Caption;
+  StringChangeEx(Title, #13#10, ' ', True);
+  SkinorSetText(_SkinorUninstallWnd, _SkinorTitleLayer, Trim(Title));
+  SkinorSetText(_SkinorUninstallWnd, _SkinorDescLayer,
+    UninstallProgressForm.PageDescriptionLabel.Caption);
+  _SkinorMirror(_SkinorUninstallWnd, _SkinorUninstallCancel, UninstallProgressForm.CancelButton);
+  _SkinorPlaceAll(_SkinorUninstallWnd);
+  _SkinorSortTabs(_SkinorUninstallWnd);
+  _SkinorApplyChanges(_SkinorUninstallWnd);
+end;
+
+{ Skins the uninstaller's progress form in one call (from InitializeUninstallProgressForm),
+  as SkinorWizard skins the wizard: a borderless, draggable window of design size Width x
+  Height with Background (a picture in SkinorUninstallerFolder; Color where it shows
+  nothing), the form's page with its status and progress bar on a card at CardLeft,
+  CardTop, CardWidth, CardHeight, the stock Cancel parked until SkinorUninstallButtons puts
+  it on a skinned one. SkinorWizardTitle names the layers of the page's title and
+  description. Returns the window; 0, and the stock form, in high-contrast mode, outside
+  the uninstaller, and when the DLL is missing from the application folder or does not load
+  (one line in the uninstaller's log says why). }
+function SkinorUninstallForm(Width, Height: Integer; Color: TColor; const Background: String;
+  CardLeft, CardTop, CardWidth, CardHeight: Integer): HWND;
+var
+  F: TUninstallProgressForm;
+  I, Pad: Integer;
+begin
+  Result := 0;
+  if not IsUninstaller then begin
+    Log('Skinor: SkinorUninstallForm: call it in the uninstaller, from ' +
+      'InitializeUninstallProgressForm');
+    Exit;
+  end;
+  if _SkinorStepAside('SkinorUninstallForm') or not _SkinorUninstallerDll then
+    Exit;
+  F := UninstallProgressForm;
+  F.BorderStyle := bsNone;
+#if Ver >= 0x06000000
+  { The host would grow the form by WizardSizePercent when it shows it, past its skin. }
+  F.SizeAndCenterOnShow := False;
+#endif
+  F.ClientWidth := SkinorX(Width);
+  F.ClientHeight := SkinorY(Height);
+  F.Position := poScreenCenter;
+  F.MainPanel.Hide;
+  F.Bevel1.Hide;
+  F.Bevel.Hide;
+  F.BeveledLabel.Hide;
+  F.OuterNotebook.SetBounds(SkinorX(CardLeft), SkinorY(CardTop), SkinorX(CardWidth),
+    SkinorY(CardHeight));
+  F.InnerPage.SetBounds(0, 0, SkinorX(CardWidth), SkinorY(CardHeight));
+  Pad := SkinorX(12);
+  F.InnerNotebook.SetBounds(Pad, Pad, SkinorX(CardWidth) - 2 * Pad,
+    SkinorY(CardHeight) - 2 * Pad);
+  { The page's status and bar start where every page of the card starts, at its padding,
+    and span it. }
+  F.StatusLabel.SetBounds(0, F.StatusLabel.Top, F.InnerNotebook.Width, F.StatusLabel.Height);
+  F.ProgressBar.SetBounds(0, F.ProgressBar.Top, F.InnerNotebook.Width, F.ProgressBar.Height);
+  F.CancelButton.Top := -100;
+  F.CancelButton.TabStop := False;
+  Result := F.Handle;
+  if not _SkinorAttachSkinor(Result, True, Color) then begin
+    Result := 0;
+    Exit;
+  end;
+  _SkinorBackground('SkinorUninstallForm', Result, Background, F.ClientWidth, F.ClientHeight);
+  I := _SkinorItemOf(Result, _SkinorWindowItem);
+  _SkinorItems[I].Form := F;
+  _SkinorUninstallWnd := Result;
+  _SkinorTitleLayer := -2;
+  _SkinorDescLayer := -2;
+  _SkinorUninstallCancel := -1;
+  Log('Skinor uninstaller: the progress form is skinned, ' + ExpandConstant('{app}\Skinor.dll') +
+    ' loaded');
+end;
+
+var
+  _SkinorUninstallBar: HWND;
+  _SkinorUninstallTimer: Longword;
+
+procedure _SkinorStopUninstallBar;
+begin
+  if _SkinorUninstallTimer <> 0 then
+    _SkinorKillTimer(0, _SkinorUninstallTimer);
+  _SkinorUninstallTimer := 0;
+  _SkinorUninstallBar := 0;
+end;
+
+{ The uninstaller has no progress event: a timer reads the position and range of the form's
+  own bar through its window whenever the uninstaller lets messages through.
+  The form is freed before usPostUninstall with no event in between, so the tick asks
+  Windows whether the bars still exist rather than touch the form. }
+procedure _SkinorUninstallTick(Wnd: HWND; Msg, Id, Time: Longword);
+begin
+  if (_SkinorUninstallBar = 0) or (_SkinorIsWindow(_SkinorUninstallBar) = 0) or
+     (_SkinorIsWindow(_SkinorBarWnd) = 0) then begin
+    _SkinorStopUninstallBar;
+    Exit;
+  end;
+  SkinorProgress(_SkinorSendMessage(_SkinorUninstallBar, $0408 { PBM_GETPOS }, 0, 0),
+    _SkinorSendMessage(_SkinorUninstallBar, $0407 { PBM_GETRANGE }, 0, 0));
+end;
+
+procedure _SkinorFollowUninstallBar;
+begin
+  _SkinorStopUninstallBar;
+#if Ver >= 0x06000000
+  if (_SkinorBarWnd = 0) or (_SkinorBarWnd <> _SkinorUninstallWnd) then
+    Exit;
+  _SkinorUninstallBar := UninstallProgressForm.ProgressBar.Handle;
+  _SkinorUninstallTimer := _SkinorSetTimer(0, 0, 50, CreateCallback(@_SkinorUninstallTick));
+#else
+  Log('Skinor: SkinorProgressBar: Inno Setup 5.6 has no callbacks: the uninstaller''s ' +
+    'skinned bar cannot follow the form''s own and stays empty');
+#endif
+end;
+
+{ The layer (with a SkinorCaption) that stands for the form's stock Cancel (-1 none): the
+  stock button stands in for it, so it does what Setup's does (the uninstaller keeps it
+  disabled while it works: so does the layer), and the page's title and description go onto
+  the layers SkinorWizardTitle named. }
+procedure SkinorUninstallButtons(Cancel: Integer);
+var
+  I: Integer;
+  Button: TNewButton;
+begin
+  if _SkinorUninstallWnd = 0 then
+    Exit;
+  if Cancel >= 0 then begin
+    Button := UninstallProgressForm.CancelButton;
+    I := _SkinorStandInItem('SkinorUninstallButtons', _SkinorUninstallWnd, Cancel);
+    if (I >= 0) and (_SkinorItems[I].StandIn = nil) then begin
+      Button.TabStop := True;
+      _SkinorTake('SkinorUninstallButtons', I, Button, False, True);
+    end;
+    _SkinorUninstallCancel := Cancel;
+  end;
+  _SkinorSyncUninstall;
+end;
+
+{ The folder of the pictures the uninstaller's skin shows (SkinorUninstallerFolder, in the
+  application folder): install them there in [Files]; the uninstaller removes them as every
+  installed file, and SkinorPicture finds them there. }
+function SkinorUninstallerFolder: String;
+begin
+  Result := ExpandConstant('{#SkinorUninstallerFolder}');
+end;
+
+{ The end of the skin in the uninstaller, at each step (Inno Setup 6 runs it by itself from
+  CurUninstallStepChanged; in 5.6 call it there). usPostUninstall, when the uninstaller has
+  removed everything else and freed the form: SkinorEnd (the skin, then the DLL unloaded),
+  then Skinor.dll deleted, and the pictures' folder and the application folder removed if
+  that left them empty. A missing DLL changes nothing. }
+procedure SkinorUninstallStep(CurUninstallStep: TUninstallStep);
+var
+  Dll: String;
+begin
+  if (CurUninstallStep = usUninstall) and (_SkinorUninstallWnd <> 0) then
+    _SkinorSyncUninstall;
+  if (CurUninstallStep <> usPostUninstall) or _SkinorUninstallDone then
+    Exit;
+  _SkinorUninstallDone := True;
+  _SkinorStopUninstallBar;
+  _SkinorUninstallWnd := 0;
+  SkinorEnd;
+  Dll := ExpandConstant('{app}\Skinor.dll');
+  if FileExists(Dll) then begin
+    if DeleteFile(Dll) then
+      Log('Skinor uninstaller: deleted ' + Dll)
+    else
+      Log('Skinor: the uninstaller could not delete ' + Dll);
+  end;
+  { The uninstaller removed the pictures as it removes every installed file: the folders
+    are left only if something else is in them. }
+  RemoveDir(SkinorUninstallerFolder);
+  RemoveDir(ExpandConstant('{app}'));
+end;
+
+{ Skinor.dll in the application folder is the uninstaller's until SkinorEnd unloads it: it
+  is never called again after that, so nothing loads it back before it is deleted. }
+procedure _SkinorUnloadUninstaller;
+var
+  Dll: String;
+begin
+  if not IsUninstaller then
+    Exit;
+  if _SkinorUninstallerState = 1 then begin
+    Dll := ExpandConstant('{app}\Skinor.dll');
+    UnloadDLL(Dll);
+    Log('Skinor uninstaller: unloaded ' + Dll);
+  end;
+  _SkinorUninstallerState := 2;
+end;
+
+#if Ver >= 0x06000000
+<event('CurUninstallStepChanged')>
+procedure _SkinorCurUninstallStepChanged(CurUninstallStep: TUninstallStep);
+begin
+  SkinorUninstallStep(CurUninstallStep);
+end;
+
+<event('DeinitializeUninstall')>
+procedure _SkinorDeinitializeUninstall;
+begin
+  SkinorEnd;
+end;
+#endif
+#endif
+
 { ---- the end ---- }
 
 { The end of every script that uses Skinor: clears the click callbacks the helpers set
   (Inno Setup 6: SkinorOnClick, radio groups, wizard and close buttons without stand-ins),
   then UninitSkinor. In Inno Setup 6 it runs by itself in DeinitializeSetup, before the
   script's own, once the wizard recipe, SkinorForm or a click helper was used; in Inno Setup
-  5.6 call it in DeinitializeSetup. Calling it again does nothing. True (what UninitSkinor
-  gives). }
+  5.6 call it in DeinitializeSetup. In the uninstaller it also unloads the DLL (Inno Setup 6
+  runs it in DeinitializeUninstall, 5.6 scripts call it there). Calling it again does
+  nothing. True (what UninitSkinor gives). }
 function SkinorEnd: Boolean;
 var
   I: Integer;
@@ -4254,10 +4545,22 @@ begin
     Exit;
   _SkinorEnded := True;
   _SkinorFadeFinish;
+#ifdef SkinorUninstaller
+  if IsUninstaller then
+    _SkinorStopUninstallBar;
+  { An uninstaller that never loaded the DLL does not load it to end nothing. }
+  if IsUninstaller and (_SkinorUninstallerState <> 1) then begin
+    _SkinorUninstallerState := 2;
+    Exit;
+  end;
+#endif
   for I := 0 to GetArrayLength(_SkinorItems) - 1 do
     if _SkinorItems[I].Dispatched then
-      SetImgEvents(_SkinorItems[I].Wnd, _SkinorItems[I].Index, 0);
-  Result := UninitSkinor;
+      _SkinorSetImgEvents(_SkinorItems[I].Wnd, _SkinorItems[I].Index, 0);
+  Result := _SkinorUninitSkinor;
+#ifdef SkinorUninstaller
+  _SkinorUnloadUninstaller;
+#endif
 end;
 
 #if Ver >= 0x06000000

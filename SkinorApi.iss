@@ -19,6 +19,11 @@
 ; letters outside the system's ANSI code page (translations, a user profile named in another
 ; script, where {tmp} lives) go through SkinorUtf8.
 ;
+; The uninstaller: #define SkinorUninstaller before the include installs Skinor.dll into
+; {app} as well and declares the functions a second time for the uninstaller, from there;
+; Skinor.iss's helpers reach either copy (docs/reference.md, "The uninstaller"). The
+; functions below stay Setup's.
+;
 ; Calling order: AttachSkinor a window (WizardForm.Handle in InitializeWizard, or a form of
 ; your own); SetBGImage and AddImgToLayers; captions, states, callbacks; ApplyChanges; let the
 ; window run; DetachSkinor single windows whenever you like; UninitSkinor once, after the last
@@ -74,6 +79,12 @@
 #endif
 
 Source: "{#SkinorDll}"; DestName: "Skinor.dll"; Flags: dontcopy
+#ifdef SkinorUninstaller
+; The uninstaller's copy, in the application folder. The uninstaller has it loaded while it
+; removes files, so it would fail to delete it and leave it behind: it never touches it
+; (uninsneveruninstall), and Skinor.iss deletes it after unloading it (SkinorUninstallStep).
+Source: "{#SkinorDll}"; DestDir: "{app}"; DestName: "Skinor.dll"; Flags: ignoreversion uninsneveruninstall
+#endif
 
 [Code]
 const
@@ -226,6 +237,303 @@ function SetImgText(Wnd: HWND; Index: Integer; Text: AnsiString; TextLeft, TextT
 function ApplyChanges(Wnd: HWND): Boolean;
   external 'ApplyChanges@files:Skinor.dll stdcall';
 
+{ ---- The include's road to the DLL ----
+  Skinor.iss calls the sixteen functions through the wrappers below, one per function, so
+  that the same helpers reach the copy of Skinor.dll that Setup extracts to its temporary
+  folder, and in the uninstaller the one installed into the application folder (#define
+  SkinorUninstaller before the include). Without SkinorUninstaller they are the raw calls. }
+
+#ifdef SkinorUninstaller
+{ The same functions in the uninstaller, from the Skinor.dll the [Files] line above installs
+  into the application folder. delayload: Uninstall starts even without the file, and the
+  DLL is loaded by the first call (_SkinorUninstallerDll makes it, and absorbs the exception
+  a missing file raises). uninstallonly: Setup never looks for it. }
+function _SkinorUAttachSkinor(Wnd: HWND; Draggable: Boolean; Color: TColor): Boolean;
+  external 'AttachSkinor@{app}\Skinor.dll stdcall uninstallonly delayload';
+
+function _SkinorUDetachSkinor(Wnd: HWND): Boolean;
+  external 'DetachSkinor@{app}\Skinor.dll stdcall uninstallonly delayload';
+
+function _SkinorUUninitSkinor: Boolean;
+  external 'UninitSkinor@{app}\Skinor.dll stdcall uninstallonly delayload';
+
+function _SkinorUSetBGImage(Wnd: HWND; FileName: AnsiString; Left, Top, Width, Height: Integer;
+  SizeMode: Byte; Visible: Boolean; Alpha: Single; Cursor: Longword): Boolean;
+  external 'SetBGImage@{app}\Skinor.dll stdcall uninstallonly delayload';
+
+function _SkinorUAddImgToLayers(Wnd: HWND; FileName: AnsiString; Left, Top, Width, Height, SrcLeft,
+  SrcTop, HitMargin: Integer; SizeMode, Kind: Byte; Visible, Enabled: Boolean; Alpha: Single;
+  Cursor: Longword): Integer;
+  external 'AddImgToLayers@{app}\Skinor.dll stdcall uninstallonly delayload';
+
+function _SkinorUSetImgBounds(Wnd: HWND; Index, Left, Top, Width, Height, SrcLeft, SrcTop,
+  HitMargin: Integer; SizeMode, Kind: Byte): Boolean;
+  external 'SetImgBounds@{app}\Skinor.dll stdcall uninstallonly delayload';
+
+function _SkinorUSetImgVisible(Wnd: HWND; Index: Integer; Visible: Boolean): Boolean;
+  external 'SetImgVisible@{app}\Skinor.dll stdcall uninstallonly delayload';
+
+function _SkinorUGetImgChecked(Wnd: HWND; Index: Integer): Boolean;
+  external 'GetImgChecked@{app}\Skinor.dll stdcall uninstallonly delayload';
+
+function _SkinorUSetImgChecked(Wnd: HWND; Index: Integer; Checked: Boolean): Boolean;
+  external 'SetImgChecked@{app}\Skinor.dll stdcall uninstallonly delayload';
+
+function _SkinorUSetImgPosition(Wnd: HWND; Index, Left, Top: Integer): Boolean;
+  external 'SetImgPosition@{app}\Skinor.dll stdcall uninstallonly delayload';
+
+function _SkinorUSetImgEnabled(Wnd: HWND; Index: Integer; Enabled: Boolean): Boolean;
+  external 'SetImgEnabled@{app}\Skinor.dll stdcall uninstallonly delayload';
+
+function _SkinorUSetImgAlpha(Wnd: HWND; Index: Integer; Alpha: Single): Boolean;
+  external 'SetImgAlpha@{app}\Skinor.dll stdcall uninstallonly delayload';
+
+function _SkinorUSetImgEvents(Wnd: HWND; Index: Integer; Callback: Longword): Boolean;
+  external 'SetImgEvents@{app}\Skinor.dll stdcall uninstallonly delayload';
+
+function _SkinorUSetSkinorEvents(Wnd: HWND; Callback: Longword): Boolean;
+  external 'SetSkinorEvents@{app}\Skinor.dll stdcall uninstallonly delayload';
+
+function _SkinorUSetImgText(Wnd: HWND; Index: Integer; Text: AnsiString; TextLeft, TextTop,
+  TextWidth, TextHeight, HAlign, VAlign: Integer; FontName: AnsiString; FontSize: Single;
+  Style: Integer; var Colors: TCaptionColors; GdiText: Boolean): Boolean;
+  external 'SetImgText@{app}\Skinor.dll stdcall uninstallonly delayload';
+
+function _SkinorUApplyChanges(Wnd: HWND): Boolean;
+  external 'ApplyChanges@{app}\Skinor.dll stdcall uninstallonly delayload';
+
+var
+  { 0: not tried yet; 1: loaded; 2: missing, failed to load, or unloaded for good. }
+  _SkinorUninstallerState: Integer;
+
+{ Whether the uninstaller may call the DLL in the application folder: the first call loads
+  it, and a missing file, a file that is not the DLL or a missing function raises an
+  exception that the uninstaller must survive: it then runs unskinned. Once unloaded
+  (SkinorEnd in the uninstaller) the DLL is never called again, so nothing loads it back
+  before it is deleted. }
+function _SkinorUninstallerDll: Boolean;
+begin
+  if _SkinorUninstallerState = 0 then begin
+    _SkinorUninstallerState := 2;
+    try
+      { Loads the DLL: with nothing attached yet it does nothing and writes no diagnostic
+        (GDI+ starts with the first attach). }
+      _SkinorUUninitSkinor;
+      _SkinorUninstallerState := 1;
+    except
+      Log('Skinor: the uninstaller runs unskinned: ' + ExpandConstant('{app}\Skinor.dll') +
+        ' did not load (' + GetExceptionMessage + ')');
+    end;
+  end;
+  Result := _SkinorUninstallerState = 1;
+end;
+#endif
+
+function _SkinorAttachSkinor(Wnd: HWND; Draggable: Boolean; Color: TColor): Boolean;
+begin
+#ifdef SkinorUninstaller
+  if IsUninstaller then begin
+    Result := False;
+    if _SkinorUninstallerDll then
+      Result := _SkinorUAttachSkinor(Wnd, Draggable, Color);
+  end else
+#endif
+    Result := AttachSkinor(Wnd, Draggable, Color);
+end;
+
+function _SkinorDetachSkinor(Wnd: HWND): Boolean;
+begin
+#ifdef SkinorUninstaller
+  if IsUninstaller then begin
+    Result := False;
+    if _SkinorUninstallerDll then
+      Result := _SkinorUDetachSkinor(Wnd);
+  end else
+#endif
+    Result := DetachSkinor(Wnd);
+end;
+
+function _SkinorUninitSkinor: Boolean;
+begin
+#ifdef SkinorUninstaller
+  if IsUninstaller then begin
+    Result := True;
+    if _SkinorUninstallerDll then
+      Result := _SkinorUUninitSkinor;
+  end else
+#endif
+    Result := UninitSkinor;
+end;
+
+function _SkinorSetBGImage(Wnd: HWND; FileName: AnsiString; Left, Top, Width, Height: Integer;
+  SizeMode: Byte; Visible: Boolean; Alpha: Single; Cursor: Longword): Boolean;
+begin
+#ifdef SkinorUninstaller
+  if IsUninstaller then begin
+    Result := False;
+    if _SkinorUninstallerDll then
+      Result := _SkinorUSetBGImage(Wnd, FileName, Left, Top, Width, Height, SizeMode, Visible,
+        Alpha, Cursor);
+  end else
+#endif
+    Result := SetBGImage(Wnd, FileName, Left, Top, Width, Height, SizeMode, Visible, Alpha, Cursor);
+end;
+
+function _SkinorAddImgToLayers(Wnd: HWND; FileName: AnsiString; Left, Top, Width, Height, SrcLeft,
+  SrcTop, HitMargin: Integer; SizeMode, Kind: Byte; Visible, Enabled: Boolean; Alpha: Single;
+  Cursor: Longword): Integer;
+begin
+#ifdef SkinorUninstaller
+  if IsUninstaller then begin
+    Result := -1;
+    if _SkinorUninstallerDll then
+      Result := _SkinorUAddImgToLayers(Wnd, FileName, Left, Top, Width, Height, SrcLeft, SrcTop,
+        HitMargin, SizeMode, Kind, Visible, Enabled, Alpha, Cursor);
+  end else
+#endif
+    Result := AddImgToLayers(Wnd, FileName, Left, Top, Width, Height, SrcLeft, SrcTop, HitMargin,
+      SizeMode, Kind, Visible, Enabled, Alpha, Cursor);
+end;
+
+function _SkinorSetImgBounds(Wnd: HWND; Index, Left, Top, Width, Height, SrcLeft, SrcTop,
+  HitMargin: Integer; SizeMode, Kind: Byte): Boolean;
+begin
+#ifdef SkinorUninstaller
+  if IsUninstaller then begin
+    Result := False;
+    if _SkinorUninstallerDll then
+      Result := _SkinorUSetImgBounds(Wnd, Index, Left, Top, Width, Height, SrcLeft, SrcTop,
+        HitMargin, SizeMode, Kind);
+  end else
+#endif
+    Result := SetImgBounds(Wnd, Index, Left, Top, Width, Height, SrcLeft, SrcTop, HitMargin,
+      SizeMode, Kind);
+end;
+
+function _SkinorSetImgVisible(Wnd: HWND; Index: Integer; Visible: Boolean): Boolean;
+begin
+#ifdef SkinorUninstaller
+  if IsUninstaller then begin
+    Result := False;
+    if _SkinorUninstallerDll then
+      Result := _SkinorUSetImgVisible(Wnd, Index, Visible);
+  end else
+#endif
+    Result := SetImgVisible(Wnd, Index, Visible);
+end;
+
+function _SkinorGetImgChecked(Wnd: HWND; Index: Integer): Boolean;
+begin
+#ifdef SkinorUninstaller
+  if IsUninstaller then begin
+    Result := False;
+    if _SkinorUninstallerDll then
+      Result := _SkinorUGetImgChecked(Wnd, Index);
+  end else
+#endif
+    Result := GetImgChecked(Wnd, Index);
+end;
+
+function _SkinorSetImgChecked(Wnd: HWND; Index: Integer; Checked: Boolean): Boolean;
+begin
+#ifdef SkinorUninstaller
+  if IsUninstaller then begin
+    Result := False;
+    if _SkinorUninstallerDll then
+      Result := _SkinorUSetImgChecked(Wnd, Index, Checked);
+  end else
+#endif
+    Result := SetImgChecked(Wnd, Index, Checked);
+end;
+
+function _SkinorSetImgPosition(Wnd: HWND; Index, Left, Top: Integer): Boolean;
+begin
+#ifdef SkinorUninstaller
+  if IsUninstaller then begin
+    Result := False;
+    if _SkinorUninstallerDll then
+      Result := _SkinorUSetImgPosition(Wnd, Index, Left, Top);
+  end else
+#endif
+    Result := SetImgPosition(Wnd, Index, Left, Top);
+end;
+
+function _SkinorSetImgEnabled(Wnd: HWND; Index: Integer; Enabled: Boolean): Boolean;
+begin
+#ifdef SkinorUninstaller
+  if IsUninstaller then begin
+    Result := False;
+    if _SkinorUninstallerDll then
+      Result := _SkinorUSetImgEnabled(Wnd, Index, Enabled);
+  end else
+#endif
+    Result := SetImgEnabled(Wnd, Index, Enabled);
+end;
+
+function _SkinorSetImgAlpha(Wnd: HWND; Index: Integer; Alpha: Single): Boolean;
+begin
+#ifdef SkinorUninstaller
+  if IsUninstaller then begin
+    Result := False;
+    if _SkinorUninstallerDll then
+      Result := _SkinorUSetImgAlpha(Wnd, Index, Alpha);
+  end else
+#endif
+    Result := SetImgAlpha(Wnd, Index, Alpha);
+end;
+
+function _SkinorSetImgEvents(Wnd: HWND; Index: Integer; Callback: Longword): Boolean;
+begin
+#ifdef SkinorUninstaller
+  if IsUninstaller then begin
+    Result := False;
+    if _SkinorUninstallerDll then
+      Result := _SkinorUSetImgEvents(Wnd, Index, Callback);
+  end else
+#endif
+    Result := SetImgEvents(Wnd, Index, Callback);
+end;
+
+function _SkinorSetSkinorEvents(Wnd: HWND; Callback: Longword): Boolean;
+begin
+#ifdef SkinorUninstaller
+  if IsUninstaller then begin
+    Result := False;
+    if _SkinorUninstallerDll then
+      Result := _SkinorUSetSkinorEvents(Wnd, Callback);
+  end else
+#endif
+    Result := SetSkinorEvents(Wnd, Callback);
+end;
+
+function _SkinorSetImgText(Wnd: HWND; Index: Integer; Text: AnsiString; TextLeft, TextTop,
+  TextWidth, TextHeight, HAlign, VAlign: Integer; FontName: AnsiString; FontSize: Single;
+  Style: Integer; var Colors: TCaptionColors; GdiText: Boolean): Boolean;
+begin
+#ifdef SkinorUninstaller
+  if IsUninstaller then begin
+    Result := False;
+    if _SkinorUninstallerDll then
+      Result := _SkinorUSetImgText(Wnd, Index, Text, TextLeft, TextTop, TextWidth, TextHeight,
+        HAlign, VAlign, FontName, FontSize, Style, Colors, GdiText);
+  end else
+#endif
+    Result := SetImgText(Wnd, Index, Text, TextLeft, TextTop, TextWidth, TextHeight, HAlign,
+      VAlign, FontName, FontSize, Style, Colors, GdiText);
+end;
+
+function _SkinorApplyChanges(Wnd: HWND): Boolean;
+begin
+#ifdef SkinorUninstaller
+  if IsUninstaller then begin
+    Result := False;
+    if _SkinorUninstallerDll then
+      Result := _SkinorUApplyChanges(Wnd);
+  end else
+#endif
+    Result := ApplyChanges(Wnd);
+end;
+
 { ---- The Win32 functions the include calls (Skinor.iss too), under internal names ---- }
 
 function _SkinorWideCharToMultiByte(CodePage, Flags: Longword; Wide: String;
@@ -311,6 +619,15 @@ function _SkinorGetWindowThreadProcessId(Wnd: HWND; var ProcessId: Longword): Lo
   external 'GetWindowThreadProcessId@user32.dll stdcall';
 function _SkinorGetCurrentProcessId: Longword;
   external 'GetCurrentProcessId@kernel32.dll stdcall';
+{ The uninstaller's skinned progress bar reads Setup's own through its window, on a timer. }
+function _SkinorSetTimer(Wnd: HWND; Id, Elapse, TimerProc: Longword): Longword;
+  external 'SetTimer@user32.dll stdcall';
+function _SkinorKillTimer(Wnd: HWND; Id: Longword): Longword;
+  external 'KillTimer@user32.dll stdcall';
+function _SkinorIsWindow(Wnd: HWND): Longword;
+  external 'IsWindow@user32.dll stdcall';
+function _SkinorSendMessage(Wnd: HWND; Msg, WParam, LParam: Longword): Longword;
+  external 'SendMessageW@user32.dll stdcall';
 
 { ---- The helpers that make the functions' arguments ---- }
 

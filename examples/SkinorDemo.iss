@@ -18,7 +18,10 @@
 ; and changes the same choices, and the command line chooses them without the wizard:
 ;   SkinorDemoSetup.exe /VERYSILENT /TASKS="forest"          (Forest, no README)
 ;   SkinorDemoSetup.exe /SAVEINF=choices.inf                 (then /LOADINF=choices.inf)
-; The installation writes theme.ini with the theme and, if chosen, the README.
+; The installation writes theme.ini with the theme and, if chosen, the README. The uninstaller
+; is skinned too (SkinorUninstaller): its progress form in the installed theme, with the
+; DLL and the pictures it needs installed into the application folder, and nothing of them
+; left there afterwards.
 
 ; Where the DLL and the pictures are: as the release package lays them out (Skinor.dll one
 ; folder up, the pictures in pictures\ beside this script) unless the command line says.
@@ -28,6 +31,8 @@
 #ifndef SkinorPictures
   #define SkinorPictures AddBackslash(SourcePath) + "pictures"
 #endif
+; The uninstaller gets the skin too: the include installs Skinor.dll into {app} for it.
+#define SkinorUninstaller
 #include "..\Skinor.iss"
 
 [Setup]
@@ -38,7 +43,6 @@ AppPublisher=Skinor
 DefaultDirName={localappdata}\Programs\Skinor Demo
 DisableWelcomePage=no
 DisableProgramGroupPage=yes
-Uninstallable=no
 PrivilegesRequired=lowest
 OutputBaseFilename=SkinorDemoSetup
 WizardStyle=classic
@@ -84,11 +88,20 @@ Source: "{#SkinorPictures}\radio*.png"; Flags: dontcopy
 Source: "{#SkinorPictures}\logo*.png"; Flags: dontcopy
 Source: "{#SkinorPictures}\badge*.png"; Flags: dontcopy
 Source: "{#SourcePath}\..\README.md"; DestDir: "{app}"; Tasks: readme
+; The pictures of the uninstaller's skin: the uninstaller has no [Files] to extract them from.
+Source: "{#SkinorPictures}\bg_*.png"; DestDir: "{#SkinorUninstallerFolder}"
+Source: "{#SkinorPictures}\button.png"; DestDir: "{#SkinorUninstallerFolder}"
+Source: "{#SkinorPictures}\button@*.png"; DestDir: "{#SkinorUninstallerFolder}"
+Source: "{#SkinorPictures}\logo*.png"; DestDir: "{#SkinorUninstallerFolder}"
 
 [INI]
 Filename: "{app}\theme.ini"; Section: "Theme"; Key: "Name"; String: "Ocean"; Tasks: ocean
 Filename: "{app}\theme.ini"; Section: "Theme"; Key: "Name"; String: "Forest"; Tasks: forest
 Filename: "{app}\theme.ini"; Section: "Theme"; Key: "Name"; String: "Ember"; Tasks: ember
+
+; The uninstaller removes [INI] entries, not the files they made.
+[UninstallDelete]
+Type: files; Name: "{app}\theme.ini"
 
 [Code]
 var
@@ -174,4 +187,29 @@ begin
 
   { Questions in the skin: Setup's exit question (Cancel, Esc, the close cross) too. }
   SkinorMsgBoxLook('button.png', ButtonColors, $2A2019, $F5F0EA, $E8A048, '');
+end;
+
+{ The uninstaller's progress form in the theme the user installed (theme.ini, read before
+  the uninstaller removes it), laid out as the wizard: the page with its progress bar on the
+  card, the title above it, the stock Cancel (which the uninstaller keeps disabled) on the
+  skinned one. Inno Setup 6 ends the skin, unloads the DLL and deletes it by itself. }
+procedure InitializeUninstallProgressForm;
+var
+  Theme: String;
+  Form: HWND;
+begin
+  SkinorStateColors(ButtonColors, $F5F0EA, $80E6FF, $C8C0B8, $857A70);
+  SkinorFillColors(TitleColors, clWhite, 255);
+  SkinorFillColors(SubColors, clWhite, 190);
+  Theme := Lowercase(GetIniString('Theme', 'Name', 'Ocean', ExpandConstant('{app}\theme.ini')));
+  if (Theme <> 'forest') and (Theme <> 'ember') then
+    Theme := 'ocean';
+  Form := SkinorUninstallForm(720, 420, $18120D, 'bg_' + Theme + '.png', 240, 80, 464, 262);
+  if Form = 0 then
+    Exit;
+  SkinorWizardTitle(SkinorLabel(Form, '', 236, 8, 440, 30, saNear, 15, fsBoldBit, TitleColors),
+    SkinorLabel(Form, '', 236, 36, 440, 20, saNear, 9.5, 0, SubColors));
+  SkinorDecoration(Form, 'logo.png', 54, 78, 1.0);
+  Wnd := Form;
+  SkinorUninstallButtons(Button('button.png', 594, True, ''));
 end;

@@ -99,10 +99,12 @@ def main():
                 wine.set_high_contrast()
             if config.still:
                 wine.set_still()
-            for app in ("Skinor Demo", "Skinor Toolkit Example", "Skinor Dark"):
+            apps = ("Skinor Demo", "Skinor Toolkit Example", "Skinor Dark")
+            for app in apps:
                 for old in glob.glob(os.path.join(config.prefix, "drive_c", "users", "*",
                                                   "AppData", "Local", "Programs", app)):
                     shutil.rmtree(old)
+            wine.forget_installs(apps)
             scenario = SCENARIOS[config.scenario]
             # A scenario may ask for command-line arguments of its own (files in its folder).
             own = getattr(scenario, "setup_args", lambda config: ())(config)

@@ -5,8 +5,10 @@ script full of mistakes, a script without callbacks) and the demo installer.
 import os
 import re
 import shutil
+import subprocess
 
-from rig import (Demo, Host, Scaled, answer_exit, changes_in, check_fade, fade_samples, over,
+from rig import (Demo, Host, Installer, Scaled, answer_exit, changes_in, check_fade,
+                 fade_samples, find_window, over,
                  shot, wait_for, windows_path)
 
 
@@ -476,8 +478,9 @@ def scenario_demo_install(s, run):
     s.ok(re.search(r"^Tasks=ember\s*$", saved, re.M), "/SAVEINF: Setup's tasks are ember")
     app = os.path.join(s.config.workdir, "app")
     files = installed(app)
-    s.ok(files == ["theme.ini"] and theme_of(app) == "Ember",
-         f"installed: theme.ini with Ember, no README ({files}, {theme_of(app)!r})")
+    s.ok(files == sorted(["theme.ini", *DEMO_UNINSTALLER]) and theme_of(app) == "Ember",
+         f"installed: theme.ini with Ember, no README, the uninstaller and its skin ({files}, "
+         f"{theme_of(app)!r})")
     shutil.rmtree(app)
     loaded = run.again(os.path.join(s.config.workdir, "loadinf"),
                        ("/VERYSILENT", f"/LOADINF={windows_path(inf)}"))
@@ -488,15 +491,24 @@ def scenario_demo_install(s, run):
     typed = run.again(os.path.join(s.config.workdir, "command-line"),
                       ("/VERYSILENT", "/TASKS=forest", f"/DIR={windows_path(forest)}"))
     s.finish(typed, 0, timeout=60)
-    s.ok(installed(forest) == ["theme.ini"] and theme_of(forest) == "Forest",
+    s.ok(installed(forest) == sorted(["theme.ini", *DEMO_UNINSTALLER]) and
+         theme_of(forest) == "Forest",
          f"/VERYSILENT /TASKS=forest: Forest, no README ({installed(forest)}, "
          f"{theme_of(forest)!r})")
-    for silent in (loaded, typed):
+    removed = Installer(run.wine, os.path.join(forest, "unins000.exe"),
+                        os.path.join(s.config.workdir, "uninstall"), ("/VERYSILENT",))
+    s.finish(removed, 0, timeout=60)
+    uninstalled(removed)
+    s.ok(not os.path.exists(forest), f"/VERYSILENT uninstall: nothing left ({installed(forest)})")
+    for silent in (loaded, typed, removed):
         s.no_diagnostics(silent)
 
 
 scenario_demo_install.setup_args = install_args(
-    ("app", "app-forest", "loadinf", "command-line", "choices.inf"))
+    ("app", "app-forest", "loadinf", "command-line", "uninstall", "choices.inf"))
+# What the demo installs beside its own files: the uninstaller, Skinor.dll and the pictures
+# of the uninstaller's skin.
+DEMO_UNINSTALLER = ["Skinor.dll", "skin", "unins000.dat", "unins000.exe"]
 
 
 # tests/e2e/bind.iss: its toggles' corners (100 x 30, design pixels), its buttons (100 x 40)
@@ -663,6 +675,157 @@ scenario_bind.setup_args = install_args(
      "command-line-1", "choices.inf"))
 
 
+# tests/e2e/uninstall.iss: its uninstaller's title (the stock boxes share it), the skinned
+# form's design size, its Cancel layer's corner and its progress bar's.
+UNINSTALL_TITLE = "Skinor E2E Uninstall Uninstall"
+UNINSTALL_SIZE, UNINSTALL_CANCEL, UNINSTALL_BAR = (480, 320), (360, 260), (20, 276)
+# What the include writes to the uninstaller's log when it skins the form, in order.
+UNINSTALL_SKINNED = [r"Skinor uninstaller: the progress form is skinned, .*\\Skinor\.dll loaded",
+                     r"Skinor uninstaller: unloaded .*\\app\\Skinor\.dll",
+                     r"Skinor uninstaller: deleted .*\\app\\Skinor\.dll"]
+# One uninstall per case: its name, the uninstaller's arguments, whether Skinor.dll is
+# deleted from the application folder first, whether the form is skinned, and the include's
+# lines in the uninstaller's log. /VERYSILENT makes and skins the form without showing it;
+# in high contrast the DLL is never loaded.
+UNINSTALL_CASES = [
+    ("interactive", (), False, True, UNINSTALL_SKINNED),
+    ("verysilent", ("/VERYSILENT",), False, True, UNINSTALL_SKINNED),
+    ("dll_missing", (), True, False,
+     [r"Skinor: the uninstaller runs unskinned: .*\\app\\Skinor\.dll did not load .*"]),
+    ("high_contrast", ("/e2ehc=1",), False, False,
+     [r"Skinor: SkinorUninstallForm: Windows' high-contrast mode is on: the skin steps aside .*",
+      r"Skinor uninstaller: deleted .*\\app\\Skinor\.dll"]),
+]
+
+
+def uninstalled(un):
+    """Waits for the end of an uninstall: the uninstaller run from the application folder
+    may exit before the copy of itself that does the work (and writes the log) has done."""
+    wait_for(lambda: "Log closed." in open(un.setup_log, errors="replace").read(),
+             "the uninstaller to finish its log", 60)
+
+
+def uninstaller_lines(un):
+    """The include's lines in the uninstaller's log (/LOG), without the time."""
+    with open(un.setup_log, encoding="utf-8-sig", errors="replace") as f:
+        return [line.split(" ", 2)[-1].strip() for line in f
+                if "Skinor uninstaller: " in line or "Skinor: " in line]
+
+
+def size_of(s, wid):
+    """A window's size, None once it has gone (the uninstaller's windows come and go)."""
+    try:
+        return s.x.geometry(wid)[2:]
+    except subprocess.CalledProcessError:
+        return None
+
+
+def uninstall_bar(s, un, w, bg):
+    """The skinned progress bar of uninstall.iss (Inno Setup 6: the script says it made one)
+    follows Setup's own, which the script set to 60 %: filled at 30 % of its width, the
+    track alone at 80 %."""
+    with open(un.setup_log, encoding="utf-8-sig", errors="replace") as f:
+        made = re.search(r"e2e: progress bar (-?\d+)", f.read())
+    if not made:
+        print("skip - Inno Setup 5.6 has no callbacks: the uninstaller's skinned bar cannot "
+              "follow Setup's", flush=True)
+        return
+    s.ok(int(made[1]) >= 0, f"the skinned progress bar was made (layer {made[1]})")
+    fill, track = s.pic("progress.png"), s.pic("progress_track.png")
+    left, top = UNINSTALL_BAR
+    # The fill is its picture stretched to the part done, 60 % of the track's 180 pixels.
+    for part, pic, stretch, what in ((0.3, fill, 0.6, "filled"),
+                                     (0.8, track, 1.0, "the track alone")):
+        x = int(180 * part)
+        w.frame(left + x, top + 5, over(pic.rgba(int(x / stretch), 5), bg),
+                f"the skinned bar follows Setup's at 60 %: {what} at {part:.0%}", tol=16)
+
+
+def uninstall_box(s, form, key, what):
+    """Answers one of the uninstaller's stock boxes from the keyboard and waits until it has
+    closed. They share the uninstaller's title with its progress form, skinned or not, and
+    are far lower than either."""
+    def box():
+        for wid, name in s.x.windows().items():
+            size = size_of(s, wid)
+            if name == UNINSTALL_TITLE and size and size[1] < form[1] * 0.6:
+                return wid
+    wid = wait_for(box, f"the uninstaller's box: {what}", 60)
+    s.ok(True, f"the uninstaller asks: {what}")
+    x, y, w, h = s.x.geometry(wid)
+    s.x.move(x + w // 2, y + 8)
+    s.x.key(key)
+    wait_for(lambda: wid not in s.x.windows(), f"the box to close: {what}")
+
+
+def scenario_uninstall(s, run):
+    """tests/e2e/uninstall.iss: installed silently, then uninstalled in every way a user
+    does: interactively (the stock confirmation and final box answered from the keyboard,
+    the skinned progress form looked at while the uninstaller holds it), /VERYSILENT, with
+    Skinor.dll deleted from the application folder first, and in high contrast (both run
+    unskinned). Each time the application folder is gone afterwards and the uninstaller's
+    log says what the include did with the DLL."""
+    s.finish(run, 0, timeout=90)
+    app = os.path.join(s.config.workdir, "app")
+    scale = 1.5 if s.config.dpi == 144 else 1.0
+    form = tuple(int(v * scale + 0.5) for v in UNINSTALL_SIZE)
+    for n, (name, args, delete, skinned, want) in enumerate(UNINSTALL_CASES):
+        if n:
+            again = run.again(os.path.join(s.config.workdir, f"install-{name}"),
+                              ("/VERYSILENT", f"/DIR={windows_path(app)}"))
+            s.finish(again, 0, timeout=90)
+        s.ok(os.path.exists(os.path.join(app, "Skinor.dll")) and
+             os.path.exists(os.path.join(app, "skin", "e2e_bg.png")),
+             f"{name}: Setup installed Skinor.dll and the skin's pictures ({installed(app)})")
+        if delete:
+            os.remove(os.path.join(app, "Skinor.dll"))
+        hold = os.path.join(s.config.workdir, "hold")
+        open(hold, "w").close()
+        un = Installer(run.wine, os.path.join(app, "unins000.exe"),
+                       os.path.join(s.config.workdir, f"uninstall-{name}"),
+                       (*args, f"/e2ehold={windows_path(hold)}"))
+        if "/VERYSILENT" in args:
+            os.remove(hold)
+        else:
+            uninstall_box(s, form, "y", f"{name}: remove the application?")
+            if not skinned:
+                wait_for(lambda: any("holding" in l for l in open(un.setup_log, errors="replace")),
+                         "the unskinned uninstaller to hold its form", 60)
+                skinned = [w for w, t in s.x.windows().items()
+                           if t == UNINSTALL_TITLE and size_of(s, w) == form]
+                s.ok(not skinned, f"{name}: the progress form is Setup's own")
+                shot(s, f"uninstall-{name}-{s.config.dpi or 96}.png")
+            else:
+                wid, corner = find_window(s, UNINSTALL_TITLE, form,
+                                          f"{name}: the skinned progress form", 60)
+                w = Scaled(s, corner, int(scale * 1000))
+                bg = s.pic("e2e_bg.png").rgba(4, 300)[:3]
+                w.frame(4, 300, bg, f"{name}: the form shows the skin's background")
+                cancel = s.pic("e2e_button.png", 4)
+                dx, dy = 6, 20
+                w.frame(UNINSTALL_CANCEL[0] + dx, UNINSTALL_CANCEL[1] + dy,
+                        cancel.rgba(int(dx / scale), int(dy / scale), 3)[:3],
+                        f"{name}: the skinned Cancel is disabled, as Setup's own", tol=16)
+                uninstall_bar(s, un, w, bg)
+                shot(s, f"uninstall-skinned-{s.config.dpi or 96}.png",
+                     (*corner, *form))
+            os.remove(hold)
+            uninstall_box(s, form, "Return", f"{name}: removed, OK")
+        s.finish(un, 0, timeout=90)
+        uninstalled(un)
+        s.ok(not os.path.exists(app), f"{name}: the application folder is gone "
+             f"({installed(app)})")
+        lines = uninstaller_lines(un)
+        s.ok(len(lines) == len(want) and all(re.fullmatch(p, l) for p, l in zip(want, lines)),
+             f"{name}: the uninstaller's log says {lines}")
+        s.ok(not un.diagnostics(), f"{name}: the DLL wrote no diagnostic {un.diagnostics()}")
+
+
+scenario_uninstall.setup_args = lambda config: (
+    shutil.rmtree(os.path.join(config.workdir, "app"), ignore_errors=True),
+    "/VERYSILENT", f"/DIR={windows_path(os.path.join(config.workdir, 'app'))}")[1:]
+
+
 SCENARIOS = {
     "bind": scenario_bind,
     "buttons": scenario_buttons,
@@ -675,4 +838,5 @@ SCENARIOS = {
     "broken": scenario_broken,
     "demo": scenario_demo,
     "demo_install": scenario_demo_install,
+    "uninstall": scenario_uninstall,
 }

@@ -301,6 +301,21 @@ class Wine:
                     found[m[1]] = tuple(int(v) for v in m.group(2, 3, 4))
         return found
 
+    def forget_installs(self, apps):
+        """Removes the uninstall keys that earlier runs' installations of apps left in the
+        prefix: Setup would take the next run for an update (the previous folder and
+        choices, no folder page)."""
+        key = r"Software\Microsoft\Windows\CurrentVersion\Uninstall"
+        with contextlib.suppress(FileNotFoundError):
+            with open(os.path.join(self.prefix, "user.reg"), encoding="latin-1") as f:
+                text = f.read()
+            found = [app for app in apps
+                     if "[" + key.replace("\\", "\\\\") + "\\\\" + app + "_is1]" in text]
+            for app in found:
+                self.reg("delete", "HKCU\\" + key + "\\" + app + "_is1", "/f")
+            if found:
+                self.kill()
+
     def kill(self):
         # -k only signals the server; a run started before it is gone connects to a dying
         # server and Setup fails at once ("A call to an OS function failed"). -w waits.
