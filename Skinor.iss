@@ -3498,12 +3498,6 @@ function _SkinorTickCount: Longword;
 function _SkinorAnimationInfo(Action, Param: Longword; var Value: Longword;
   WinIni: Longword): Longword;
   external 'SystemParametersInfoW@user32.dll stdcall';
-#if Ver >= 0x06000000
-function _SkinorSetTimer(Wnd: HWND; Id, Elapse, Proc: Longword): Longword;
-  external 'SetTimer@user32.dll stdcall';
-function _SkinorKillTimer(Wnd: HWND; Id: Longword): Longword;
-  external 'KillTimer@user32.dll stdcall';
-#endif
 
 { True unless the user turned Windows' client-area animations off
   (SPI_GETCLIENTAREAANIMATION; a Windows that does not know the setting animates). }
