@@ -22,25 +22,28 @@ echo "built $root/out/Skinor.dll, the examples' installers (SkinorDemoSetup.exe,
 rm -rf "$root/out/screenshots"
 python3 "$root/tests/e2e/driver.py" demo --installer "$build/examples/SkinorDemoSetup.exe" \
     --prefix "$build/e2e-wineprefix-6.4.1" --workdir "$build/demo-run" \
-    --pictures "$build/pictures" --repo "$root" --shots "$root/out/screenshots"
+    --pictures "$build/pictures" --repo "$root" --probe "$build/tests/e2e/skinor-probe.exe" \
+    --shots "$root/out/screenshots"
 # The second example (its About form, its progress bar), and both at high dpi: each dpi is a
 # setting of its own Wine prefix, so these run side by side.
 pids=()
 for dpi in 96 144; do
   python3 "$root/tests/e2e/driver.py" about --installer "$build/examples/SkinorAboutSetup.exe" \
       --prefix "$build/e2e-prefix-about_$dpi" --workdir "$build/about-run-$dpi" --dpi "$dpi" \
-      --setup-arg=/pause=600 --pictures "$build/pictures" --repo "$root" \
-      --probe "$build/tests/e2e/skinor-probe.exe" \
+      --setup-arg=/pause=600 --setup-arg=/fade=1000 --pictures "$build/pictures" \
+      --repo "$root" --probe "$build/tests/e2e/skinor-probe.exe" \
       --shots "$root/out/screenshots/about-$dpi" > "$build/about-run-$dpi.log" 2>&1 & pids+=($!)
 done
 for dpi in 96 144; do
   python3 "$root/tests/e2e/driver.py" minimal --installer "$build/examples/SkinorMinimalSetup.exe" \
+      --probe "$build/tests/e2e/skinor-probe.exe" \
       --prefix "$build/e2e-prefix-minimal_$dpi" --workdir "$build/minimal-run-$dpi" --dpi "$dpi" \
       --pictures "$build/pictures" --repo "$root" --shots "$root/out/screenshots" \
       > "$build/minimal-run-$dpi.log" 2>&1 & pids+=($!)
 done
 for dpi in 120 144 192; do
   python3 "$root/tests/e2e/driver.py" demo_dpi --installer "$build/examples/SkinorDemoSetup.exe" \
+      --probe "$build/tests/e2e/skinor-probe.exe" \
       --prefix "$build/e2e-prefix-demo_$dpi" --workdir "$build/demo-run-$dpi" --dpi "$dpi" \
       --screen 1600x1200 --pictures "$build/pictures" --repo "$root" \
       --shots "$root/out/screenshots" > "$build/demo-run-$dpi.log" 2>&1 & pids+=($!)
@@ -55,7 +58,7 @@ tail -qn 1 "$build"/about-run-*.log "$build"/minimal-run-*.log "$build"/demo-run
     IFS=: read -r theme dpi lang <<< "$run"
     more=(); tag="$theme-$dpi"
     if [ -n "$lang" ]; then more=(--setup-arg=/LANG=$lang); tag="$tag-$lang"; fi
-    python3 "$root/tests/e2e/driver.py" dark_example \
+    python3 "$root/tests/e2e/driver.py" dark_example --probe "$build/tests/e2e/skinor-probe.exe" \
         --installer "$build/examples/SkinorDarkSetup.exe" --prefix "$build/e2e-prefix-dark" \
         --workdir "$build/dark-run-$tag" --dpi "$dpi" --app-theme "$theme" --theme "$theme" \
         --screen 1600x1200 --setup-arg=/pause=600 "${more[@]}" --pictures "$build/pictures" \

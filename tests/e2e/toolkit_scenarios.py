@@ -281,8 +281,10 @@ def scenario_about(s, run):
         # The wizard once, the About form at each of its two showings.
         pattern = r"Skinor: SkinorFade: window \d+ faded (in|out) over (\d+) ms"
         got = [re.fullmatch(pattern, l) for l in fades]
-        s.ok(all(got) and [(m[1], m[2]) for m in got] == [("in", "1000"), ("in", "150"),
-             ("out", "150"), ("in", "150"), ("out", "150"), ("out", "1000")],
+        ms = str(min(1000, int(next((a.split("=", 1)[1] for a in s.config.setup_args
+                                     if a.startswith("/fade=")), "200"))))
+        s.ok(all(got) and [(m[1], m[2]) for m in got] == [("in", ms), ("in", "150"),
+             ("out", "150"), ("in", "150"), ("out", "150"), ("out", ms)],
              f"Setup's log: the wizard and each About form faded in and out: {fades}")
     # The helpers make no call the DLL refuses; the test's own probes of the freed form do.
     probes = ("Skinor: ApplyChanges: window 0x", "Skinor: DetachSkinor: window 0x")
