@@ -8,7 +8,7 @@ import shutil
 import subprocess
 
 from rig import (Demo, Host, Installer, Scaled, answer_exit, changes_in, check_fade,
-                 fade_samples, find_window, over,
+                 fade_samples, find_window, over, probe_top,
                  shot, wait_for, windows_path)
 
 
@@ -695,7 +695,81 @@ UNINSTALL_CASES = [
     ("high_contrast", ("/e2ehc=1",), False, False,
      [r"Skinor: SkinorUninstallForm: Windows' high-contrast mode is on: the skin steps aside .*",
       r"Skinor uninstaller: deleted .*\\app\\Skinor\.dll"]),
+    # /SILENT without the include's marker shows the form and asks nothing.
+    ("silent", ("/SILENT",), False, True, UNINSTALL_SKINNED),
 ]
+UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Skinor E2E Uninstall_is1"
+
+
+def uninstall_command(s, run):
+    """The uninstall command Windows' list of programs runs, as the prefix's registry holds
+    it (Setup writes it under HKCU or HKLM for its install mode); None once the key is gone."""
+    for root in ("HKCU", "HKLM"):
+        out = subprocess.run(["wine", "reg", "query", root + "\\" + UNINSTALL_KEY, "/v",
+                              "UninstallString"], env=run.wine.env, capture_output=True,
+                             timeout=60).stdout.decode("utf-8", "replace")
+        if m := re.search(r"UninstallString\s+REG_SZ\s+(.*\S)", out):
+            return m[1]
+    return None
+
+
+def skinned_uninstall_box(s, un, what, name):
+    """The uninstaller's box in the skin: a TSetupForm (Setup's own would be a #32770), with
+    the uninstaller's title; a screenshot of it. Returns its geometry."""
+    box = wait_for(lambda: probe_top(s, un, "TSetupForm"), f"the skinned box: {what}", 60)
+    s.ok(probe_top(s, un, "#32770") is None, f"{what}: no box of Setup's own shows")
+    wid = wait_for(lambda: next((w for w, t in s.x.windows().items()
+                                 if t == UNINSTALL_TITLE and size_of(s, w) == box.size), None),
+                   f"{what}: the box titled {UNINSTALL_TITLE!r}")
+    g = s.x.geometry(wid)
+    s.ok(True, f"{what}: the skinned box {g[2]} x {g[3]}")
+    shot(s, f"{name}-{s.config.dpi or 96}.png", g)
+    s.x.move(g[0] + g[2] // 2, g[1] + 8)
+    return wid
+
+
+def uninstall_asked(s, run, app, form):
+    """The uninstall command Setup wrote (/SILENT and the include's marker) run as the
+    registry holds it: the confirmation in the skin, answered No from the keyboard, leaves
+    everything in place; answered Yes, the skinned progress form, then the final message in
+    the skin (Enter), and the application and its uninstall key are gone."""
+    command = uninstall_command(s, run)
+    m = re.fullmatch(r'"([^"]+)" (.*)', command or "")
+    s.ok(m and m[1].lower() == windows_path(os.path.join(app, "unins000.exe")).lower() and
+         m[2] == "/SILENT /SKINORASK", f"the uninstall command is {command!r}")
+    exe, args = m[1], m[2].split()
+    hold = os.path.join(s.config.workdir, "hold")
+    for answer in ("n", "y"):
+        name = "asked-" + {"n": "no", "y": "yes"}[answer]
+        open(hold, "w").close()
+        un = Installer(run.wine, exe, os.path.join(s.config.workdir, f"uninstall-{name}"),
+                       (*args, f"/e2ehold={windows_path(hold)}"))
+        wid = skinned_uninstall_box(s, un, f"{name}: remove the application?",
+                                    "uninstall-confirm")
+        s.x.key(answer)
+        wait_for(lambda: wid not in s.x.windows(), f"{name}: the box to close")
+        if answer == "n":
+            # Abort at usAppMutexCheck: the uninstaller ends with code 1.
+            s.finish(un, 1, timeout=90)
+            uninstalled(un)
+            s.ok(os.path.exists(os.path.join(app, "Skinor.dll")) and
+                 os.path.exists(os.path.join(app, "notes.txt")),
+                 f"{name}: nothing was removed ({installed(app)})")
+            s.ok(uninstall_command(s, run) == command, f"{name}: the uninstall key stays")
+            s.ok(any("the removal was not confirmed" in l for l in uninstaller_lines(un)),
+                 f"{name}: the uninstaller's log says {uninstaller_lines(un)}")
+            continue
+        find_window(s, UNINSTALL_TITLE, form, f"{name}: the skinned progress form", 60)
+        os.remove(hold)
+        wid = skinned_uninstall_box(s, un, f"{name}: removed, OK", "uninstall-removed")
+        s.x.key("Return")
+        wait_for(lambda: wid not in s.x.windows(), f"{name}: the final box to close")
+        s.finish(un, 0, timeout=90)
+        uninstalled(un)
+        s.ok(not os.path.exists(app), f"{name}: the application folder is gone "
+             f"({installed(app)})")
+        s.ok(uninstall_command(s, run) is None, f"{name}: the uninstall key is gone")
+        s.ok(not un.diagnostics(), f"{name}: the DLL wrote no diagnostic {un.diagnostics()}")
 
 
 def uninstalled(un):
@@ -762,8 +836,8 @@ def scenario_uninstall(s, run):
     """tests/e2e/uninstall.iss: installed silently, then uninstalled in every way a user
     does: interactively (the stock confirmation and final box answered from the keyboard,
     the skinned progress form looked at while the uninstaller holds it), /VERYSILENT, with
-    Skinor.dll deleted from the application folder first, and in high contrast (both run
-    unskinned). Each time the application folder is gone afterwards and the uninstaller's
+    Skinor.dll deleted from the application folder first, in high contrast (both run
+    unskinned) and /SILENT, then by the uninstall command Setup wrote. Each time the application folder is gone afterwards and the uninstaller's
     log says what the include did with the DLL."""
     s.finish(run, 0, timeout=90)
     app = os.path.join(s.config.workdir, "app")
@@ -784,7 +858,7 @@ def scenario_uninstall(s, run):
         un = Installer(run.wine, os.path.join(app, "unins000.exe"),
                        os.path.join(s.config.workdir, f"uninstall-{name}"),
                        (*args, f"/e2ehold={windows_path(hold)}"))
-        if "/VERYSILENT" in args:
+        if {"/VERYSILENT", "/SILENT"} & set(args):
             os.remove(hold)
         else:
             uninstall_box(s, form, "y", f"{name}: remove the application?")
@@ -819,6 +893,10 @@ def scenario_uninstall(s, run):
         s.ok(len(lines) == len(want) and all(re.fullmatch(p, l) for p, l in zip(want, lines)),
              f"{name}: the uninstaller's log says {lines}")
         s.ok(not un.diagnostics(), f"{name}: the DLL wrote no diagnostic {un.diagnostics()}")
+    again = run.again(os.path.join(s.config.workdir, "install-asked"),
+                      ("/VERYSILENT", f"/DIR={windows_path(app)}"))
+    s.finish(again, 0, timeout=90)
+    uninstall_asked(s, run, app, form)
 
 
 scenario_uninstall.setup_args = lambda config: (
