@@ -4772,7 +4772,7 @@ begin
     if RegWriteStringValue(Roots[I], Keys[I], 'UninstallString',
          Exe + ' {#SkinorUninstallParams}') then begin
       RegWriteStringValue(Roots[I], Keys[I], _SkinorAppNameValue, Name);
-      Log('Skinor: the uninstall command in ' + Keys[I] + ' is ' + Exe +
+      Log('Skinor uninstaller: the uninstall command in ' + Keys[I] + ' is ' + Exe +
         ' {#SkinorUninstallParams}');
     end;
   end;

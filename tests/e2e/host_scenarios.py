@@ -8,8 +8,8 @@ import shutil
 import subprocess
 
 from rig import (Demo, Host, Installer, Scaled, answer_exit, changes_in, check_fade,
-                 fade_samples, find_window, over, probe_top,
-                 shot, wait_for, windows_path)
+                 fade_samples, find_window, over, skinned_uninstall_box,
+                 shot, uninstall_command, wait_for, windows_path)
 
 
 def scenario_buttons(s, run):
@@ -677,7 +677,8 @@ scenario_bind.setup_args = install_args(
 
 # tests/e2e/uninstall.iss: its uninstaller's title (the stock boxes share it), the skinned
 # form's design size, its Cancel layer's corner and its progress bar's.
-UNINSTALL_TITLE = "Skinor E2E Uninstall Uninstall"
+UNINSTALL_APP = "Skinor E2E Uninstall"
+UNINSTALL_TITLE = UNINSTALL_APP + " Uninstall"
 UNINSTALL_SIZE, UNINSTALL_CANCEL, UNINSTALL_BAR = (480, 320), (360, 260), (20, 276)
 # What the include writes to the uninstaller's log when it skins the form, in order.
 UNINSTALL_SKINNED = [r"Skinor uninstaller: the progress form is skinned, .*\\Skinor\.dll loaded",
@@ -698,42 +699,12 @@ UNINSTALL_CASES = [
     # /SILENT without the include's marker shows the form and asks nothing.
     ("silent", ("/SILENT",), False, True, UNINSTALL_SKINNED),
 ]
-UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Skinor E2E Uninstall_is1"
-
-
-def uninstall_command(s, run):
-    """The uninstall command Windows' list of programs runs, as the prefix's registry holds
-    it (Setup writes it under HKCU or HKLM for its install mode); None once the key is gone."""
-    for root in ("HKCU", "HKLM"):
-        out = subprocess.run(["wine", "reg", "query", root + "\\" + UNINSTALL_KEY, "/v",
-                              "UninstallString"], env=run.wine.env, capture_output=True,
-                             timeout=60).stdout.decode("utf-8", "replace")
-        if m := re.search(r"UninstallString\s+REG_SZ\s+(.*\S)", out):
-            return m[1]
-    return None
-
-
-def skinned_uninstall_box(s, un, what, name):
-    """The uninstaller's box in the skin: a TSetupForm (Setup's own would be a #32770), with
-    the uninstaller's title; a screenshot of it. Returns its geometry."""
-    box = wait_for(lambda: probe_top(s, un, "TSetupForm"), f"the skinned box: {what}", 60)
-    s.ok(probe_top(s, un, "#32770") is None, f"{what}: no box of Setup's own shows")
-    wid = wait_for(lambda: next((w for w, t in s.x.windows().items()
-                                 if t == UNINSTALL_TITLE and size_of(s, w) == box.size), None),
-                   f"{what}: the box titled {UNINSTALL_TITLE!r}")
-    g = s.x.geometry(wid)
-    s.ok(True, f"{what}: the skinned box {g[2]} x {g[3]}")
-    shot(s, f"{name}-{s.config.dpi or 96}.png", g)
-    s.x.move(g[0] + g[2] // 2, g[1] + 8)
-    return wid
-
-
 def uninstall_asked(s, run, app, form):
     """The uninstall command Setup wrote (/SILENT and the include's marker) run as the
     registry holds it: the confirmation in the skin, answered No from the keyboard, leaves
     everything in place; answered Yes, the skinned progress form, then the final message in
     the skin (Enter), and the application and its uninstall key are gone."""
-    command = uninstall_command(s, run)
+    command = uninstall_command(s, run, UNINSTALL_APP)
     m = re.fullmatch(r'"([^"]+)" (.*)', command or "")
     s.ok(m and m[1].lower() == windows_path(os.path.join(app, "unins000.exe")).lower() and
          m[2] == "/SILENT /SKINORASK", f"the uninstall command is {command!r}")
@@ -744,7 +715,7 @@ def uninstall_asked(s, run, app, form):
         open(hold, "w").close()
         un = Installer(run.wine, exe, os.path.join(s.config.workdir, f"uninstall-{name}"),
                        (*args, f"/e2ehold={windows_path(hold)}"))
-        wid = skinned_uninstall_box(s, un, f"{name}: remove the application?",
+        wid = skinned_uninstall_box(s, un, UNINSTALL_TITLE, f"{name}: remove the application?",
                                     "uninstall-confirm")
         s.x.key(answer)
         wait_for(lambda: wid not in s.x.windows(), f"{name}: the box to close")
@@ -755,20 +726,21 @@ def uninstall_asked(s, run, app, form):
             s.ok(os.path.exists(os.path.join(app, "Skinor.dll")) and
                  os.path.exists(os.path.join(app, "notes.txt")),
                  f"{name}: nothing was removed ({installed(app)})")
-            s.ok(uninstall_command(s, run) == command, f"{name}: the uninstall key stays")
+            s.ok(uninstall_command(s, run, UNINSTALL_APP) == command, f"{name}: the uninstall key stays")
             s.ok(any("the removal was not confirmed" in l for l in uninstaller_lines(un)),
                  f"{name}: the uninstaller's log says {uninstaller_lines(un)}")
             continue
         find_window(s, UNINSTALL_TITLE, form, f"{name}: the skinned progress form", 60)
         os.remove(hold)
-        wid = skinned_uninstall_box(s, un, f"{name}: removed, OK", "uninstall-removed")
+        wid = skinned_uninstall_box(s, un, UNINSTALL_TITLE, f"{name}: removed, OK",
+                                    "uninstall-removed")
         s.x.key("Return")
         wait_for(lambda: wid not in s.x.windows(), f"{name}: the final box to close")
         s.finish(un, 0, timeout=90)
         uninstalled(un)
         s.ok(not os.path.exists(app), f"{name}: the application folder is gone "
              f"({installed(app)})")
-        s.ok(uninstall_command(s, run) is None, f"{name}: the uninstall key is gone")
+        s.ok(uninstall_command(s, run, UNINSTALL_APP) is None, f"{name}: the uninstall key is gone")
         s.ok(not un.diagnostics(), f"{name}: the DLL wrote no diagnostic {un.diagnostics()}")
 
 
