@@ -32,6 +32,8 @@
 ; The uninstaller: with #define SkinorUninstaller before the include, the helpers work there
 ; too (the DLL and the pictures installed into {app}); SkinorUninstallForm skins its
 ; progress form, and the include unloads and deletes the DLL when the uninstall is done.
+; Windows' list of programs runs the uninstaller with the include's marker (written at
+; ssPostInstall), and it asks its confirmation and says its final message in the skin.
 
 ; The version of this include and of the Skinor.dll it declares (SkinorApi.iss carries the
 ; same number and stops the compile when the two files differ). Scripts may check it

@@ -7,8 +7,9 @@
 ; include has run them already; the second calls change nothing). The test's lines go to the
 ; uninstaller's own log (/LOG). Setup writes the uninstall command with the include's marker
 ; (SkinorUninstallCommand), so that the uninstaller asks and says its final message in the
-; skin's boxes (their look declared in InitializeUninstall). /e2ehold=<file>: the uninstaller waits with its form shown
-; while the file exists, so that the test can look at it. /e2ehc=1 turns Windows'
+; skin's boxes (their look declared in InitializeUninstall). /e2ehold=<file>: the
+; uninstaller waits with its form shown while the file exists, so that the test can look
+; at it. /e2ehc=1 turns Windows'
 ; high-contrast mode on for the uninstaller's process first (through the test DLL
 ; HighContrastDll, which it copies to its temporary folder): the skin steps aside.
 #ifndef HighContrastDll
