@@ -4532,6 +4532,9 @@ begin
     Exit;
   _SkinorUninstallDone := True;
   _SkinorStopUninstallBar;
+  { The form is gone: a box made now may get its handle, or its object's address, again. }
+  if _SkinorUninstallWnd <> 0 then
+    _SkinorForget(_SkinorUninstallWnd);
   _SkinorUninstallWnd := 0;
   _SkinorSayUninstalled;
   SkinorEnd;
@@ -4738,7 +4741,8 @@ begin
 end;
 
 { Setup's side, at ssPostInstall (Inno Setup 6 runs it by itself from CurStepChanged; in 5.6
-  call it there): the uninstall command that Windows' list of programs runs becomes
+  call it there, and only with SkinorUninstallStep in CurUninstallStepChanged, which asks
+  the question): the uninstall command that Windows' list of programs runs becomes
   "unins000.exe" {#SkinorUninstallParams}, so that the uninstaller asks and says its final
   message in the skin (SkinorUninstallAsks). The key is the one Setup wrote, found by its
   command, under HKLM or HKCU and in 64-bit Windows their 64-bit view too (where Setup
@@ -4756,8 +4760,13 @@ begin
   if IsUninstaller or (CurStep <> ssPostInstall) or _SkinorCommandDone then
     Exit;
   _SkinorCommandDone := True;
-  Exe := ExpandConstant('{uninstallexe}');
-  if not FileExists(Exe) then
+  { Without an uninstaller (Uninstallable=no) there is no such constant. }
+  try
+    Exe := ExpandConstant('{uninstallexe}');
+  except
+    Exe := '';
+  end;
+  if (Exe = '') or not FileExists(Exe) then
     Exit;
   { Setup quotes the path whether it has spaces or not (AddQuotes would not). }
   Exe := '"' + Exe + '"';

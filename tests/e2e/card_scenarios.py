@@ -506,8 +506,10 @@ def dark_uninstall(s, run, tag, surface):
     m = re.fullmatch(r'"([^"]+)" (.*)', command or "")
     s.ok(m and m[2] == "/SILENT /SKINORASK", f"the uninstall command is {command!r}")
     un = Installer(run.wine, m[1], os.path.join(s.config.workdir, "uninstall"), m[2].split())
-    title = "Skinor Dark Uninstall"
-    for what, name, key in (("remove the application?", "confirm", "y"),
+    # Setup's msgUninstallAppFullTitle and Yes's mnemonic in the installed language.
+    german = "/LANG=german" in s.config.setup_args
+    title = "Skinor Dark " + ("entfernen" if german else "Uninstall")
+    for what, name, key in (("remove the application?", "confirm", "j" if german else "y"),
                             ("removed, OK", "removed", "Return")):
         wid = skinned_uninstall_box(s, un, title, what, f"dark-{tag}-uninstall-{name}")
         g = s.x.geometry(wid)
