@@ -3,9 +3,11 @@ arithmetic checked against our own (tests/e2e/contrast.iss, also in every host),
 the theme, the card in the skin's colours on every stock page, dark and light
 (tests/e2e/card.iss), high contrast, and the third example (examples/SkinorDark.iss).
 """
+import contextlib
 import glob
 import os
 import re
+import subprocess
 import time
 
 from rig import (HIGH_CONTRAST_COLOURS, Demo, Failure, Installer, answer_exit, changes_in, shot,
@@ -498,6 +500,26 @@ def scenario_dark_example(s, run):
     dark_uninstall(s, run, tag, surface)
 
 
+def form_shot(s, title, tag):
+    """A screenshot of the skinned progress form for the eye, if the uninstall lasts long
+    enough to take one (the example's files go in a moment)."""
+    k = 1.5 if s.config.dpi == 144 else 1.0
+    size = (int(720 * k + 0.5), int(420 * k + 0.5))
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        for wid, name in s.x.windows().items():
+            if name == title:
+                with contextlib.suppress(subprocess.CalledProcessError):
+                    g = s.x.geometry(wid)
+                    if tuple(g[2:]) == size:
+                        time.sleep(0.2)
+                        shot(s, f"dark-{tag}-uninstall-form.png", g)
+                        return
+                    if g[3] < size[1] // 2:
+                        return  # the final box: the form has gone
+        time.sleep(0.05)
+
+
 def dark_uninstall(s, run, tag, surface):
     """The example's uninstaller, run as Windows' list of programs runs it: its confirmation
     and final message in the skin, on the card's surface of the set Windows' theme chooses
@@ -517,6 +539,8 @@ def dark_uninstall(s, run, tag, surface):
                    f"{what}: the box is drawn on the card's surface", tol=4)
         s.x.key(key)
         wait_for(lambda: wid not in s.x.windows(), f"{what}: the box to close")
+        if name == "confirm":
+            form_shot(s, title, tag)
     s.finish(un, 0, timeout=90)
     wait_for(lambda: "Log closed." in open(un.setup_log, errors="replace").read(),
              "the uninstaller to finish its log", 60)
