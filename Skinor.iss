@@ -32,6 +32,8 @@
 ; The uninstaller: with #define SkinorUninstaller before the include, the helpers work there
 ; too (the DLL and the pictures installed into {app}); SkinorUninstallForm skins its
 ; progress form, and the include unloads and deletes the DLL when the uninstall is done.
+; Windows' list of programs runs the uninstaller with the include's marker (written at
+; ssPostInstall), and it asks its confirmation and says its final message in the skin.
 
 ; The version of this include and of the Skinor.dll it declares (SkinorApi.iss carries the
 ; same number and stops the compile when the two files differ). Scripts may check it
@@ -49,6 +51,12 @@
 #ifndef SkinorUninstallerFolder
   #define SkinorUninstallerFolder "{app}\skin"
 #endif
+; The uninstall command's arguments that have the uninstaller ask its confirmation and say
+; its final message in the skin (SkinorUninstallCommand, SkinorUninstallAsks): give them to
+; a Start menu icon of {uninstallexe} too (Parameters: "{#SkinorUninstallParams}"). Define
+; SkinorStockUninstallBoxes before the include to keep the command as Setup writes it.
+#define SkinorUninstallMarker "/SKINORASK"
+#define SkinorUninstallParams "/SILENT " + SkinorUninstallMarker
 #include "SkinorApi.iss"
 
 [Code]
@@ -730,6 +738,10 @@ begin
   { The uninstaller has no [Files] to extract from: its pictures were installed. }
   if IsUninstaller then begin
     Result := AddBackslash(ExpandConstant('{#SkinorUninstallerFolder}')) + Name;
+    { The message boxes' pictures outlive the uninstalled files in the temporary folder
+      (SkinorUninstallStep keeps them for the final message). }
+    if not FileExists(Result) then
+      Result := ExpandConstant('{tmp}\' + Name);
     if not FileExists(Result) then
       Result := '';
     Exit;
@@ -3844,13 +3856,50 @@ begin
       Result := Default;
 end;
 
+#ifdef SkinorUninstaller
+var
+  { Whether this uninstaller asks in the skin (0: not known yet, 1: yes, 2: no). }
+  _SkinorAskState: Integer;
+
+{ True in an uninstaller run as "unins000.exe" {#SkinorUninstallParams} (the uninstall
+  command SkinorUninstallCommand wrote): /SILENT keeps Setup's own confirmation and final
+  message away, and the include asks both in the skin instead (SkinorUninstallStep). The
+  marker without /SILENT, or with /VERYSILENT, changes nothing: Setup asks its own way, or
+  nobody is asked. }
+function SkinorUninstallAsks: Boolean;
+var
+  I: Integer;
+  Marked, VerySilent: Boolean;
+begin
+  if _SkinorAskState = 0 then begin
+    _SkinorAskState := 2;
+    Marked := False;
+    VerySilent := False;
+    if IsUninstaller then
+      for I := 1 to ParamCount do
+        if CompareText(ParamStr(I), '{#SkinorUninstallMarker}') = 0 then
+          Marked := True
+        else if CompareText(ParamStr(I), '/VERYSILENT') = 0 then
+          VerySilent := True;
+    if Marked and UninstallSilent and not VerySilent then
+      _SkinorAskState := 1;
+  end;
+  Result := _SkinorAskState = 1;
+end;
+#endif
+
 { True when a box would show nothing to the user: a silent installation or uninstallation,
-  where Setup's own boxes answer by themselves with /SUPPRESSMSGBOXES. }
+  where Setup's own boxes answer by themselves with /SUPPRESSMSGBOXES. The uninstaller run
+  with the include's marker is silent only for Setup: its user sees it and is asked. }
 function _SkinorBoxQuiet: Boolean;
 begin
-  if IsUninstaller then
-    Result := UninstallSilent
-  else
+  if IsUninstaller then begin
+    Result := UninstallSilent;
+#ifdef SkinorUninstaller
+    if Result then
+      Result := not SkinorUninstallAsks;
+#endif
+  end else
     Result := WizardSilent;
 end;
 
@@ -4460,22 +4509,34 @@ begin
   Result := ExpandConstant('{#SkinorUninstallerFolder}');
 end;
 
+procedure _SkinorAskUninstall; forward;
+procedure _SkinorSayUninstalled; forward;
+
 { The end of the skin in the uninstaller, at each step (Inno Setup 6 runs it by itself from
-  CurUninstallStepChanged; in 5.6 call it there). usPostUninstall, when the uninstaller has
-  removed everything else and freed the form: SkinorEnd (the skin, then the DLL unloaded),
-  then Skinor.dll deleted, and the pictures' folder and the application folder removed if
-  that left them empty. A missing DLL changes nothing. }
+  CurUninstallStepChanged; in 5.6 call it there). usAppMutexCheck, in an uninstaller run
+  with the include's marker (SkinorUninstallAsks): Setup's confirmation in the skin, and
+  the uninstaller ends there unless the answer is Yes. usPostUninstall, when the
+  uninstaller has removed everything else and freed the form: Setup's final message in the
+  skin after such a confirmation, SkinorEnd (the skin, then the DLL unloaded), then
+  Skinor.dll deleted, and the pictures' folder and the application folder removed if that
+  left them empty. A missing DLL changes nothing. }
 procedure SkinorUninstallStep(CurUninstallStep: TUninstallStep);
 var
   Dll: String;
 begin
+  if CurUninstallStep = usAppMutexCheck then
+    _SkinorAskUninstall;
   if (CurUninstallStep = usUninstall) and (_SkinorUninstallWnd <> 0) then
     _SkinorSyncUninstall;
   if (CurUninstallStep <> usPostUninstall) or _SkinorUninstallDone then
     Exit;
   _SkinorUninstallDone := True;
   _SkinorStopUninstallBar;
+  { The form is gone: a box made now may get its handle, or its object's address, again. }
+  if _SkinorUninstallWnd <> 0 then
+    _SkinorForget(_SkinorUninstallWnd);
   _SkinorUninstallWnd := 0;
+  _SkinorSayUninstalled;
   SkinorEnd;
   Dll := ExpandConstant('{app}\Skinor.dll');
   if FileExists(Dll) then begin
@@ -4488,6 +4549,248 @@ begin
     are left only if something else is in them. }
   RemoveDir(SkinorUninstallerFolder);
   RemoveDir(ExpandConstant('{app}'));
+end;
+
+{ ---- the uninstaller's questions in the skin --------------------------------------------
+  Setup's uninstaller asks its confirmation and says its final message in boxes of its own,
+  and only /SILENT and /VERYSILENT keep them away; a script cannot set either for its own
+  run. So Setup rewrites the uninstall command that Windows' list of programs runs to
+  "unins000.exe" {#SkinorUninstallParams} (SkinorUninstallCommand), and an uninstaller
+  started that way (SkinorUninstallAsks) asks the same question in the skin at
+  usAppMutexCheck, the first event after InitializeUninstall, where the script has declared
+  its SkinorMsgBoxLook, and before anything is removed; Abort there ends the uninstaller.
+  Its final message shows at usPostUninstall, before the skin ends. }
+
+const
+  _SkinorUninstallKeys = 'Software\Microsoft\Windows\CurrentVersion\Uninstall';
+  { The value of the uninstall key that keeps the application's name for the boxes. }
+  _SkinorAppNameValue = 'Skinor: AppName';
+
+var
+  { The confirmation's answer (0: not asked), and its title and application name (the
+    uninstall key that keeps the name is gone by the final message). }
+  _SkinorUninstallAnswer: Integer;
+  _SkinorUninstallTitleText, _SkinorUninstallName: String;
+  _SkinorCommandDone: Boolean;
+
+{ The part of Text that stands for %1 in Pattern (a message of Setup's), '' when Text is not
+  Pattern with something for %1. }
+function _SkinorUnformat(const Text, Pattern: String): String;
+var
+  P, Tail: Integer;
+begin
+  Result := '';
+  P := Pos('%1', Pattern);
+  Tail := Length(Pattern) - P - 1;
+  if (P > 0) and (Length(Text) > Length(Pattern) - 2) and
+     (Copy(Text, 1, P - 1) = Copy(Pattern, 1, P - 1)) and
+     (Copy(Text, Length(Text) - Tail + 1, Tail) = Copy(Pattern, P + 2, Tail)) then
+    Result := Copy(Text, P, Length(Text) - Length(Pattern) + 2);
+end;
+
+{ AppName in a default AppVerName (Pattern: the custom message NameAndVersion, "%1 version %2"): the text
+  before what stands between %1 and %2; VerName itself when it is not one. }
+function _SkinorNameOf(const VerName, Pattern: String): String;
+var
+  P1, P2, At: Integer;
+  Head, Between: String;
+begin
+  Result := VerName;
+  P1 := Pos('%1', Pattern);
+  P2 := Pos('%2', Pattern);
+  if (P1 = 0) or (P2 <= P1 + 2) then
+    Exit;
+  Head := Copy(Pattern, 1, P1 - 1);
+  Between := Copy(Pattern, P1 + 2, P2 - P1 - 2);
+  if Copy(VerName, 1, Length(Head)) <> Head then
+    Exit;
+  At := Pos(Between, Copy(VerName, Length(Head) + 1, Length(VerName)));
+  if At > 1 then
+    Result := Copy(VerName, Length(Head) + 1, At - 1);
+end;
+
+{ The uninstall keys (HKLM and HKCU, in 64-bit Windows their 64-bit views too: Setup writes
+  to one of them for its install mode) whose UninstallString is Command; at most Max. }
+function _SkinorUninstallKeysOf(const Command: String; var Roots: array of Integer;
+  var Keys: array of String; Max: Integer): Integer;
+var
+  All: array of Integer;
+  Names: TArrayOfString;
+  R, I: Integer;
+  Key, Value: String;
+begin
+  Result := 0;
+  if IsWin64 then begin
+    SetArrayLength(All, 4);
+    All[2] := HKLM64;
+    All[3] := HKCU64;
+  end else
+    SetArrayLength(All, 2);
+  All[0] := HKLM32;
+  All[1] := HKCU32;
+  SetArrayLength(Roots, Max);
+  SetArrayLength(Keys, Max);
+  for R := 0 to GetArrayLength(All) - 1 do
+    if RegGetSubkeyNames(All[R], _SkinorUninstallKeys, Names) then
+      for I := 0 to GetArrayLength(Names) - 1 do begin
+        Key := _SkinorUninstallKeys + '\' + Names[I];
+        if (Result < Max) and
+           (CompareText(Copy(Names[I], Length(Names[I]) - 3, 4), '_is1') = 0) and
+           RegQueryStringValue(All[R], Key, 'UninstallString', Value) and
+           (CompareText(Value, Command) = 0) then begin
+          Roots[Result] := All[R];
+          Keys[Result] := Key;
+          Result := Result + 1;
+        end;
+      end;
+end;
+
+{ The uninstaller's title, msgUninstallAppFullTitle with the application's name, as Setup
+  titles its own boxes, and the name. The name Setup reads from its uninstall log is not in
+  Pascal Script's reach: SkinorUninstallCommand keeps it in the uninstall key. Without it,
+  the application folder stands for the name. }
+function _SkinorUninstallTitle(var AppName: String): String;
+var
+  Roots: array of Integer;
+  Keys: array of String;
+begin
+  AppName := '';
+  if _SkinorUninstallKeysOf('"' + ExpandConstant('{uninstallexe}') +
+       '" {#SkinorUninstallParams}', Roots, Keys, 1) = 1 then
+    RegQueryStringValue(Roots[0], Keys[0], _SkinorAppNameValue, AppName);
+  if AppName = '' then
+    AppName := ExpandConstant('{app}');
+  Result := FmtMessage(SetupMessage(msgUninstallAppFullTitle), [AppName]);
+end;
+
+{ Copies a picture of the boxes' look (and its @1.5x and @2x files) to the temporary
+  folder, where SkinorPicture finds it once the uninstaller has removed the installed one. }
+procedure _SkinorKeepPicture(const Name: String);
+var
+  Folder: String;
+begin
+  if Name = '' then
+    Exit;
+  Folder := AddBackslash(SkinorUninstallerFolder);
+  FileCopy(Folder + Name, ExpandConstant('{tmp}\') + Name, False);
+  FileCopy(Folder + _SkinorVariant(Name, '@1.5x'),
+    ExpandConstant('{tmp}\') + _SkinorVariant(Name, '@1.5x'), False);
+  FileCopy(Folder + _SkinorVariant(Name, '@2x'),
+    ExpandConstant('{tmp}\') + _SkinorVariant(Name, '@2x'), False);
+end;
+
+{ Setup's confirmation (msgConfirmUninstall, Yes and No, No the default as in Setup's own)
+  in the skin when SkinorUninstallAsks: Setup's own box asks where the skin cannot (see
+  SkinorMsgBox). Anything but Yes ends the uninstaller before it removes anything. }
+procedure _SkinorAskUninstall;
+begin
+  if (_SkinorUninstallAnswer <> 0) or not SkinorUninstallAsks then
+    Exit;
+  _SkinorUninstallTitleText := _SkinorUninstallTitle(_SkinorUninstallName);
+  _SkinorUninstallAnswer := -1;
+  _SkinorUninstallAnswer := SkinorMsgBoxEx(_SkinorUninstallTitleText,
+    FmtMessage(SetupMessage(msgConfirmUninstall), [_SkinorUninstallName]), mbConfirmation,
+    MB_YESNO or MB_DEFBUTTON2, IDNO);
+  if _SkinorUninstallAnswer <> IDYES then begin
+    Log('Skinor uninstaller: the removal was not confirmed: nothing is removed');
+    Abort;
+  end;
+  _SkinorKeepPicture(_SkinorBoxButton);
+  _SkinorKeepPicture(_SkinorBoxBackground);
+end;
+
+{ Whether the uninstaller left something in the application folder besides Skinor.dll, the
+  pictures' folder and its own files (unins000.exe, .dat, .msg), which go after it. }
+function _SkinorAppLeftOver: Boolean;
+var
+  Found: TFindRec;
+  App, Pictures, Name: String;
+begin
+  Result := False;
+  App := AddBackslash(ExpandConstant('{app}'));
+  Pictures := RemoveBackslash(SkinorUninstallerFolder);
+  if DirExists(Pictures) and (CompareText(ExtractFilePath(Pictures), App) <> 0) then
+    Pictures := '';
+  if FindFirst(App + '*', Found) then
+    try
+      repeat
+        Name := Found.Name;
+        if (Name <> '.') and (Name <> '..') and (CompareText(Name, 'Skinor.dll') <> 0) and
+           ((Pictures = '') or (CompareText(App + Name, Pictures) <> 0)) and
+           not ((Length(Name) = 12) and (CompareText(Copy(Name, 1, 5), 'unins') = 0)) then
+          Result := True;
+      until Result or not FindNext(Found);
+    finally
+      FindClose(Found);
+    end;
+end;
+
+{ Setup's final message (msgUninstalledAll, or msgUninstalledMost when something is left in
+  the application folder) in the skin, after a confirmation in the skin. }
+procedure _SkinorSayUninstalled;
+var
+  Id: TSetupMessageID;
+begin
+  if _SkinorUninstallAnswer <> IDYES then
+    Exit;
+  Id := msgUninstalledAll;
+  if _SkinorAppLeftOver then
+    Id := msgUninstalledMost;
+  SkinorMsgBoxEx(_SkinorUninstallTitleText,
+    FmtMessage(SetupMessage(Id), [_SkinorUninstallName]), mbInformation, MB_OK, IDOK);
+end;
+
+{ Setup's side, at ssPostInstall (Inno Setup 6 runs it by itself from CurStepChanged; in 5.6
+  call it there, and only with SkinorUninstallStep in CurUninstallStepChanged, which asks
+  the question): the uninstall command that Windows' list of programs runs becomes
+  "unins000.exe" {#SkinorUninstallParams}, so that the uninstaller asks and says its final
+  message in the skin (SkinorUninstallAsks). The key is the one Setup wrote, found by its
+  command, under HKLM or HKCU and in 64-bit Windows their 64-bit view too (where Setup
+  writes for its install mode); QuietUninstallString stays as Setup wrote it. Nothing
+  changes with SkinorStockUninstallBoxes defined, without an uninstaller, or when no key
+  holds Setup's own command (one line in Setup's log). }
+procedure SkinorUninstallCommand(CurStep: TSetupStep);
+var
+  Roots: array of Integer;
+  Keys: array of String;
+  I, N: Integer;
+  Exe, Name: String;
+begin
+#ifndef SkinorStockUninstallBoxes
+  if IsUninstaller or (CurStep <> ssPostInstall) or _SkinorCommandDone then
+    Exit;
+  _SkinorCommandDone := True;
+  { Without an uninstaller (Uninstallable=no) there is no such constant. }
+  try
+    Exe := ExpandConstant('{uninstallexe}');
+  except
+    Exe := '';
+  end;
+  if (Exe = '') or not FileExists(Exe) then
+    Exit;
+  { Setup quotes the path whether it has spaces or not (AddQuotes would not). }
+  Exe := '"' + Exe + '"';
+  { The name Setup gives the application: the wizard's title is msgSetupWindowTitle with it. }
+  Name := _SkinorUnformat(WizardForm.Caption, SetupMessage(msgSetupWindowTitle));
+  try
+    Name := _SkinorNameOf(Name, CustomMessage('NameAndVersion'));
+  except
+  end;
+  N := _SkinorUninstallKeysOf(Exe, Roots, Keys, 4);
+  for I := 0 to N - 1 do begin
+    if Name = '' then
+      RegQueryStringValue(Roots[I], Keys[I], 'DisplayName', Name);
+    if RegWriteStringValue(Roots[I], Keys[I], 'UninstallString',
+         Exe + ' {#SkinorUninstallParams}') then begin
+      RegWriteStringValue(Roots[I], Keys[I], _SkinorAppNameValue, Name);
+      Log('Skinor uninstaller: the uninstall command in ' + Keys[I] + ' is ' + Exe +
+        ' {#SkinorUninstallParams}');
+    end;
+  end;
+  if N = 0 then
+    Log('Skinor: SkinorUninstallCommand: no uninstall key holds ' + Exe +
+      ': the uninstaller asks in Setup''s own boxes');
+#endif
 end;
 
 { Skinor.dll in the application folder is the uninstaller's until SkinorEnd unloads it: it
@@ -4511,6 +4814,12 @@ end;
 procedure _SkinorCurUninstallStepChanged(CurUninstallStep: TUninstallStep);
 begin
   SkinorUninstallStep(CurUninstallStep);
+end;
+
+<event('CurStepChanged')>
+procedure _SkinorCurStepChanged(CurStep: TSetupStep);
+begin
+  SkinorUninstallCommand(CurStep);
 end;
 
 <event('DeinitializeUninstall')>

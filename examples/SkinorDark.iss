@@ -4,7 +4,9 @@
 ; (SkinorCardTheme): a dark card with light text, or a white one with dark text, and Setup's
 ; exit question on the card's colours (SkinorMsgBoxLook). In Windows' high-contrast mode the
 ; skin steps aside and the stock wizard shows in the user's colours. The wizard fades in and
-; out (SkinorFade) unless Windows' animations are off.
+; out (SkinorFade) unless Windows' animations are off. The uninstaller is skinned in the
+; same set (SkinorUninstaller): Windows' list of programs runs it with the include's marker,
+; so that it asks its confirmation and says its final message in the skin's boxes too.
 ; In the release package, compile it in this folder with the Inno Setup 6 compiler:
 ;   ISCC SkinorDark.iss
 ; Elsewhere, say where the DLL and the pictures are:
@@ -21,6 +23,8 @@
 #ifndef SkinorPictures
   #define SkinorPictures AddBackslash(SourcePath) + "pictures"
 #endif
+; The uninstaller gets the skin too: the include installs Skinor.dll into {app} for it.
+#define SkinorUninstaller
 #include "..\Skinor.iss"
 
 [Setup]
@@ -30,7 +34,6 @@ AppPublisher=Skinor
 DefaultDirName={localappdata}\Programs\Skinor Dark
 DisableProgramGroupPage=yes
 DisableWelcomePage=no
-Uninstallable=no
 PrivilegesRequired=lowest
 OutputBaseFilename=SkinorDarkSetup
 WizardStyle=modern
@@ -60,6 +63,12 @@ Name: "example"; Description: "{cm:CopyExample}"; Flags: unchecked
 [Files]
 ; Each picture in two sets: name.png (light) and name-dark.png, each with its @1.5x and @2x.
 Source: "{#SkinorPictures}\dusk_*.png"; Flags: dontcopy
+; The uninstaller's skin, both sets: it has no [Files] to extract them from.
+Source: "{#SkinorPictures}\dusk_bg*.png"; DestDir: "{#SkinorUninstallerFolder}"
+Source: "{#SkinorPictures}\dusk_button.png"; DestDir: "{#SkinorUninstallerFolder}"
+Source: "{#SkinorPictures}\dusk_button@*.png"; DestDir: "{#SkinorUninstallerFolder}"
+Source: "{#SkinorPictures}\dusk_button-dark*.png"; DestDir: "{#SkinorUninstallerFolder}"
+Source: "{#SkinorPictures}\dusk_mark*.png"; DestDir: "{#SkinorUninstallerFolder}"
 Source: "{#SourcePath}\..\README.md"; DestDir: "{app}"; Tasks: readme; AfterInstall: Pause
 Source: "{#SourcePath}\SkinorDark.iss"; DestDir: "{app}"; Tasks: example; AfterInstall: Pause
 Source: "{#SourcePath}\..\Skinor.iss"; DestDir: "{app}"; AfterInstall: Pause
@@ -93,25 +102,35 @@ begin
   SkinorCaption(Wnd, Result, '', 0, 0, 110, 34, saCenter, 10, fsBoldBit, Colors);
 end;
 
-procedure InitializeWizard;
 var
-  Wnd: HWND;
-  Theme: String;
   Plain, Primary, Title, Muted: TCaptionColors;
+
+{ The skin's colours, light or dark; every text colour reads at 4.5:1 or more on what lies
+  beneath it. The stock pages in the skin's colours and the captions' face. }
+procedure SkinColors;
 begin
-  { The skin's colours, light or dark; every text colour reads at 4.5:1 or more on what
-    lies beneath it. }
   SkinorStateColors(Plain, SkinorThemeColor($30251E, $F0EAE6), SkinorThemeColor($E06F2F,
     $FFFFFF), SkinorThemeColor($30251E, $DDD6D0), SkinorThemeColor($A89C90, $786A5E));
   SkinorStateColors(Primary, clWhite, clWhite, $F0E8E0, SkinorThemeColor($7D6E62, $786A5E));
   SkinorFillColors(Title, SkinorThemeColor($30251E, $F0EAE6), 255);
   SkinorFillColors(Muted, SkinorThemeColor($5E4E42, $B8ADA0), 255);
+end;
 
-  Wnd := SkinorWizard(720, 420, SkinorThemeColor($F3EFEB, $1A120B),
-    SkinorThemed('dusk_bg.png'), 240, 80, 464, 262);
-  { The stock pages in the skin's colours and the captions' face. }
+procedure CardColors;
+begin
   SkinorCardTheme(SkinorThemeColor(CardLight, CardDark), SkinorThemeColor($30251E, $F0EAE6),
     SkinorThemeColor($E06F2F, $FF9B5B), SkinorFace, 9);
+end;
+
+procedure InitializeWizard;
+var
+  Wnd: HWND;
+  Theme: String;
+begin
+  SkinColors;
+  Wnd := SkinorWizard(720, 420, SkinorThemeColor($F3EFEB, $1A120B),
+    SkinorThemed('dusk_bg.png'), 240, 80, 464, 262);
+  CardColors;
 
   SkinorWizardTitle(SkinorLabel(Wnd, '', 236, 14, 440, 30, saNear, 15, fsBoldBit, Title),
     SkinorLabel(Wnd, '', 236, 42, 440, 20, saNear, 9.5, 0, Muted));
@@ -145,4 +164,35 @@ procedure CurInstallProgressChanged(CurProgress, MaxProgress: Integer);
 begin
   if MaxProgress > 0 then
     Note(Format('progress %d', [CurProgress * 100 div MaxProgress]));
+end;
+
+{ The uninstaller in the same set (Windows' app theme, or /SKINTHEME=). Its boxes first: the
+  confirmation and the final message the uninstall command has the include ask in the
+  skin, on the card's colours. }
+function InitializeUninstall: Boolean;
+begin
+  Result := True;
+  SkinColors;
+  { The card's colours by name: its theme waits for the progress form. }
+  SkinorMsgBoxLook(SkinorThemed('dusk_button.png'), Plain, SkinorThemeColor(CardLight,
+    CardDark), SkinorThemeColor($30251E, $F0EAE6), SkinorThemeColor($E06F2F, $FF9B5B), '');
+end;
+
+{ The progress form laid out as the wizard: the page with its bar on the card, the title
+  above it, the mark, the stock Cancel (which the uninstaller keeps disabled) on the skinned
+  one. Inno Setup 6 ends the skin, unloads the DLL and deletes it by itself. }
+procedure InitializeUninstallProgressForm;
+var
+  Wnd: HWND;
+begin
+  Wnd := SkinorUninstallForm(720, 420, SkinorThemeColor($F3EFEB, $1A120B),
+    SkinorThemed('dusk_bg.png'), 240, 80, 464, 262);
+  if Wnd = 0 then
+    Exit;
+  CardColors;
+  SkinorWizardTitle(SkinorLabel(Wnd, '', 236, 14, 440, 30, saNear, 15, fsBoldBit, Title),
+    SkinorLabel(Wnd, '', 236, 42, 440, 20, saNear, 9.5, 0, Muted));
+  SkinorDecoration(Wnd, SkinorThemed('dusk_mark.png'), 62, 84, 1.0);
+  SkinorLabel(Wnd, 'Skinor Dark', 20, 196, 180, 28, saCenter, 14, fsBoldBit, Title);
+  SkinorUninstallButtons(Button(Wnd, 'dusk_button.png', 594, Plain));
 end;

@@ -21,7 +21,8 @@
 ; The installation writes theme.ini with the theme and, if chosen, the README. The uninstaller
 ; is skinned too (SkinorUninstaller): its progress form in the installed theme, with the
 ; DLL and the pictures it needs installed into the application folder, and nothing of them
-; left there afterwards.
+; left there afterwards; run from Windows' list of programs, it asks its confirmation and says
+; its final message in the skin's boxes.
 
 ; Where the DLL and the pictures are: as the release package lays them out (Skinor.dll one
 ; folder up, the pictures in pictures\ beside this script) unless the command line says.
@@ -186,6 +187,16 @@ begin
     Button('button_primary.png', 472, True, ''), Button('button.png', 594, True, ''));
 
   { Questions in the skin: Setup's exit question (Cancel, Esc, the close cross) too. }
+  SkinorMsgBoxLook('button.png', ButtonColors, $2A2019, $F5F0EA, $E8A048, '');
+end;
+
+{ The uninstaller's questions in the skin, as the wizard's: Windows' list of programs runs
+  it with the include's marker, and the include asks its confirmation and says its final
+  message in this look. }
+function InitializeUninstall: Boolean;
+begin
+  Result := True;
+  SkinorStateColors(ButtonColors, $F5F0EA, $80E6FF, $C8C0B8, $857A70);
   SkinorMsgBoxLook('button.png', ButtonColors, $2A2019, $F5F0EA, $E8A048, '');
 end;
 

@@ -3,11 +3,15 @@ arithmetic checked against our own (tests/e2e/contrast.iss, also in every host),
 the theme, the card in the skin's colours on every stock page, dark and light
 (tests/e2e/card.iss), high contrast, and the third example (examples/SkinorDark.iss).
 """
+import contextlib
+import glob
+import os
 import re
+import subprocess
 import time
 
-from rig import (HIGH_CONTRAST_COLOURS, Demo, Failure, answer_exit, changes_in, shot, shot_of,
-                 until_line, wait_for)
+from rig import (HIGH_CONTRAST_COLOURS, Demo, Failure, Installer, answer_exit, changes_in, shot,
+                 shot_of, skinned_uninstall_box, uninstall_command, until_line, wait_for)
 from toolkit_scenarios import scaled_wizard
 
 MIN_CONTRAST = 4.5  # WCAG 2, level AA, body text
@@ -493,6 +497,58 @@ def scenario_dark_example(s, run):
     x.key("Return")
     s.finish(run, 0)
     s.no_diagnostics(run)
+    dark_uninstall(s, run, tag, surface)
+
+
+def form_shot(s, title, tag):
+    """A screenshot of the skinned progress form for the eye, if the uninstall lasts long
+    enough to take one (the example's files go in a moment)."""
+    k = 1.5 if s.config.dpi == 144 else 1.0
+    size = (int(720 * k + 0.5), int(420 * k + 0.5))
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        for wid, name in s.x.windows().items():
+            if name == title:
+                with contextlib.suppress(subprocess.CalledProcessError):
+                    g = s.x.geometry(wid)
+                    if tuple(g[2:]) == size:
+                        time.sleep(0.2)
+                        shot(s, f"dark-{tag}-uninstall-form.png", g)
+                        return
+                    if g[3] < size[1] // 2:
+                        return  # the final box: the form has gone
+        time.sleep(0.05)
+
+
+def dark_uninstall(s, run, tag, surface):
+    """The example's uninstaller, run as Windows' list of programs runs it: its confirmation
+    and final message in the skin, on the card's surface of the set Windows' theme chooses
+    (answered Yes and Enter), and nothing of the application left."""
+    command = uninstall_command(s, run, "Skinor Dark")
+    m = re.fullmatch(r'"([^"]+)" (.*)', command or "")
+    s.ok(m and m[2] == "/SILENT /SKINORASK", f"the uninstall command is {command!r}")
+    un = Installer(run.wine, m[1], os.path.join(s.config.workdir, "uninstall"), m[2].split())
+    # Setup's msgUninstallAppFullTitle and Yes's mnemonic in the installed language.
+    german = "/LANG=german" in s.config.setup_args
+    title = "Skinor Dark " + ("entfernen" if german else "Uninstall")
+    for what, name, key in (("remove the application?", "confirm", "j" if german else "y"),
+                            ("removed, OK", "removed", "Return")):
+        wid = skinned_uninstall_box(s, un, title, what, f"dark-{tag}-uninstall-{name}")
+        g = s.x.geometry(wid)
+        s.frame_at(g[0] + 6, g[1] + g[3] // 2, bgr(surface),
+                   f"{what}: the box is drawn on the card's surface", tol=4)
+        s.x.key(key)
+        wait_for(lambda: wid not in s.x.windows(), f"{what}: the box to close")
+        if name == "confirm":
+            form_shot(s, title, tag)
+    s.finish(un, 0, timeout=90)
+    wait_for(lambda: "Log closed." in open(un.setup_log, errors="replace").read(),
+             "the uninstaller to finish its log", 60)
+    s.ok(uninstall_command(s, run, "Skinor Dark") is None, "the uninstall key is gone")
+    left = glob.glob(os.path.join(s.config.prefix, "drive_c", "users", "*", "AppData", "Local",
+                                  "Programs", "Skinor Dark"))
+    s.ok(not left, f"the application folder is gone {left}")
+    s.ok(not un.diagnostics(), f"the uninstaller's DLL wrote no diagnostic {un.diagnostics()}")
 
 
 SCENARIOS = {

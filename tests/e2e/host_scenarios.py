@@ -8,8 +8,8 @@ import shutil
 import subprocess
 
 from rig import (Demo, Host, Installer, Scaled, answer_exit, changes_in, check_fade,
-                 fade_samples, find_window, over,
-                 shot, wait_for, windows_path)
+                 fade_samples, find_window, over, skinned_uninstall_box,
+                 shot, uninstall_command, wait_for, windows_path)
 
 
 def scenario_buttons(s, run):
@@ -677,7 +677,8 @@ scenario_bind.setup_args = install_args(
 
 # tests/e2e/uninstall.iss: its uninstaller's title (the stock boxes share it), the skinned
 # form's design size, its Cancel layer's corner and its progress bar's.
-UNINSTALL_TITLE = "Skinor E2E Uninstall Uninstall"
+UNINSTALL_APP = "Skinor E2E Uninstall"
+UNINSTALL_TITLE = UNINSTALL_APP + " Uninstall"
 UNINSTALL_SIZE, UNINSTALL_CANCEL, UNINSTALL_BAR = (480, 320), (360, 260), (20, 276)
 # What the include writes to the uninstaller's log when it skins the form, in order.
 UNINSTALL_SKINNED = [r"Skinor uninstaller: the progress form is skinned, .*\\Skinor\.dll loaded",
@@ -695,7 +696,52 @@ UNINSTALL_CASES = [
     ("high_contrast", ("/e2ehc=1",), False, False,
      [r"Skinor: SkinorUninstallForm: Windows' high-contrast mode is on: the skin steps aside .*",
       r"Skinor uninstaller: deleted .*\\app\\Skinor\.dll"]),
+    # /SILENT without the include's marker shows the form and asks nothing.
+    ("silent", ("/SILENT",), False, True, UNINSTALL_SKINNED),
 ]
+def uninstall_asked(s, run, app, form):
+    """The uninstall command Setup wrote (/SILENT and the include's marker) run as the
+    registry holds it: the confirmation in the skin, answered No from the keyboard, leaves
+    everything in place; answered Yes, the skinned progress form, then the final message in
+    the skin (Enter), and the application and its uninstall key are gone."""
+    command = uninstall_command(s, run, UNINSTALL_APP)
+    m = re.fullmatch(r'"([^"]+)" (.*)', command or "")
+    s.ok(m and m[1].lower() == windows_path(os.path.join(app, "unins000.exe")).lower() and
+         m[2] == "/SILENT /SKINORASK", f"the uninstall command is {command!r}")
+    exe, args = m[1], m[2].split()
+    hold = os.path.join(s.config.workdir, "hold")
+    for answer in ("n", "y"):
+        name = "asked-" + {"n": "no", "y": "yes"}[answer]
+        open(hold, "w").close()
+        un = Installer(run.wine, exe, os.path.join(s.config.workdir, f"uninstall-{name}"),
+                       (*args, f"/e2ehold={windows_path(hold)}"))
+        wid = skinned_uninstall_box(s, un, UNINSTALL_TITLE, f"{name}: remove the application?",
+                                    "uninstall-confirm")
+        s.x.key(answer)
+        wait_for(lambda: wid not in s.x.windows(), f"{name}: the box to close")
+        if answer == "n":
+            # Abort at usAppMutexCheck: the uninstaller ends with code 1.
+            s.finish(un, 1, timeout=90)
+            uninstalled(un)
+            s.ok(os.path.exists(os.path.join(app, "Skinor.dll")) and
+                 os.path.exists(os.path.join(app, "notes.txt")),
+                 f"{name}: nothing was removed ({installed(app)})")
+            s.ok(uninstall_command(s, run, UNINSTALL_APP) == command, f"{name}: the uninstall key stays")
+            s.ok(any("the removal was not confirmed" in l for l in uninstaller_lines(un)),
+                 f"{name}: the uninstaller's log says {uninstaller_lines(un)}")
+            continue
+        find_window(s, UNINSTALL_TITLE, form, f"{name}: the skinned progress form", 60)
+        os.remove(hold)
+        wid = skinned_uninstall_box(s, un, UNINSTALL_TITLE, f"{name}: removed, OK",
+                                    "uninstall-removed")
+        s.x.key("Return")
+        wait_for(lambda: wid not in s.x.windows(), f"{name}: the final box to close")
+        s.finish(un, 0, timeout=90)
+        uninstalled(un)
+        s.ok(not os.path.exists(app), f"{name}: the application folder is gone "
+             f"({installed(app)})")
+        s.ok(uninstall_command(s, run, UNINSTALL_APP) is None, f"{name}: the uninstall key is gone")
+        s.ok(not un.diagnostics(), f"{name}: the DLL wrote no diagnostic {un.diagnostics()}")
 
 
 def uninstalled(un):
@@ -762,8 +808,8 @@ def scenario_uninstall(s, run):
     """tests/e2e/uninstall.iss: installed silently, then uninstalled in every way a user
     does: interactively (the stock confirmation and final box answered from the keyboard,
     the skinned progress form looked at while the uninstaller holds it), /VERYSILENT, with
-    Skinor.dll deleted from the application folder first, and in high contrast (both run
-    unskinned). Each time the application folder is gone afterwards and the uninstaller's
+    Skinor.dll deleted from the application folder first, in high contrast (both run
+    unskinned) and /SILENT, then by the uninstall command Setup wrote. Each time the application folder is gone afterwards and the uninstaller's
     log says what the include did with the DLL."""
     s.finish(run, 0, timeout=90)
     app = os.path.join(s.config.workdir, "app")
@@ -784,7 +830,7 @@ def scenario_uninstall(s, run):
         un = Installer(run.wine, os.path.join(app, "unins000.exe"),
                        os.path.join(s.config.workdir, f"uninstall-{name}"),
                        (*args, f"/e2ehold={windows_path(hold)}"))
-        if "/VERYSILENT" in args:
+        if {"/VERYSILENT", "/SILENT"} & set(args):
             os.remove(hold)
         else:
             uninstall_box(s, form, "y", f"{name}: remove the application?")
@@ -819,6 +865,10 @@ def scenario_uninstall(s, run):
         s.ok(len(lines) == len(want) and all(re.fullmatch(p, l) for p, l in zip(want, lines)),
              f"{name}: the uninstaller's log says {lines}")
         s.ok(not un.diagnostics(), f"{name}: the DLL wrote no diagnostic {un.diagnostics()}")
+    again = run.again(os.path.join(s.config.workdir, "install-asked"),
+                      ("/VERYSILENT", f"/DIR={windows_path(app)}"))
+    s.finish(again, 0, timeout=90)
+    uninstall_asked(s, run, app, form)
 
 
 scenario_uninstall.setup_args = lambda config: (

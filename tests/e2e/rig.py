@@ -916,3 +916,38 @@ def answer_exit(s, title, key, run=None):
     s.x.move(x + w // 2, y + 8)
     s.x.key(key)
     wait_for(lambda: title not in s.x.windows().values(), f"the question {title!r} to close")
+
+
+def uninstall_command(s, run, app):
+    """The uninstall command Windows' list of programs runs for app, as the prefix's
+    registry holds it (Setup writes it under HKCU or HKLM for its install mode); None once
+    the key is gone."""
+    key = r"Software\Microsoft\Windows\CurrentVersion\Uninstall" + "\\" + app + "_is1"
+    for root in ("HKCU", "HKLM"):
+        out = subprocess.run(["wine", "reg", "query", root + "\\" + key, "/v",
+                              "UninstallString"], env=run.wine.env, capture_output=True,
+                             timeout=60).stdout.decode("utf-8", "replace")
+        if m := re.search(r"UninstallString\s+REG_SZ\s+(.*\S)", out):
+            return m[1]
+    return None
+
+
+def skinned_uninstall_box(s, un, title, what, name):
+    """The uninstaller's box in the skin: a TSetupForm (Setup's own would be a #32770)
+    titled as the uninstaller titles its boxes; a screenshot of it, the pointer moved onto
+    it. Returns its window."""
+    box = wait_for(lambda: probe_top(s, un, "TSetupForm"), f"the skinned box: {what}", 60)
+    s.ok(probe_top(s, un, "#32770") is None, f"{what}: no box of Setup's own shows")
+
+    def titled():
+        for wid, t in s.x.windows().items():
+            if t == title:
+                with contextlib.suppress(subprocess.CalledProcessError):
+                    if tuple(s.x.geometry(wid)[2:]) == tuple(box.size):
+                        return wid
+    wid = wait_for(titled, f"{what}: the box titled {title!r}")
+    g = s.x.geometry(wid)
+    s.ok(True, f"{what}: the skinned box {g[2]} x {g[3]}")
+    shot(s, f"{name}-{s.config.dpi or 96}.png", g)
+    s.x.move(g[0] + g[2] // 2, g[1] + 8)
+    return wid

@@ -5,8 +5,11 @@
 ; skin, unloads the DLL and deletes it. The same script for every host: it calls
 ; SkinorUninstallStep and SkinorEnd itself, as Inno Setup 5.6 needs (in Inno Setup 6 the
 ; include has run them already; the second calls change nothing). The test's lines go to the
-; uninstaller's own log (/LOG). /e2ehold=<file>: the uninstaller waits with its form shown
-; while the file exists, so that the test can look at it. /e2ehc=1 turns Windows'
+; uninstaller's own log (/LOG). Setup writes the uninstall command with the include's marker
+; (SkinorUninstallCommand), so that the uninstaller asks and says its final message in the
+; skin's boxes (their look declared in InitializeUninstall). /e2ehold=<file>: the
+; uninstaller waits with its form shown while the file exists, so that the test can look
+; at it. /e2ehc=1 turns Windows'
 ; high-contrast mode on for the uninstaller's process first (through the test DLL
 ; HighContrastDll, which it copies to its temporary folder): the skin steps aside.
 #ifndef HighContrastDll
@@ -53,8 +56,14 @@ var
 { The test DLL loads from the uninstaller's temporary folder, which the uninstaller empties
   after it has unloaded it: the copy in the application folder goes as every file. }
 function InitializeUninstall: Boolean;
+var
+  Box: TCaptionColors;
 begin
   Result := True;
+  { The boxes' look, for the confirmation and the final message the uninstall command
+    (/SILENT with the include's marker) has the include ask in the skin. }
+  SkinorStateColors(Box, clWhite, clYellow, clSilver, $E0E0E0);
+  SkinorMsgBoxLook('e2e_button.png', Box, $302010, clWhite, $C07030, '');
   if ExpandConstant('{param:e2ehc|0}') = '1' then begin
     FileCopy(ExpandConstant('{app}\e2e_highcontrast.dll'),
       ExpandConstant('{tmp}\e2e_highcontrast.dll'), False);
@@ -111,6 +120,11 @@ begin
   if CurUninstallStep = usUninstall then
     Hold;
   SkinorUninstallStep(CurUninstallStep);
+end;
+
+procedure CurStepChanged(CurStep: TSetupStep);
+begin
+  SkinorUninstallCommand(CurStep);
 end;
 
 procedure DeinitializeUninstall;
