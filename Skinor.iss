@@ -4756,6 +4756,16 @@ var
   I, N: Integer;
   Exe, Name: String;
 begin
+#if Ver < 0x06000000
+  { Inno Setup 5.6 runs the uninstaller's question only from a CurUninstallStepChanged the
+    script must write: a script that forgot it would remove everything unasked. There the
+    uninstaller keeps Setup's own boxes. }
+  if not IsUninstaller and (CurStep = ssPostInstall) and not _SkinorCommandDone then begin
+    _SkinorCommandDone := True;
+    Log('Skinor: SkinorUninstallCommand: Inno Setup 5.6: the uninstaller asks in Setup''s ' +
+      'own boxes');
+  end;
+#else
 #ifndef SkinorStockUninstallBoxes
   if IsUninstaller or (CurStep <> ssPostInstall) or _SkinorCommandDone then
     Exit;
@@ -4790,6 +4800,7 @@ begin
   if N = 0 then
     Log('Skinor: SkinorUninstallCommand: no uninstall key holds ' + Exe +
       ': the uninstaller asks in Setup''s own boxes');
+#endif
 #endif
 end;
 

@@ -705,9 +705,16 @@ def uninstall_asked(s, run, app, form):
     everything in place; answered Yes, the skinned progress form, then the final message in
     the skin (Enter), and the application and its uninstall key are gone."""
     command = uninstall_command(s, run, UNINSTALL_APP)
+    exe = windows_path(os.path.join(app, "unins000.exe")).lower()
+    if os.path.basename(os.path.dirname(s.config.workdir)).startswith("5."):
+        # Inno Setup 5.6 asks from a CurUninstallStepChanged the script must write: the
+        # command stays Setup's, and so do the boxes (the cases above answered them).
+        s.ok((command or "").lower() == f'"{exe}"',
+             f"Inno Setup 5.6: the uninstall command stays Setup's own ({command!r})")
+        return
     m = re.fullmatch(r'"([^"]+)" (.*)', command or "")
-    s.ok(m and m[1].lower() == windows_path(os.path.join(app, "unins000.exe")).lower() and
-         m[2] == "/SILENT /SKINORASK", f"the uninstall command is {command!r}")
+    s.ok(m and m[1].lower() == exe and m[2] == "/SILENT /SKINORASK",
+         f"the uninstall command is {command!r}")
     exe, args = m[1], m[2].split()
     hold = os.path.join(s.config.workdir, "hold")
     for answer in ("n", "y"):
