@@ -2847,8 +2847,6 @@ type
 function _SkinorRoundRectRgn(Left, Top, Right, Bottom, EllipseWidth,
   EllipseHeight: Integer): Longword;
   external 'CreateRoundRectRgn@gdi32.dll stdcall';
-function _SkinorSetShape(Wnd: HWND; Rgn: Longword; Redraw: Longword): Integer;
-  external 'SetWindowRgn@user32.dll stdcall';
 function _SkinorWindowRect(Wnd: HWND; var Rect: _SkinorRect): Longword;
   external 'GetWindowRect@user32.dll stdcall';
 
@@ -2873,13 +2871,13 @@ begin
   _SkinorRoundWidth := R.Right - R.Left;
   _SkinorRoundHeight := R.Bottom - R.Top;
   if Radius <= 0 then begin
-    _SkinorSetShape(Wnd, 0, 1);
+    _SkinorSetWindowRgn(Wnd, 0, True);
     Exit;
   end;
   D := 2 * SkinorX(Radius);
   { The region's right and bottom edges are exclusive; the window owns the region. }
-  _SkinorSetShape(Wnd, _SkinorRoundRectRgn(0, 0, R.Right - R.Left + 1, R.Bottom - R.Top + 1,
-    D, D), 1);
+  _SkinorSetWindowRgn(Wnd, _SkinorRoundRectRgn(0, 0, R.Right - R.Left + 1, R.Bottom - R.Top + 1,
+    D, D), True);
 end;
 
 #if Ver >= 0x06000000

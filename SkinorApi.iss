@@ -604,7 +604,8 @@ type
     X, Y: Integer;
   end;
 
-{ The window region that makes a stand-in: the region passes to the window, which frees it. }
+{ A window region (a stand-in's empty one, a rounded shape): the region passes to the window,
+  which frees it. }
 function _SkinorSetWindowRgn(Wnd: HWND; Region: Longword; Redraw: Boolean): Integer;
   external 'SetWindowRgn@user32.dll stdcall';
 function _SkinorCreateRectRgn(Left, Top, Right, Bottom: Integer): Longword;
