@@ -4312,10 +4312,10 @@ end;
   skinned (SkinorWizard) and SkinorMsgBoxLook declared a look: Cancel follows the answer
   and Confirm becomes False, so that Setup asks no more. Changes nothing when Cancel or
   Confirm is False already, with SkinorExitQuestion False, in silent runs and in
-  high-contrast mode: Setup asks its own way. The Cancel button, Esc and the close cross (the wizard's SkinorCloseButton) all reach
-  it. Inno Setup 6 runs it by itself, before the script's own CancelButtonClick, which sees
-  the answer in Cancel and may still change it; in Inno Setup 5.6 call it first thing in
-  CancelButtonClick. }
+  high-contrast mode: Setup asks its own way. The Cancel button, Esc and the close cross
+  (the wizard's SkinorCloseButton) all reach it. Inno Setup 6 runs it by itself, before the
+  script's own CancelButtonClick, which sees the answer in Cancel and may still change it;
+  in Inno Setup 5.6 call it first thing in CancelButtonClick. }
 procedure SkinorConfirmExit(CurPageID: Integer; var Cancel, Confirm: Boolean);
 begin
   if not Cancel or not Confirm or not _SkinorBoxLook or not SkinorExitQuestion or
@@ -4586,8 +4586,8 @@ begin
     Result := Copy(Text, P, Length(Text) - Length(Pattern) + 2);
 end;
 
-{ AppName in a default AppVerName (Pattern: the custom message NameAndVersion, "%1 version %2"): the text
-  before what stands between %1 and %2; VerName itself when it is not one. }
+{ AppName in a default AppVerName (Pattern: the custom message NameAndVersion, "%1 version
+  %2"): the text before what stands between %1 and %2; VerName itself when it is not one. }
 function _SkinorNameOf(const VerName, Pattern: String): String;
 var
   P1, P2, At: Integer;
