@@ -12,6 +12,11 @@ from rig import (Demo, Host, Installer, Scaled, answer_exit, changes_in, check_f
                  shot, uninstall_command, wait_for, windows_path)
 
 
+def inno5(s):
+    """Whether the run's host is Inno Setup 5: each host's runs lie in a folder named for it."""
+    return os.path.basename(os.path.dirname(s.config.workdir)).startswith("5.")
+
+
 def scenario_buttons(s, run):
     h = Host(s, run)
     h.start(r"text 1", r"layers 0 1 2 3 4 5 6 7 8 9", r"apply 1")
@@ -311,10 +316,9 @@ def scenario_no_callbacks(s, run):
         return [w for w, n in s.x.windows().items()
                 if n.startswith("Setup - Skinor E2E No Callbacks")]
     wid = wait_for(wizard, "the wizard", 30)[0]
-    # SkinorFade: a fade in needs a timer callback, which Inno Setup 5 lacks (the run's
-    # folder is named for its host).
+    # SkinorFade: a fade in needs a timer callback, which Inno Setup 5 lacks.
     seen = fade_samples(s, wid, True, "the wizard's fade in")
-    if os.path.basename(os.path.dirname(s.config.workdir)).startswith("5."):
+    if inno5(s):
         s.ok(not seen, "Inno Setup 5: no timer callback, no fade in")
     else:
         check_fade(s, seen, True, "the wizard fades in")
@@ -706,7 +710,7 @@ def uninstall_asked(s, run, app, form):
     the skin (Enter), and the application and its uninstall key are gone."""
     command = uninstall_command(s, run, UNINSTALL_APP)
     exe = windows_path(os.path.join(app, "unins000.exe")).lower()
-    if os.path.basename(os.path.dirname(s.config.workdir)).startswith("5."):
+    if inno5(s):
         # Inno Setup 5.6 asks from a CurUninstallStepChanged the script must write: the
         # command stays Setup's, and so do the boxes (the cases above answered them).
         s.ok((command or "").lower() == f'"{exe}"',
